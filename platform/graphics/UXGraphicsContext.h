@@ -1,0 +1,171 @@
+#pragma once
+// UXGraphicsContext: the destination of all drawing, a cairo_t on a Cairo surface, plus the
+// toolkit's graphics state (fill and stroke colour, shadow, compositing operation) that Cairo
+// does not keep itself.
+//
+// API summary
+//   Creation
+//     UXGraphicsContext::contextWithSize(size, scale)   ARGB32 image surface of
+//         ceil(width·scale) × ceil(height·scale) pixels, transparent. User space is in points,
+//         origin at the top-left, y down (a flipped space); the scale is part of the base
+//         transform, so Cairo's device space is pixels.
+//     UXGraphicsContext::contextWithSurface(surface, scale)   draws into an existing surface.
+//     cairoContext(), surface(), backingScaleFactor(), size() (points), pixelsWide/High().
+//   Current context (a per-thread stack)
+//     currentContext()            top of this thread's stack, or null.
+//     pushContext(c) / popContext()   nest contexts (offscreen drawing inside a view's drawing).
+//     setCurrentContext(c)        replaces the top (pushes when the stack is empty; null pops).
+//     UXGraphicsContext::Scope s(c);   pushes for the lifetime of s.
+//   Graphics state
+//     saveGraphicsState() / restoreGraphicsState(): transform, clip, fill and stroke colour,
+//         shadow and compositing operation; unbalanced restores are ignored.
+//     setFillColor / setStrokeColor (UXColor::set, setFill, setStroke end here), fillColor(),
+//         strokeColor(); both start black. setShadow(shadow or null). setCompositingOperation.
+//   Coordinates
+//     translate(dx, dy), scale(sx, sy), rotateByDegrees(a), concat(matrix): change user space
+//         as a view's frame origin and bounds need (translate to the frame origin, scale by
+//         frame/bounds, translate by −bounds origin).
+//     applyYUpTransform(height): makes user space y-up for an unflipped view of that height
+//         (translate (0, height), scale (1, −1)).
+//     isFlipped(): true while user space is y-down relative to the surface (no mirror in the
+//         current transform). Text and images use it to stay upright.
+//     clipToRect(rect), clipBoundingRect() (user space).
+//     Non-finite arguments are ignored and a zero scale clips everything away, so Cairo never
+//     enters its error state.
+//   Drawing
+//     fillRect(rect) with the fill colour; fillPath / strokePath for path builders (used by
+//     UXBezierPath), which draw the current shadow first.
+//   Pixels (tests, snapshots)
+//     colorAtPixel(x, y): unpremultiplied colour of a device pixel, origin top-left.
+//     writeToPNGFile(path).
+
+#include "platform/base/UXGeometry.h"
+#include "platform/base/UXObject.h"
+#include "platform/base/UXRef.h"
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class UXColor;
+class UXShadow;
+
+// Compositing operations with the platform's values.
+enum UXCompositingOperation : int {
+    UXCompositingOperationClear = 0,
+    UXCompositingOperationCopy = 1,
+    UXCompositingOperationSourceOver = 2,
+    UXCompositingOperationSourceIn = 3,
+    UXCompositingOperationSourceOut = 4,
+    UXCompositingOperationSourceAtop = 5,
+    UXCompositingOperationDestinationOver = 6,
+    UXCompositingOperationDestinationIn = 7,
+    UXCompositingOperationDestinationOut = 8,
+    UXCompositingOperationDestinationAtop = 9,
+    UXCompositingOperationXOR = 10,
+    UXCompositingOperationPlusLighter = 13,
+};
+
+class UXGraphicsContext : public UXObject {
+    UX_CLASS(UXGraphicsContext, UXObject)
+public:
+    UXGraphicsContext() = default;
+    ~UXGraphicsContext() override;
+
+    bool init(UXSize size, double scale);
+    bool init(cairo_surface_t* surface, double scale);
+
+    static UXRef<UXGraphicsContext> contextWithSize(UXSize size, double scale = 1);
+    static UXRef<UXGraphicsContext> contextWithSurface(cairo_surface_t* surface, double scale = 1);
+
+    cairo_t* cairoContext() const { return mCairo; }
+    cairo_surface_t* surface() const { return mSurface; }
+    double backingScaleFactor() const { return mScale; }
+    UXSize size() const;
+    int pixelsWide() const;
+    int pixelsHigh() const;
+
+    static UXGraphicsContext* currentContext();
+    static void setCurrentContext(UXGraphicsContext* context);
+    static void pushContext(UXGraphicsContext* context);
+    static void popContext();
+
+    // Pushes a context for the lifetime of the scope.
+    class Scope {
+    public:
+        explicit Scope(UXGraphicsContext* context) { pushContext(context); }
+        ~Scope() { popContext(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+    void saveGraphicsState();
+    void restoreGraphicsState();
+
+    void setFillColor(const UXColor* color);
+    void setStrokeColor(const UXColor* color);
+    UXColor* fillColor() const;
+    UXColor* strokeColor() const;
+    void setShadow(const UXShadow* shadow);
+    UXShadow* shadow() const;
+    void setCompositingOperation(UXCompositingOperation operation);
+    UXCompositingOperation compositingOperation() const { return mCurrent.operation; }
+    // The Cairo operator of the current compositing operation.
+    cairo_operator_t cairoOperator() const;
+
+    void translate(double dx, double dy);
+    void scale(double sx, double sy);
+    void rotateByDegrees(double degrees);
+    void concat(const cairo_matrix_t& matrix);
+    cairo_matrix_t currentTransform() const;
+    void setTransform(const cairo_matrix_t& matrix);
+    void applyYUpTransform(double height);
+    bool isFlipped() const;
+
+    void clipToRect(UXRect rect);
+    UXRect clipBoundingRect() const;
+
+    void fillRect(UXRect rect);
+
+    struct StrokeStyle {
+        double lineWidth = 1;
+        cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+        cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
+        double miterLimit = 10;
+        std::vector<double> dashes;
+        double dashPhase = 0;
+    };
+    // `appendPath` adds a path to the Cairo context it is given, in the current user space. The
+    // shape is drawn with the current shadow (if any), then filled with the fill colour or
+    // stroked with the stroke colour, with the current compositing operation.
+    using PathBuilder = std::function<void(cairo_t*)>;
+    void fillPath(const PathBuilder& appendPath, bool evenOdd = false);
+    void strokePath(const PathBuilder& appendPath, const StrokeStyle& style);
+    // Draws `paint` (which paints in the current user space) after the shadow of `appendShape`,
+    // for drawing that is not a plain colour fill (gradients, images).
+    void drawWithShadow(const PathBuilder& appendShape, const std::function<void()>& paint);
+
+    UXRef<UXColor> colorAtPixel(int x, int y) const;
+    bool writeToPNGFile(const std::string& path) const;
+
+private:
+    struct State {
+        UXRef<UXColor> fill;
+        UXRef<UXColor> stroke;
+        UXRef<UXShadow> shadow;
+        UXCompositingOperation operation = UXCompositingOperationSourceOver;
+    };
+    bool setUp(cairo_surface_t* surface, double scale);
+    void setSourceColor(const UXColor* color);
+    // Paints the shadow of the shape that `renderMask` draws opaquely into a mask context.
+    void drawShadow(const std::function<void(cairo_t*)>& renderMask,
+                    const std::function<bool(cairo_t*, double*, double*, double*, double*)>& extents);
+
+    cairo_surface_t* mSurface = nullptr;
+    cairo_t* mCairo = nullptr;
+    double mScale = 1;
+    State mCurrent;
+    std::vector<State> mSaved;
+};
