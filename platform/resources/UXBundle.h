@@ -1,0 +1,71 @@
+#pragma once
+// UXBundle: a folder of resources (layouts, string tables, images) with an identifier and an
+// information dictionary. Three kinds are used:
+// - the editors' bundle, "org.tessel.TesselViews", whose resources are the project's resources/
+//   folder (the TESSEL_RESOURCES environment variable overrides where it is found);
+// - the main bundle, the host application's, whose identifier and versions the host declares;
+// - bundles registered by identifier (tests register fixture bundles this way).
+//
+// Resource lookup by name, type and subfolder searches the subfolder, the bundle's top folder and
+// the folder of the resource's kind ("layouts" for json, "images" for images, "strings/en");
+// a requested "pdf" or "tiff" image finds the PNG of the same name, since our artwork is PNG.
+
+#include "platform/base/UXDictionary.h"
+#include "platform/base/UXObject.h"
+#include "platform/base/UXRef.h"
+#include "platform/base/UXString.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+class UXBundle : public UXObject {
+    UX_CLASS(UXBundle, UXObject)
+public:
+    static constexpr const char* kEditorsBundleIdentifier = "org.tessel.TesselViews";
+    // Keys of the information dictionary.
+    static constexpr const char* kIdentifierKey = "CFBundleIdentifier";
+    static constexpr const char* kVersionKey = "CFBundleVersion";
+    static constexpr const char* kShortVersionKey = "CFBundleShortVersionString";
+
+    bool init(std::string_view identifier, std::string_view resourcePath);
+
+    // The host application's bundle (always present; its identity is empty until declared).
+    static UXBundle* mainBundle();
+    // The bundle of the editors, found on first use.
+    static UXBundle* editorsBundle();
+    // A registered bundle (the editors' and main bundles included), or null.
+    static UXBundle* bundleWithIdentifier(std::string_view identifier);
+    // The bundle that holds a class: the one it was registered with, the editors' otherwise.
+    static UXBundle* bundleForClass(std::string_view className);
+    static void registerBundle(UXBundle* bundle);
+    static void unregisterBundle(std::string_view identifier);
+    static void registerClass(std::string_view className, UXBundle* bundle);
+
+    UXString* bundleIdentifier() const { return mIdentifier; }
+    const std::string& resourcePath() const { return mResourcePath; }
+    UXDictionary* infoDictionary() const { return mInfo; }
+    UXObject* objectForInfoDictionaryKey(std::string_view key) const;
+    // The host declares its identity through these on the main bundle.
+    void setInfoValue(std::string_view key, UXObject* value);
+
+    // The full path of an existing resource file, or null.
+    UXRef<UXString> pathForResource(std::string_view name, std::string_view type,
+                                    std::string_view subfolder = {}) const;
+
+    // The text for a key in the string table resources/strings/en/<table>.json ("Localizable"
+    // when the table is empty). A missing key answers the value when a non-empty one is given,
+    // and the key otherwise. A malformed table is logged once and treated as empty.
+    UXRef<UXString> localizedString(std::string_view key, std::string_view value = {},
+                                    std::string_view table = {}) const;
+
+private:
+    const UXDictionary* stringTable(const std::string& table) const;
+
+    UXRef<UXString> mIdentifier;
+    std::string mResourcePath;
+    UXRef<UXDictionary> mInfo;
+    mutable std::mutex mTablesMutex;
+    mutable std::map<std::string, UXRef<UXDictionary>> mTables;
+};
