@@ -1,0 +1,126 @@
+#include "platform/graphics/UXGradient.h"
+
+#include "platform/base/UXArray.h"
+#include "platform/base/UXMake.h"
+#include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXGraphicsContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool UXGradient::init(const std::vector<UXRef<UXColor>>& colors)
+{
+    std::vector<double> locations;
+    for (size_t i = 0; i < colors.size(); ++i)
+        locations.push_back(colors.size() > 1 ? static_cast<double>(i) / static_cast<double>(colors.size() - 1) : 0);
+    return init(colors, locations);
+}
+
+bool UXGradient::init(const std::vector<UXRef<UXColor>>& colors, const std::vector<double>& locations)
+{
+    if (colors.size() < 2 || colors.size() != locations.size())
+        return false;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        if (!colors[i] || !std::isfinite(locations[i]))
+            return false;
+        mStops.push_back({std::clamp(locations[i], 0.0, 1.0), colors[i]});
+    }
+    std::stable_sort(mStops.begin(), mStops.end(),
+                     [](const Stop& a, const Stop& b) { return a.location < b.location; });
+    return true;
+}
+
+UXRef<UXGradient> UXGradient::gradientWithStartingColor(UXColor* start, UXColor* end)
+{
+    return UX::make<UXGradient>(std::vector<UXRef<UXColor>>{start, end});
+}
+
+UXRef<UXGradient> UXGradient::gradientWithColors(const std::vector<UXRef<UXColor>>& colors)
+{
+    return UX::make<UXGradient>(colors);
+}
+
+UXRef<UXGradient> UXGradient::gradientWithColors(const UXArray* colors)
+{
+    std::vector<UXRef<UXColor>> list;
+    if (colors)
+        for (const UXRef<UXObject>& object : *colors)
+            if (auto* color = dynamic_cast<UXColor*>(object.get()))
+                list.emplace_back(color);
+    return gradientWithColors(list);
+}
+
+UXRef<UXGradient> UXGradient::gradientWithColorsAtLocations(const std::vector<UXRef<UXColor>>& colors,
+                                                            const std::vector<double>& locations)
+{
+    return UX::make<UXGradient>(colors, locations);
+}
+
+UXColor* UXGradient::colorAtIndex(int index, double* location) const
+{
+    if (index < 0 || index >= numberOfColorStops())
+        return nullptr;
+    const Stop& stop = mStops[static_cast<size_t>(index)];
+    if (location)
+        *location = stop.location;
+    return stop.color.get();
+}
+
+void UXGradient::paint(UXRect r, double angle) const
+{
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
+    cairo_t* cr = context->cairoContext();
+    const double a = angle * M_PI / 180;
+    const double dx = std::cos(a), dy = std::sin(a);
+    // Half the extent of the rectangle along the gradient direction.
+    const double half = (std::fabs(r.size.width * dx) + std::fabs(r.size.height * dy)) / 2;
+    const double cx = UXMidX(r), cy = UXMidY(r);
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
+    for (const Stop& stop : mStops)
+        cairo_pattern_add_color_stop_rgba(pattern, stop.location, stop.color->redComponent(),
+                                          stop.color->greenComponent(), stop.color->blueComponent(),
+                                          stop.color->alphaComponent());
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_set_source(cr, pattern);
+    cairo_set_operator(cr, context->cairoOperator());
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+static bool usableRect(const UXRect& r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height) && !UXIsEmptyRect(r);
+}
+
+void UXGradient::drawInRect(UXRect rect, double angle) const
+{
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
+    if (!context || !usableRect(rect) || !std::isfinite(angle))
+        return;
+    context->drawWithShadow(
+        [rect](cairo_t* cr) { cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height); },
+        [&] { paint(rect, angle); });
+}
+
+void UXGradient::drawInBezierPath(const UXBezierPath* path, double angle) const
+{
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
+    if (!context || !path || path->isEmpty() || !std::isfinite(angle))
+        return;
+    UXRect bounds = path->bounds();
+    if (!usableRect(bounds))
+        return;
+    context->drawWithShadow([path](cairo_t* cr) { path->appendToCairo(cr); },
+                            [&] {
+                                context->saveGraphicsState();
+                                path->addClip();
+                                paint(bounds, angle);
+                                context->restoreGraphicsState();
+                            });
+}
