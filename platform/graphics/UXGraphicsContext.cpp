@@ -232,9 +232,9 @@ void UXGraphicsContext::setCompositingOperation(UXCompositingOperation operation
     mCurrent.operation = operation;
 }
 
-cairo_operator_t UXGraphicsContext::cairoOperator() const
+cairo_operator_t UXGraphicsContext::cairoOperatorFor(UXCompositingOperation operation)
 {
-    switch (mCurrent.operation) {
+    switch (operation) {
     case UXCompositingOperationClear: return CAIRO_OPERATOR_CLEAR;
     case UXCompositingOperationCopy: return CAIRO_OPERATOR_SOURCE;
     case UXCompositingOperationSourceIn: return CAIRO_OPERATOR_IN;

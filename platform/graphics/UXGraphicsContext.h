@@ -112,8 +112,9 @@ public:
     UXShadow* shadow() const;
     void setCompositingOperation(UXCompositingOperation operation);
     UXCompositingOperation compositingOperation() const { return mCurrent.operation; }
-    // The Cairo operator of the current compositing operation.
-    cairo_operator_t cairoOperator() const;
+    // The Cairo operator of the current compositing operation, or of any operation.
+    cairo_operator_t cairoOperator() const { return cairoOperatorFor(mCurrent.operation); }
+    static cairo_operator_t cairoOperatorFor(UXCompositingOperation operation);
 
     void translate(double dx, double dy);
     void scale(double sx, double sy);
