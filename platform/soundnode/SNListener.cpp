@@ -82,7 +82,8 @@ struct SNListener::Coalescing {
     const Registration* registration = nullptr;
     SoundNodeEvent event;
     double lastDelivered = -std::numeric_limits<double>::infinity();
-    std::shared_ptr<Delivery> pending;
+    // The queued delivery carrying this address's latest value; the queue owns it.
+    std::weak_ptr<Delivery> pending;
 };
 
 SNListener::~SNListener() = default;
@@ -232,10 +233,10 @@ void SNListener::enqueueLocked(const std::shared_ptr<Registration>& registration
             state->event = event;
             mCoalescing.push_back(state);
         }
-        if (state->pending) {
+        if (std::shared_ptr<Delivery> pending = state->pending.lock()) {
             // Still queued: it carries the latest value and keeps its place and due time.
-            state->pending->value = value;
-            state->pending->hostTime = delivery->hostTime;
+            pending->value = value;
+            pending->hostTime = delivery->hostTime;
             return;
         }
         if (now - state->lastDelivered < window)
@@ -253,10 +254,11 @@ void SNListener::makeDueLocked(const SoundNodeEvent& event, double now)
 {
     const bool property = event.mEventType == kSNEvent_PropertyChange;
     for (const std::shared_ptr<Coalescing>& c : mCoalescing) {
-        if (!c->pending)
+        std::shared_ptr<Delivery> pending = c->pending.lock();
+        if (!pending)
             continue;
         if (property ? unitOf(c->event) == unitOf(event) : sameAddress(c->event, event))
-            c->pending->due = std::min(c->pending->due, now);
+            pending->due = std::min(pending->due, now);
     }
 }
 
