@@ -1,0 +1,910 @@
+#include "platform/ui/UXWindow.h"
+
+#include "platform/base/UXMake.h"
+#include "platform/runloop/UXNotificationCenter.h"
+#include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXGraphicsContext.h"
+#include "platform/graphics/UXImage.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXCursor.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTrackingArea.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+UXString* constantName(UXRef<UXString>& slot, const char* text)
+{
+    if (!slot)
+        slot = UXStr(text);
+    return slot.get();
+}
+
+void postNotification(UXString* name, UXObject* object)
+{
+    UXNotificationCenter::defaultCenter()->postNotificationName(name, object);
+}
+
+bool isFinite(UXRect r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+// One view of the tree, as the display pass sees it.
+struct DrawItem {
+    UXView* view;
+    UXView::Transform toWindow;
+    UXRect clip; // the part of the window the view may draw in (base coordinates)
+    long index;  // position in drawing order
+    long opaqueStart; // drawing order index of the nearest opaque ancestor-or-self, -1 for none
+};
+
+struct DirtyArea {
+    UXRect rect; // base coordinates
+    long start;  // views before this index in drawing order are covered by an opaque view
+};
+
+UXRect transformRect(const UXView::Transform& t, UXRect r)
+{
+    UXPoint a = t.apply(r.origin);
+    UXPoint b = t.apply(UXPoint{UXMaxX(r), UXMaxY(r)});
+    return UXMakeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+UXRect inverseTransformRect(const UXView::Transform& t, UXRect r)
+{
+    UXPoint a = t.invert(r.origin);
+    UXPoint b = t.invert(UXPoint{UXMaxX(r), UXMaxY(r)});
+    return UXMakeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
+void collectDrawItems(UXView* view, const UXView::Transform& parentToWindow, UXRect parentClip,
+                      long opaqueStart, std::vector<DrawItem>& items)
+{
+    if (view->isHidden())
+        return;
+    UXView::Transform toWindow = view->transformToSuperview().then(parentToWindow);
+    UXRect clip = UXIntersectionRect(parentClip, transformRect(toWindow, view->bounds()));
+    long index = long(items.size());
+    if (view->isOpaque())
+        opaqueStart = index;
+    items.push_back(DrawItem{view, toWindow, clip, index, opaqueStart});
+    if (UXIsEmptyRect(clip))
+        return; // nothing of it (or its subviews) can show
+    for (const UXRef<UXView>& subview : view->subviews())
+        collectDrawItems(subview, toWindow, clip, opaqueStart, items);
+}
+
+void clearDirtyRecursively(UXView* view)
+{
+    view->setNeedsDisplay(false);
+    for (const UXRef<UXView>& subview : view->subviews())
+        clearDirtyRecursively(subview);
+}
+
+bool anyDirty(const UXView* view)
+{
+    if (view->isHidden())
+        return false;
+    if (view->needsDisplay())
+        return true;
+    for (const UXRef<UXView>& subview : view->subviews())
+        if (anyDirty(subview))
+            return true;
+    return false;
+}
+
+} // namespace
+
+UXString* UXWindowDidBecomeKeyNotification()
+{
+    static UXRef<UXString> name;
+    return constantName(name, "UXWindowDidBecomeKeyNotification");
+}
+UXString* UXWindowDidResignKeyNotification()
+{
+    static UXRef<UXString> name;
+    return constantName(name, "UXWindowDidResignKeyNotification");
+}
+UXString* UXWindowDidBecomeMainNotification()
+{
+    static UXRef<UXString> name;
+    return constantName(name, "UXWindowDidBecomeMainNotification");
+}
+UXString* UXWindowDidResignMainNotification()
+{
+    static UXRef<UXString> name;
+    return constantName(name, "UXWindowDidResignMainNotification");
+}
+UXString* UXWindowWillCloseNotification()
+{
+    static UXRef<UXString> name;
+    return constantName(name, "UXWindowWillCloseNotification");
+}
+
+UXWindow::~UXWindow()
+{
+    for (const UXRef<UXWindow>& child : mChildWindows)
+        child->mParentWindow = nullptr;
+    if (mContentView) {
+        mContentView->setWindowRecursively(nullptr);
+        mContentView->setNextResponder(nullptr);
+    }
+    UXApplication::sharedApplication()->unregisterWindow(this);
+}
+
+bool UXWindow::init(UXRect contentRect, uint32_t styleMask)
+{
+    if (!isFinite(contentRect))
+        contentRect = UXMakeRect(0, 0, 100, 100);
+    mStyleMask = styleMask;
+    mFrame = frameRectForContentRect(contentRect, styleMask);
+    mBackgroundColor = UXColor::colorWithDeviceWhite(0.93, 1);
+    UXRef<UXView> content = UX::makeWithFrame<UXView>(UXRect{UXZeroPoint, contentRect.size});
+    content->setAutoresizingMask(UXViewWidthSizable | UXViewHeightSizable);
+    setContentView(content);
+    UXApplication::sharedApplication()->registerWindow(this);
+    return true;
+}
+
+UXRect UXWindow::frameRectForContentRect(UXRect contentRect, uint32_t styleMask)
+{
+    if (styleMask & UXWindowStyleMaskTitled)
+        contentRect.size.height += UXWindowTitleBarHeight;
+    return contentRect;
+}
+
+UXRect UXWindow::contentRectForFrameRect(UXRect frameRect, uint32_t styleMask)
+{
+    if (styleMask & UXWindowStyleMaskTitled)
+        frameRect.size.height = std::max(0.0, frameRect.size.height - UXWindowTitleBarHeight);
+    return frameRect;
+}
+
+// --- geometry ---------------------------------------------------------------------------------
+
+void UXWindow::setFrame(UXRect frame, bool display)
+{
+    if (!isFinite(frame))
+        return;
+    frame.size.width = std::max(0.0, frame.size.width);
+    frame.size.height = std::max(0.0, frame.size.height);
+    UXRect old = mFrame;
+    mFrame = frame;
+    double dx = frame.origin.x - old.origin.x, dy = frame.origin.y - old.origin.y;
+    if (dx != 0 || dy != 0) {
+        std::vector<UXRef<UXWindow>> children = mChildWindows;
+        for (const UXRef<UXWindow>& child : children)
+            child->setFrameOrigin(UXPoint{child->mFrame.origin.x + dx, child->mFrame.origin.y + dy});
+    }
+    if (!(frame.size == old.size)) {
+        layoutContentView();
+        mNeedsFullDisplay = true;
+        if (display)
+            displayIfNeeded();
+    }
+}
+
+void UXWindow::setFrameOrigin(UXPoint origin) { setFrame(UXRect{origin, mFrame.size}, false); }
+
+void UXWindow::setFrameTopLeftPoint(UXPoint topLeft)
+{
+    setFrameOrigin(UXPoint{topLeft.x, topLeft.y - mFrame.size.height});
+}
+
+void UXWindow::setContentSize(UXSize size)
+{
+    UXRect content = contentRect();
+    content.size = size;
+    UXRect frame = frameRectForContentRect(content, mStyleMask);
+    // Keep the top edge where it is, as the platform does.
+    frame.origin.y = UXMaxY(mFrame) - frame.size.height;
+    setFrame(frame, false);
+}
+
+void UXWindow::layoutContentView()
+{
+    if (!mContentView)
+        return;
+    UXRect content = contentRect();
+    mContentView->setFrame(UXRect{UXZeroPoint, content.size});
+}
+
+UXPoint UXWindow::convertPointToScreen(UXPoint point) const
+{
+    return {point.x + mFrame.origin.x, point.y + mFrame.origin.y};
+}
+
+UXPoint UXWindow::convertPointFromScreen(UXPoint point) const
+{
+    return {point.x - mFrame.origin.x, point.y - mFrame.origin.y};
+}
+
+UXRect UXWindow::convertRectToScreen(UXRect rect) const
+{
+    return UXRect{convertPointToScreen(rect.origin), rect.size};
+}
+
+UXRect UXWindow::convertRectFromScreen(UXRect rect) const
+{
+    return UXRect{convertPointFromScreen(rect.origin), rect.size};
+}
+
+double UXWindow::backingScaleFactor() const
+{
+    return mBackingScale > 0 ? mBackingScale : UXScreen::mainScreen()->backingScaleFactor();
+}
+
+void UXWindow::setBackingScaleFactor(double scale)
+{
+    if (scale != 1 && scale != 2 && scale != 0)
+        return;
+    mBackingScale = scale;
+    mNeedsFullDisplay = true;
+}
+
+// --- content ----------------------------------------------------------------------------------
+
+void UXWindow::setContentView(UXView* view)
+{
+    if (view == mContentView.get())
+        return;
+    UXRef<UXView> keep(view);
+    if (UXRef<UXView> old = mContentView) {
+        old->viewWillMoveToSuperview(nullptr);
+        old->sendWillMoveToWindowRecursively(nullptr);
+        forgetView(old);
+        mContentView = nullptr;
+        old->setWindowRecursively(nullptr);
+        old->setNextResponder(nullptr);
+        old->viewDidMoveToSuperview();
+        old->sendDidMoveToWindowRecursively();
+    }
+    if (view) {
+        if (view->superview())
+            view->removeFromSuperview();
+        if (view->window() && view->window() != this)
+            view->window()->setContentView(nullptr);
+        view->sendWillMoveToWindowRecursively(this);
+        mContentView = view;
+        view->setWindowRecursively(this);
+        view->setNextResponder(this);
+        layoutContentView();
+        view->sendDidMoveToWindowRecursively();
+        view->updateTrackingAreas();
+    }
+    mNeedsFullDisplay = true;
+}
+
+// --- appearance -------------------------------------------------------------------------------
+
+void UXWindow::setLevel(UXWindowLevel level)
+{
+    mLevel = level;
+    if (mVisible)
+        UXApplication::sharedApplication()->sortOrderedWindows();
+}
+
+void UXWindow::setAlphaValue(double alpha)
+{
+    if (std::isfinite(alpha))
+        mAlpha = std::clamp(alpha, 0.0, 1.0);
+}
+
+void UXWindow::setOpaque(bool opaque)
+{
+    mOpaque = opaque;
+    mNeedsFullDisplay = true;
+}
+
+UXColor* UXWindow::backgroundColor() const { return mBackgroundColor.get(); }
+
+void UXWindow::setBackgroundColor(UXColor* color)
+{
+    mBackgroundColor = color ? UXRef<UXColor>(color) : UXRef<UXColor>(UXColor::clearColor());
+    mNeedsFullDisplay = true;
+}
+
+// --- key and main state ------------------------------------------------------------------------
+
+bool UXWindow::canBecomeKeyWindow() const { return (mStyleMask & UXWindowStyleMaskTitled) != 0; }
+bool UXWindow::canBecomeMainWindow() const { return (mStyleMask & UXWindowStyleMaskTitled) != 0; }
+bool UXWindow::isKeyWindow() const { return UXApplication::sharedApplication()->keyWindow() == this; }
+bool UXWindow::isMainWindow() const { return UXApplication::sharedApplication()->mainWindow() == this; }
+
+void UXWindow::makeKeyWindow()
+{
+    if (canBecomeKeyWindow())
+        UXApplication::sharedApplication()->setKeyWindow(this);
+}
+
+void UXWindow::makeMainWindow()
+{
+    if (canBecomeMainWindow())
+        UXApplication::sharedApplication()->setMainWindow(this);
+}
+
+void UXWindow::makeKeyAndOrderFront()
+{
+    orderFront();
+    makeKeyWindow();
+    makeMainWindow();
+}
+
+void UXWindow::becomeKeyWindow() { postNotification(UXWindowDidBecomeKeyNotification(), this); }
+void UXWindow::resignKeyWindow() { postNotification(UXWindowDidResignKeyNotification(), this); }
+void UXWindow::becomeMainWindow() { postNotification(UXWindowDidBecomeMainNotification(), this); }
+void UXWindow::resignMainWindow() { postNotification(UXWindowDidResignMainNotification(), this); }
+
+// --- ordering ---------------------------------------------------------------------------------
+
+void UXWindow::orderFront()
+{
+    mVisible = true;
+    UXApplication::sharedApplication()->windowDidOrderFront(this);
+    for (const UXRef<UXWindow>& child : mChildWindows)
+        if (child->mVisible)
+            UXApplication::sharedApplication()->windowDidOrderFront(child);
+}
+
+void UXWindow::orderOut()
+{
+    UXRef<UXWindow> keep(this);
+    std::vector<UXRef<UXWindow>> children = mChildWindows;
+    for (const UXRef<UXWindow>& child : children)
+        UXApplication::sharedApplication()->windowDidOrderOut(child);
+    mVisible = false;
+    UXApplication::sharedApplication()->windowDidOrderOut(this);
+}
+
+void UXWindow::close()
+{
+    UXRef<UXWindow> keep(this);
+    postNotification(UXWindowWillCloseNotification(), this);
+    std::vector<UXRef<UXWindow>> children = mChildWindows;
+    for (const UXRef<UXWindow>& child : children)
+        child->close();
+    if (mParentWindow)
+        mParentWindow->removeChildWindow(this);
+    orderOut();
+    mMouseDownView = nullptr;
+}
+
+void UXWindow::addChildWindow(UXWindow* child, UXWindowOrderingMode place)
+{
+    if (!child || child == this)
+        return;
+    for (UXWindow* w = this; w; w = w->mParentWindow)
+        if (w == child)
+            return; // would make a cycle
+    UXRef<UXWindow> keep(child);
+    if (child->mParentWindow)
+        child->mParentWindow->removeChildWindow(child);
+    mChildWindows.push_back(child);
+    child->mParentWindow = this;
+    if (mVisible) {
+        child->mVisible = true;
+        UXApplication::sharedApplication()->windowDidOrderFront(child);
+    }
+}
+
+void UXWindow::removeChildWindow(UXWindow* child)
+{
+    auto it = std::find(mChildWindows.begin(), mChildWindows.end(), UXRef<UXWindow>(child));
+    if (it == mChildWindows.end())
+        return;
+    UXRef<UXWindow> keep(child);
+    mChildWindows.erase(it);
+    child->mParentWindow = nullptr;
+    UXApplication::sharedApplication()->sortOrderedWindows();
+}
+
+// --- responders and events ----------------------------------------------------------------------
+
+UXResponder* UXWindow::firstResponder() const
+{
+    UXResponder* responder = mFirstResponder.lock().get();
+    return responder ? responder : const_cast<UXWindow*>(this);
+}
+
+bool UXWindow::makeFirstResponder(UXResponder* responder)
+{
+    if (!responder)
+        responder = this;
+    UXRef<UXResponder> keep(responder);
+    UXResponder* current = firstResponder();
+    if (current == responder)
+        return true;
+    UXRef<UXResponder> keepCurrent(current);
+    if (!current->resignFirstResponder())
+        return false;
+    mFirstResponder = nullptr;
+    if (responder != this && (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()))
+        return false;
+    if (responder != this)
+        mFirstResponder = responder;
+    return true;
+}
+
+void UXWindow::forgetView(UXView* view)
+{
+    if (!view)
+        return;
+    if (auto* firstView = dynamic_cast<UXView*>(mFirstResponder.lock().get()))
+        if (firstView->isDescendantOf(view))
+            makeFirstResponder(this);
+    if (mMouseDownView && mMouseDownView->isDescendantOf(view))
+        mMouseDownView = nullptr;
+}
+
+void UXWindow::sendEvent(UXEvent* event)
+{
+    if (!event)
+        return;
+    UXRef<UXWindow> keep(this);
+    UXRef<UXEvent> keepEvent(event);
+    UXPoint location = event->locationInWindow();
+    switch (event->type()) {
+    case UXEventTypeLeftMouseDown:
+    case UXEventTypeRightMouseDown:
+    case UXEventTypeOtherMouseDown: {
+        UXRef<UXView> hit = mContentView ? mContentView->hitTest(location) : nullptr;
+        UXResponder* target = hit ? static_cast<UXResponder*>(hit.get()) : this;
+        if (hit && hit->acceptsFirstResponder() && firstResponder() != hit.get())
+            makeFirstResponder(hit);
+        mMouseDownView = hit;
+        if (event->type() == UXEventTypeLeftMouseDown)
+            target->mouseDown(event);
+        else if (event->type() == UXEventTypeRightMouseDown)
+            target->rightMouseDown(event);
+        else
+            target->otherMouseDown(event);
+        break;
+    }
+    case UXEventTypeLeftMouseDragged:
+    case UXEventTypeRightMouseDragged:
+    case UXEventTypeOtherMouseDragged:
+    case UXEventTypeLeftMouseUp:
+    case UXEventTypeRightMouseUp:
+    case UXEventTypeOtherMouseUp: {
+        UXRef<UXResponder> target = mMouseDownView ? UXRef<UXResponder>(mMouseDownView.get()) : UXRef<UXResponder>();
+        if (!target) {
+            UXView* hit = mContentView ? mContentView->hitTest(location) : nullptr;
+            target = hit ? static_cast<UXResponder*>(hit) : static_cast<UXResponder*>(this);
+        }
+        switch (event->type()) {
+        case UXEventTypeLeftMouseDragged: target->mouseDragged(event); break;
+        case UXEventTypeRightMouseDragged: target->rightMouseDragged(event); break;
+        case UXEventTypeOtherMouseDragged: target->otherMouseDragged(event); break;
+        case UXEventTypeLeftMouseUp: target->mouseUp(event); break;
+        case UXEventTypeRightMouseUp: target->rightMouseUp(event); break;
+        default: target->otherMouseUp(event); break;
+        }
+        if (event->type() == UXEventTypeLeftMouseUp || event->type() == UXEventTypeRightMouseUp ||
+            event->type() == UXEventTypeOtherMouseUp)
+            mMouseDownView = nullptr;
+        break;
+    }
+    case UXEventTypeMouseMoved:
+        updateTrackingAreasForLocation(location, event, false);
+        break;
+    case UXEventTypeMouseEntered:
+    case UXEventTypeMouseExited:
+    case UXEventTypeCursorUpdate: {
+        UXTrackingArea* area = event->trackingArea();
+        UXRef<UXResponder> owner = area ? area->owner() : nullptr;
+        if (!owner)
+            break;
+        if (event->type() == UXEventTypeMouseEntered)
+            owner->mouseEntered(event);
+        else if (event->type() == UXEventTypeMouseExited)
+            owner->mouseExited(event);
+        else
+            owner->cursorUpdate(event);
+        break;
+    }
+    case UXEventTypeScrollWheel: {
+        UXView* hit = mContentView ? mContentView->hitTest(location) : nullptr;
+        UXRef<UXResponder> target = hit ? static_cast<UXResponder*>(hit) : static_cast<UXResponder*>(this);
+        target->scrollWheel(event);
+        break;
+    }
+    case UXEventTypeKeyDown:
+    case UXEventTypeKeyUp:
+    case UXEventTypeFlagsChanged: {
+        UXRef<UXResponder> target = firstResponder();
+        if (event->type() == UXEventTypeKeyDown)
+            target->keyDown(event);
+        else if (event->type() == UXEventTypeKeyUp)
+            target->keyUp(event);
+        else
+            target->flagsChanged(event);
+        break;
+    }
+    }
+}
+
+void UXWindow::collectTrackingAreas(UXView* view, std::vector<UXTrackingArea*>& out) const
+{
+    if (view->isHidden())
+        return;
+    for (const UXRef<UXTrackingArea>& area : view->trackingAreas())
+        out.push_back(area);
+    for (const UXRef<UXView>& subview : view->subviews())
+        collectTrackingAreas(subview, out);
+}
+
+bool UXWindow::trackingAreaIsActive(const UXTrackingArea* area) const
+{
+    uint32_t options = area->options();
+    if (options & UXTrackingActiveAlways)
+        return true;
+    if ((options & UXTrackingActiveInActiveApp) && UXApplication::sharedApplication()->isActive())
+        return true;
+    if ((options & UXTrackingActiveInKeyWindow) && isKeyWindow())
+        return true;
+    if ((options & UXTrackingActiveWhenFirstResponder) && isKeyWindow() && area->view() &&
+        firstResponder() == area->view())
+        return true;
+    return false;
+}
+
+void UXWindow::updateTrackingAreasForLocation(UXPoint location, UXEvent* cause, bool dragging)
+{
+    if (!mContentView)
+        return;
+    UXRef<UXWindow> keep(this);
+    std::vector<UXTrackingArea*> raw;
+    collectTrackingAreas(mContentView, raw);
+    std::vector<UXRef<UXTrackingArea>> areas(raw.begin(), raw.end());
+    uint64_t flags = cause ? cause->modifierFlags() : 0;
+    double timestamp = cause ? cause->timestamp() : 0;
+
+    std::vector<UXRef<UXTrackingArea>> entered, exited, moved;
+    for (const UXRef<UXTrackingArea>& area : areas) {
+        UXView* view = area->view();
+        if (!view || view->window() != this || !trackingAreaIsActive(area))
+            continue;
+        if (dragging && !(area->options() & UXTrackingEnabledDuringMouseDrag))
+            continue;
+        UXRect visible = view->visibleRect();
+        UXRect local = (area->options() & UXTrackingInVisibleRect) ? visible
+                                                                   : UXIntersectionRect(area->rect(), visible);
+        UXPoint point = view->convertPointFromView(location, nullptr);
+        bool inside = view->mouseInRect(point, local);
+        if (inside && !area->mInside)
+            entered.push_back(area);
+        else if (!inside && area->mInside)
+            exited.push_back(area);
+        else if (inside && !dragging && (area->options() & UXTrackingMouseMoved))
+            moved.push_back(area);
+        area->mInside = inside;
+    }
+    auto send = [&](const UXRef<UXTrackingArea>& area, UXEventType type) {
+        UXRef<UXResponder> owner = area->owner();
+        if (!owner)
+            return;
+        UXRef<UXEvent> event = UXEvent::enterExitEvent(type, location, flags, timestamp, this, area);
+        if (type == UXEventTypeMouseEntered)
+            owner->mouseEntered(event);
+        else if (type == UXEventTypeMouseExited)
+            owner->mouseExited(event);
+        else if (type == UXEventTypeCursorUpdate)
+            owner->cursorUpdate(event);
+        else
+            owner->mouseMoved(event);
+    };
+    for (const UXRef<UXTrackingArea>& area : exited)
+        if (area->options() & UXTrackingMouseEnteredAndExited)
+            send(area, UXEventTypeMouseExited);
+    for (const UXRef<UXTrackingArea>& area : entered) {
+        if (area->options() & UXTrackingMouseEnteredAndExited)
+            send(area, UXEventTypeMouseEntered);
+        if (area->options() & UXTrackingCursorUpdate)
+            send(area, UXEventTypeCursorUpdate);
+    }
+    for (const UXRef<UXTrackingArea>& area : moved)
+        send(area, UXEventTypeMouseMoved);
+}
+
+void UXWindow::mouseLeftWindow(UXEvent* cause)
+{
+    // A point no view contains: every area the pointer was inside sends its exit.
+    updateTrackingAreasForLocation(UXPoint{-1e300, -1e300}, cause, false);
+}
+
+void UXWindow::discardCursorRects()
+{
+    struct Walk {
+        static void run(UXView* view)
+        {
+            view->discardCursorRects();
+            for (const UXRef<UXView>& subview : view->subviews())
+                run(subview);
+        }
+    };
+    if (mContentView)
+        Walk::run(mContentView);
+}
+
+void UXWindow::resetCursorRects()
+{
+    discardCursorRects();
+    struct Walk {
+        static void run(UXView* view)
+        {
+            if (view->isHidden())
+                return;
+            view->resetCursorRects();
+            for (const UXRef<UXView>& subview : view->subviews())
+                run(subview);
+        }
+    };
+    if (mContentView)
+        Walk::run(mContentView);
+}
+
+UXCursor* UXWindow::cursorForLocation(UXPoint location) const
+{
+    UXCursor* found = nullptr;
+    struct Walk {
+        static void run(UXView* view, UXPoint location, UXCursor*& found)
+        {
+            if (view->isHidden())
+                return;
+            UXPoint local = view->convertPointFromView(location, nullptr);
+            UXRect visible = view->visibleRect();
+            for (const UXView::CursorRect& r : view->cursorRects())
+                if (view->mouseInRect(local, UXIntersectionRect(r.rect, visible)))
+                    found = r.cursor;
+            for (const UXRef<UXView>& subview : view->subviews())
+                run(subview, location, found);
+        }
+    };
+    if (mContentView)
+        Walk::run(mContentView, location, found);
+    return found;
+}
+
+// --- live resize --------------------------------------------------------------------------------
+
+void UXWindow::beginLiveResize()
+{
+    if (mInLiveResize)
+        return;
+    mInLiveResize = true;
+    struct Walk {
+        static void run(UXView* view)
+        {
+            UXRef<UXView> keep(view);
+            view->viewWillStartLiveResize();
+            std::vector<UXRef<UXView>> subviews = view->subviews();
+            for (const UXRef<UXView>& subview : subviews)
+                run(subview);
+        }
+    };
+    if (mContentView)
+        Walk::run(mContentView);
+}
+
+void UXWindow::endLiveResize()
+{
+    if (!mInLiveResize)
+        return;
+    mInLiveResize = false;
+    struct Walk {
+        static void run(UXView* view)
+        {
+            UXRef<UXView> keep(view);
+            view->viewDidEndLiveResize();
+            std::vector<UXRef<UXView>> subviews = view->subviews();
+            for (const UXRef<UXView>& subview : subviews)
+                run(subview);
+        }
+    };
+    if (mContentView)
+        Walk::run(mContentView);
+}
+
+// --- drawing --------------------------------------------------------------------------------------
+
+bool UXWindow::viewsNeedDisplay() const { return mNeedsFullDisplay || (mContentView && anyDirty(mContentView)); }
+
+void UXWindow::ensureBacking()
+{
+    double scale = backingScaleFactor();
+    int wide = int(std::ceil(mFrame.size.width * scale));
+    int high = int(std::ceil(mFrame.size.height * scale));
+    if (mBacking && mBacking->backingScaleFactor() == scale && mBacking->pixelsWide() == wide &&
+        mBacking->pixelsHigh() == high)
+        return;
+    mBacking = nullptr;
+    if (wide <= 0 || high <= 0)
+        return;
+    mBacking = UXGraphicsContext::contextWithSize(mFrame.size, scale);
+    mNeedsFullDisplay = true;
+}
+
+void UXWindow::display()
+{
+    mNeedsFullDisplay = true;
+    displayIfNeeded();
+}
+
+void UXWindow::drawTitleBar(UXGraphicsContext* context)
+{
+    if (!(mStyleMask & UXWindowStyleMaskTitled))
+        return;
+    cairo_t* cr = context->cairoContext();
+    cairo_save(cr);
+    // Base transform: points, y down from the frame's top.
+    cairo_rectangle(cr, 0, 0, mFrame.size.width, UXWindowTitleBarHeight);
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, 0, 0, UXWindowTitleBarHeight);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, 0.91, 0.91, 0.91);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, 0.80, 0.80, 0.80);
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_rectangle(cr, 0, UXWindowTitleBarHeight - 1, mFrame.size.width, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void UXWindow::displayIfNeeded()
+{
+    UXRef<UXWindow> keep(this);
+    ensureBacking();
+    if (!mBacking || !mContentView) {
+        if (mContentView)
+            clearDirtyRecursively(mContentView);
+        return;
+    }
+    UXRef<UXGraphicsContext> context = mBacking;
+    UXRef<UXView> content = mContentView;
+    const double height = mFrame.size.height;
+    const UXRect windowRect{UXZeroPoint, mFrame.size};
+
+    std::vector<DrawItem> items;
+    collectDrawItems(content, UXView::Transform{}, windowRect, -1, items);
+
+    std::vector<DirtyArea> dirty;
+    bool full = mNeedsFullDisplay;
+    mNeedsFullDisplay = false;
+    if (full) {
+        dirty.push_back(DirtyArea{windowRect, -1});
+    } else {
+        for (const DrawItem& item : items) {
+            if (!item.view->needsDisplay())
+                continue;
+            UXRect rect = UXIntersectionRect(transformRect(item.toWindow, item.view->dirtyRect()), item.clip);
+            if (!UXIsEmptyRect(rect))
+                dirty.push_back(DirtyArea{rect, item.opaqueStart});
+        }
+    }
+    clearDirtyRecursively(content);
+    if (dirty.empty())
+        return;
+
+    UXGraphicsContext::Scope scope(context);
+    cairo_t* cr = context->cairoContext();
+    const cairo_matrix_t base = context->currentTransform();
+    // Base coordinates (y up) to the context's user space (points, y down).
+    auto addRectPath = [&](UXRect r) {
+        cairo_rectangle(cr, r.origin.x, height - UXMaxY(r), r.size.width, r.size.height);
+    };
+
+    // The window background under areas no opaque view covers.
+    cairo_save(cr);
+    bool anyBackground = false;
+    cairo_new_path(cr);
+    for (const DirtyArea& area : dirty)
+        if (area.start < 0) {
+            addRectPath(area.rect);
+            anyBackground = true;
+        }
+    if (anyBackground) {
+        cairo_clip(cr);
+        UXColor* background = mBackgroundColor ? mBackgroundColor.get() : UXColor::clearColor();
+        double alpha = background->alphaComponent();
+        if (mOpaque)
+            alpha = 1;
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, background->redComponent(), background->greenComponent(),
+                              background->blueComponent(), alpha);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    if (full)
+        drawTitleBar(context);
+
+    for (const DrawItem& item : items) {
+        if (UXIsEmptyRect(item.clip))
+            continue;
+        std::vector<UXRect> parts;
+        UXRect bounding = UXZeroRect;
+        for (const DirtyArea& area : dirty) {
+            if (area.start > item.index)
+                continue;
+            UXRect part = UXIntersectionRect(area.rect, item.clip);
+            if (UXIsEmptyRect(part))
+                continue;
+            parts.push_back(part);
+            bounding = UXUnionRect(bounding, part);
+        }
+        if (parts.empty())
+            continue;
+        context->saveGraphicsState();
+        context->setTransform(base);
+        cairo_new_path(cr);
+        for (const UXRect& part : parts)
+            addRectPath(part);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        const UXView::Transform& t = item.toWindow;
+        cairo_matrix_t viewMatrix;
+        cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
+        context->concat(viewMatrix);
+        UXRef<UXView> view(item.view);
+        view->drawRect(inverseTransformRect(t, bounding));
+        context->restoreGraphicsState();
+    }
+    cairo_surface_flush(context->surface());
+}
+
+void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft)
+{
+    displayIfNeeded();
+    if (mBacking) {
+        cairo_t* cr = target->cairoContext();
+        cairo_save(cr);
+        cairo_translate(cr, mFrame.origin.x - targetTopLeft.x, targetTopLeft.y - UXMaxY(mFrame));
+        double scale = mBacking->backingScaleFactor();
+        cairo_scale(cr, 1 / scale, 1 / scale);
+        cairo_set_source_surface(cr, mBacking->surface(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint_with_alpha(cr, mAlpha);
+        cairo_restore(cr);
+    }
+    std::vector<UXRef<UXWindow>> children = mChildWindows;
+    std::stable_sort(children.begin(), children.end(),
+                     [](const UXRef<UXWindow>& a, const UXRef<UXWindow>& b) { return a->mLevel < b->mLevel; });
+    for (const UXRef<UXWindow>& child : children)
+        if (child->mVisible)
+            child->compositeInto(target, targetTopLeft);
+}
+
+UXRef<UXGraphicsContext> UXWindow::snapshotContext()
+{
+    UXRef<UXWindow> keep(this);
+    if (UXIsEmptyRect(mFrame))
+        return nullptr;
+    UXRef<UXGraphicsContext> target = UXGraphicsContext::contextWithSize(mFrame.size, backingScaleFactor());
+    if (!target)
+        return nullptr;
+    bool wasVisible = mVisible;
+    mVisible = true; // a snapshot of a window not on screen still shows the window itself
+    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)});
+    mVisible = wasVisible;
+    cairo_surface_flush(target->surface());
+    return target;
+}
+
+UXRef<UXImage> UXWindow::snapshot()
+{
+    UXRef<UXGraphicsContext> context = snapshotContext();
+    if (!context)
+        return nullptr;
+    return UXImage::imageWithSurfaceCopy(context->surface(), context->backingScaleFactor());
+}
+
+UXRef<UXString> UXWindow::description() const
+{
+    UXRef<UXString> frame = UXStringFromRect(mFrame);
+    return UXString::stringWithFormat("<%s: %p %s%s>", className(), static_cast<const void*>(this),
+                                      frame->UTF8String().c_str(), mVisible ? " visible" : "");
+}

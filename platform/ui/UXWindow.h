@@ -1,0 +1,214 @@
+#pragma once
+// UXWindow: a rectangle on the screen holding a tree of views under its content view. It renders
+// the views into its own Cairo surface at its backing scale (redrawing only what is dirty),
+// routes the events the application gives it, keeps the first responder, and composites itself
+// with its child windows into snapshots.
+//
+// Coordinates: the frame is in screen coordinates (y up). The window's base coordinates have
+// their origin at the frame's lower-left corner; the content view fills the frame except, for
+// titled windows, the title bar of UXWindowTitleBarHeight points along the top.
+
+#include "platform/base/UXGeometry.h"
+#include "platform/base/UXRef.h"
+#include "platform/base/UXString.h"
+#include "platform/base/UXWeak.h"
+#include "platform/ui/UXResponder.h"
+#include "platform/ui/UXView.h"
+
+#include <cstdint>
+#include <vector>
+
+class UXColor;
+class UXEvent;
+class UXGraphicsContext;
+class UXImage;
+class UXTrackingArea;
+
+enum UXWindowStyleMask : uint32_t {
+    UXWindowStyleMaskBorderless = 0,
+    UXWindowStyleMaskTitled = 1 << 0,
+    UXWindowStyleMaskClosable = 1 << 1,
+    UXWindowStyleMaskMiniaturizable = 1 << 2,
+    UXWindowStyleMaskResizable = 1 << 3,
+};
+
+using UXWindowLevel = int;
+inline constexpr UXWindowLevel UXNormalWindowLevel = 0;
+inline constexpr UXWindowLevel UXFloatingWindowLevel = 3;
+inline constexpr UXWindowLevel UXPopUpMenuWindowLevel = 101;
+
+inline constexpr double UXWindowTitleBarHeight = 22;
+
+// Notifications a window posts with itself as object.
+UXString* UXWindowDidBecomeKeyNotification();
+UXString* UXWindowDidResignKeyNotification();
+UXString* UXWindowDidBecomeMainNotification();
+UXString* UXWindowDidResignMainNotification();
+UXString* UXWindowWillCloseNotification();
+
+class UXWindow : public UXResponder {
+    UX_CLASS(UXWindow, UXResponder)
+public:
+    UXWindow() = default;
+    ~UXWindow() override;
+
+    bool init() override { return init(UXMakeRect(0, 0, 100, 100), UXWindowStyleMaskBorderless); }
+    // `contentRect` is the content area in screen coordinates.
+    virtual bool init(UXRect contentRect, uint32_t styleMask);
+
+    uint32_t styleMask() const { return mStyleMask; }
+    static UXRect frameRectForContentRect(UXRect contentRect, uint32_t styleMask);
+    static UXRect contentRectForFrameRect(UXRect frameRect, uint32_t styleMask);
+
+    // --- geometry -----------------------------------------------------------------------------
+    UXRect frame() const { return mFrame; }
+    // Moves and sizes the window; child windows move by the same offset; the content view is
+    // resized (autoresizing its subviews). Non-finite numbers are ignored.
+    virtual void setFrame(UXRect frame, bool display = true);
+    void setFrameOrigin(UXPoint origin);
+    void setFrameTopLeftPoint(UXPoint topLeft);
+    void setContentSize(UXSize size);
+    UXRect contentRect() const { return contentRectForFrameRect(mFrame, mStyleMask); }
+
+    UXPoint convertPointToScreen(UXPoint point) const;
+    UXPoint convertPointFromScreen(UXPoint point) const;
+    UXRect convertRectToScreen(UXRect rect) const;
+    UXRect convertRectFromScreen(UXRect rect) const;
+
+    // 1 or 2; by default the main screen's. Changing it redraws everything.
+    double backingScaleFactor() const;
+    void setBackingScaleFactor(double scale);
+
+    // --- content ------------------------------------------------------------------------------
+    UXView* contentView() const { return mContentView.get(); }
+    // Installs a new content view sized to the content area (the old one leaves the window).
+    void setContentView(UXView* view);
+
+    UXString* title() const { return mTitle.get(); }
+    void setTitle(UXString* title) { mTitle = title; }
+
+    // --- appearance ---------------------------------------------------------------------------
+    UXWindowLevel level() const { return mLevel; }
+    void setLevel(UXWindowLevel level);
+    double alphaValue() const { return mAlpha; }
+    void setAlphaValue(double alpha);
+    // A non-opaque window keeps the transparency of what it draws (a clear background shows
+    // what lies below it in snapshots).
+    bool isOpaque() const { return mOpaque; }
+    void setOpaque(bool opaque);
+    UXColor* backgroundColor() const;
+    void setBackgroundColor(UXColor* color);
+    bool hasShadow() const { return mHasShadow; }
+    void setHasShadow(bool value) { mHasShadow = value; }
+    bool ignoresMouseEvents() const { return mIgnoresMouseEvents; }
+    void setIgnoresMouseEvents(bool value) { mIgnoresMouseEvents = value; }
+
+    // --- key and main state -------------------------------------------------------------------
+    // By default titled windows can become key and main, borderless ones cannot.
+    virtual bool canBecomeKeyWindow() const;
+    virtual bool canBecomeMainWindow() const;
+    bool isKeyWindow() const;
+    bool isMainWindow() const;
+    void makeKeyWindow();
+    void makeMainWindow();
+    void makeKeyAndOrderFront();
+    // Called by the application when the state changes; they post the notifications.
+    virtual void becomeKeyWindow();
+    virtual void resignKeyWindow();
+    virtual void becomeMainWindow();
+    virtual void resignMainWindow();
+
+    // --- ordering -----------------------------------------------------------------------------
+    bool isVisible() const { return mVisible; }
+    void orderFront();
+    void orderOut();
+    // Orders out, resigns key and main state, leaves the parent and posts the will-close
+    // notification. A closed window can be ordered front again.
+    virtual void close();
+
+    // Child windows stay above their parent and move with it.
+    void addChildWindow(UXWindow* child, UXWindowOrderingMode place = UXWindowOrderingMode::Above);
+    void removeChildWindow(UXWindow* child);
+    const std::vector<UXRef<UXWindow>>& childWindows() const { return mChildWindows; }
+    UXWindow* parentWindow() const { return mParentWindow; }
+
+    // --- responders and events ----------------------------------------------------------------
+    UXResponder* firstResponder() const;
+    // Asks the current first responder to resign and the new one (any responder, the window
+    // included; null means the window) to become first responder. Answers false when either
+    // refuses; a refused change leaves the window itself first responder only if the old one
+    // resigned.
+    bool makeFirstResponder(UXResponder* responder);
+    bool acceptsFirstResponder() const override { return true; }
+    // Delivers an event the application routed to this window: mouse downs to the hit view
+    // (which may become first responder), drags and ups to the view that took the down, keys to
+    // the first responder, scrolls to the view under the pointer, moves to the tracking areas.
+    virtual void sendEvent(UXEvent* event);
+    // The view that took the last mouse down while the button is held, or null.
+    UXView* mouseDownView() const { return mMouseDownView.get(); }
+    // Re-evaluates the tracking areas for the pointer at `location` (base coordinates), sending
+    // entered, exited and moved events; `dragging` limits it to areas enabled during drags.
+    void updateTrackingAreasForLocation(UXPoint location, UXEvent* cause, bool dragging);
+    // Sends exited to every area the pointer was inside (the pointer left the window).
+    void mouseLeftWindow(UXEvent* cause);
+    // Sets every view's cursor rectangles aside and asks the views to make them again.
+    void discardCursorRects();
+    void resetCursorRects();
+    // The cursor of the topmost cursor rectangle at `location`, or null.
+    UXCursor* cursorForLocation(UXPoint location) const;
+
+    // --- live resize --------------------------------------------------------------------------
+    bool inLiveResize() const { return mInLiveResize; }
+    // Begin and end a live resize: the views get viewWillStartLiveResize / viewDidEndLiveResize.
+    void beginLiveResize();
+    void endLiveResize();
+
+    // --- drawing ------------------------------------------------------------------------------
+    // Draws the dirty parts of the views (and only the views they touch) into the backing
+    // surface.
+    void displayIfNeeded();
+    // Redraws everything.
+    void display();
+    bool viewsNeedDisplay() const;
+    // The backing surface with the window's last drawing (created on first display).
+    UXGraphicsContext* backingContext() const { return mBacking.get(); }
+    // The window with its child windows (at their screen positions, above it, with their alpha),
+    // drawn up to date, in a new context covering the window's frame at the backing scale.
+    UXRef<UXGraphicsContext> snapshotContext();
+    // The same as an image (its scale is the backing scale); null for a window without area.
+    UXRef<UXImage> snapshot();
+
+    UXRef<UXString> description() const override;
+
+private:
+    friend class UXApplication;
+    friend class UXView;
+    void viewDidInvalidate() {}
+    void layoutContentView();
+    void compositeInto(UXGraphicsContext* target, UXPoint screenOrigin);
+    void drawTitleBar(UXGraphicsContext* context);
+    void ensureBacking();
+    void collectTrackingAreas(UXView* view, std::vector<UXTrackingArea*>& out) const;
+    bool trackingAreaIsActive(const UXTrackingArea* area) const;
+    void forgetView(UXView* view);
+
+    uint32_t mStyleMask = UXWindowStyleMaskBorderless;
+    UXRect mFrame;
+    UXRef<UXView> mContentView;
+    UXRef<UXString> mTitle;
+    UXWindowLevel mLevel = UXNormalWindowLevel;
+    double mAlpha = 1;
+    bool mOpaque = true;
+    UXRef<UXColor> mBackgroundColor;
+    bool mHasShadow = true;
+    bool mIgnoresMouseEvents = false;
+    bool mVisible = false;
+    double mBackingScale = 0; // 0: follow the main screen
+    std::vector<UXRef<UXWindow>> mChildWindows;
+    UXWindow* mParentWindow = nullptr; // the parent owns its children and clears this
+    UXWeak<UXResponder> mFirstResponder;
+    UXRef<UXView> mMouseDownView;
+    bool mInLiveResize = false;
+    UXRef<UXGraphicsContext> mBacking;
+    bool mNeedsFullDisplay = true;
+};
