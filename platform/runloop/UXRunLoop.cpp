@@ -196,11 +196,22 @@ bool UXRunLoop::runPass(const std::string& mode)
     bool handled = runQueuedPerforms(mode);
     handled = fireDueTimers(mode, mClock->now()) || handled;
     handled = performReadySources(mode) || handled;
-    bool woken = false;
-    handled = pollFileSources(mode, 0, woken) || handled;
-    if (woken)
-        handled = runQueuedPerforms(mode) || handled;
+    // Without descriptors to look at, the wake-up descriptor is left for the waiting poll: the
+    // queue it announces was just read anyway.
+    if (hasFileSources(mode)) {
+        bool woken = false;
+        handled = pollFileSources(mode, 0, woken) || handled;
+        if (woken)
+            handled = runQueuedPerforms(mode) || handled;
+    }
     return handled;
+}
+
+bool UXRunLoop::hasFileSources(const std::string& mode) const
+{
+    return std::any_of(mFileSources.begin(), mFileSources.end(), [&mode](const FileSourceEntry& entry) {
+        return entry.source->isValid() && UXRunLoopModeSet::contains(entry.modes, mode);
+    });
 }
 
 void UXRunLoop::advanceManualClock(UXManualClock* clock, UXTimeInterval target)
@@ -213,16 +224,19 @@ void UXRunLoop::advanceManualClock(UXManualClock* clock, UXTimeInterval target)
     for (;;) {
         runQueuedPerforms(name);
         performReadySources(name);
-        bool woken = false;
-        pollFileSources(name, 0, woken);
-        if (woken)
-            runQueuedPerforms(name);
+        if (hasFileSources(name)) {
+            bool woken = false;
+            pollFileSources(name, 0, woken);
+            if (woken)
+                runQueuedPerforms(name);
+        }
         UXRef<UXTimer> next = earliestTimer(name);
         if (!next || next->fireDate() > target)
             break;
         if (next->fireDate() > clock->now())
             clock->setNow(next->fireDate());
-        fireTimer(next, clock->now());
+        // Every timer due at this instant, in order; the performs they queue run next round.
+        fireDueTimers(name, clock->now());
     }
     if (clock->now() < target)
         clock->setNow(target);
@@ -243,7 +257,9 @@ void UXRunLoop::enqueuePerform(std::function<void()> action, const UXRunLoopMode
         request.sequence = mNextPerformSequence++;
         mPerforms.push_back(std::move(request));
     }
-    wakeUp();
+    // The loop can only be asleep in poll on its own thread, and then it is not the caller.
+    if (std::this_thread::get_id() != mThread)
+        wakeUp();
 }
 
 void UXRunLoop::performInModes(std::function<void()> action, const UXRunLoopModes& modes, UXObject* target)

@@ -184,6 +184,7 @@ private:
     bool performReadySources(const std::string& mode);
     // Polls the file sources of the mode and the wake-up descriptor; calls back the ready ones.
     bool pollFileSources(const std::string& mode, int timeoutMilliseconds, bool& woken);
+    bool hasFileSources(const std::string& mode) const;
     UXRef<UXTimer> earliestTimer(const std::string& mode) const;
     void drainWakeUp();
 
