@@ -29,12 +29,12 @@ std::string formatted(const char* format, va_list arguments)
 
 } // namespace
 
-UXAssertionHandler* UXAssertionHandler::currentHandler()
+UXRef<UXAssertionHandler> UXAssertionHandler::currentHandler()
 {
     std::lock_guard<std::mutex> lock(handlerMutex());
     if (!currentRef())
         currentRef() = UX::make<UXAssertionHandler>();
-    return currentRef().get();
+    return currentRef();
 }
 
 UXRef<UXAssertionHandler> UXAssertionHandler::setCurrentHandler(UXAssertionHandler* handler)

@@ -27,7 +27,8 @@ struct UXAssertionFailure {
 class UXAssertionHandler : public UXObject {
     UX_CLASS(UXAssertionHandler, UXObject)
 public:
-    static UXAssertionHandler* currentHandler();
+    // A reference, so a handler replaced meanwhile on another thread stays alive for the call.
+    static UXRef<UXAssertionHandler> currentHandler();
     // Makes the handler current (null restores a default handler) and answers the previous one.
     static UXRef<UXAssertionHandler> setCurrentHandler(UXAssertionHandler* handler);
 

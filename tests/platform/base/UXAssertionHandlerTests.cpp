@@ -37,19 +37,19 @@ TEST(UXAssertionHandler, FunctionFailureAndPercentInNames)
 TEST(UXAssertionHandler, ScopesNestAndRestore)
 {
     LogCapture capture;
-    UXAssertionHandler* before = UXAssertionHandler::currentHandler();
+    UXRef<UXAssertionHandler> before = UXAssertionHandler::currentHandler();
     {
         UXScopedAssertionHandler outer;
         {
             UXScopedAssertionHandler inner;
-            EXPECT_EQ(UXAssertionHandler::currentHandler(), inner.handler());
+            EXPECT_EQ(UXAssertionHandler::currentHandler().get(), inner.handler());
             UXAssertionHandler::currentHandler()->handleFailureInFunction("f", "a.cpp", 1, "x");
             EXPECT_EQ(inner.failures().size(), 1u);
         }
-        EXPECT_EQ(UXAssertionHandler::currentHandler(), outer.handler());
+        EXPECT_EQ(UXAssertionHandler::currentHandler().get(), outer.handler());
         EXPECT_TRUE(outer.failures().empty());
     }
-    EXPECT_EQ(UXAssertionHandler::currentHandler(), before);
+    EXPECT_EQ(UXAssertionHandler::currentHandler().get(), before.get());
 }
 
 namespace {
