@@ -299,6 +299,16 @@ TEST_F(UXUserDefaultsTest, KindsOfCorruption)
     ASSERT_EQ(filesStartingWith(folder.path(), "folder.json.corrupt-").size(), 1u);
     EXPECT_EQ(readFile(filesStartingWith(folder.path(), "folder.json.corrupt-")[0] / "inside"), "kept");
     EXPECT_TRUE(defaults->setBool(true, "ok"));
+
+    // A symbolic link is never followed: the file it points to stays as it was.
+    TemporaryFolder elsewhere;
+    writeFile(elsewhere.path() / "target.json", "{\"secret\": 1}");
+    fs::create_symlink(elsewhere.path() / "target.json", fileOf("linked"));
+    UXRef<UXUserDefaults> linked = makeDefaults("linked");
+    EXPECT_FALSE(linked->objectForKey("secret"));
+    ASSERT_TRUE(linked->setBool(true, "mine"));
+    EXPECT_EQ(readFile(elsewhere.path() / "target.json"), "{\"secret\": 1}");
+    EXPECT_FALSE(fs::is_symlink(fileOf("linked")));
 }
 
 TEST_F(UXUserDefaultsTest, FileCorruptedAfterReadingIsNotOverwritten)
