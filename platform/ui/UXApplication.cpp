@@ -304,7 +304,13 @@ void UXApplication::sendEvent(UXEvent* event)
                                                       : event->copyForWindow(target, target->convertPointFromScreen(screen));
         if (!eventPassesModalFilter(routed))
             return;
+        if ((isMouseDragged(type) || isMouseUp(type)) && (mSwallowedButtons & buttonBit(event))) {
+            if (isMouseUp(type))
+                mSwallowedButtons &= ~buttonBit(event);
+            return;
+        }
         if (isMouseDown(type)) {
+            mSwallowedButtons &= ~buttonBit(event);
             mPressedButtons |= buttonBit(event);
             mMouseDownWindow = target;
             if (target->canBecomeKeyWindow() && !target->isKeyWindow()) {
@@ -314,6 +320,9 @@ void UXApplication::sendEvent(UXEvent* event)
                 UXView* hit = target->contentView() ? target->contentView()->hitTest(routed->locationInWindow())
                                                     : nullptr;
                 if (!hit || !hit->acceptsFirstMouse(routed)) {
+                    // Its drags and up are dropped too.
+                    mSwallowedButtons |= buttonBit(event);
+                    mPressedButtons &= ~buttonBit(event);
                     mMouseDownWindow = nullptr;
                     return;
                 }
@@ -443,6 +452,7 @@ void UXApplication::reset()
     mMouseDownWindow = nullptr;
     mPointerWindow = nullptr;
     mPressedButtons = 0;
+    mSwallowedButtons = 0;
     mMouseLocation = UXZeroPoint;
     mActive = true;
     mCurrentEvent = nullptr;

@@ -125,6 +125,7 @@ private:
     UXWeak<UXWindow> mPointerWindow;
     UXPoint mMouseLocation;
     unsigned mPressedButtons = 0;
+    unsigned mSwallowedButtons = 0; // buttons whose down only activated a window
     bool mActive = true;
     std::vector<UXRef<UXModalSession>> mModalSessions;
 };
