@@ -1,0 +1,184 @@
+#pragma once
+// SNSimulatedUnit: a table-driven unit for the host and the tests. It answers the standard
+// properties from its parameter table (3 parameter list, 4 parameter info, 16 value names, 33 and
+// 38 value/text conversion), keeps a store of further properties (8 stream format, input and
+// output, is defined by init), runs a render clock for 'lrst' and the metering parameters, posts
+// its own changes to the event-listener service, fails on demand and records every call.
+//
+//   auto unit = UX::make<SNSimulatedUnit>("generic", std::vector<SNSimulatedParameter>{ ... });
+//
+// Statuses: unknown IDs answer kSNErr_InvalidProperty / kSNErr_InvalidParameter; an ID that
+// exists in another scope kSNErr_InvalidScope, in another element kSNErr_InvalidElement; a
+// buffer smaller than the answer, or a set of another size than a fixed-size property's,
+// kSNErr_WrongSize; read-only properties and metering parameters kSNErr_NotWritable. Parameter
+// sets are clamped to the parameter's range; NaN answers kSNErr_InvalidValue.
+//
+// Subclasses (each editor's unit) add what their editor needs: a frequency response
+// (frequencyResponse), reactions to parameter and property changes, their own properties.
+
+#include "host/units/SNSimulatedCall.h"
+#include "host/units/SNSimulatedParameter.h"
+#include "platform/base/UXRef.h"
+#include "platform/base/UXString.h"
+#include "platform/soundnode/SNUnit.h"
+#include "platform/soundnode/SoundNodeRecords.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+
+
+class SNSimulatedUnit : public SNUnit {
+    UX_CLASS(SNSimulatedUnit, SNUnit)
+public:
+    static constexpr double defaultSampleRate = 44100.0;
+
+    bool init() override;
+    // A unit of that name with these parameters, set to their defaults; false for a table that
+    // lists one address twice.
+    virtual bool init(std::string name, std::vector<SNSimulatedParameter> parameters);
+
+    const std::string& name() const { return mName; }
+
+    // ---- SNUnit
+    SNStatus getPropertyInfo(uint32_t propertyID, uint32_t scope, uint32_t element, uint32_t* outDataSize,
+                             bool* outWritable) override;
+    SNStatus getProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
+                         uint32_t* ioDataSize) override;
+    SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+                         uint32_t dataSize) override;
+    SNStatus getParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float* outValue) override;
+    SNStatus setParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float value,
+                          uint32_t bufferOffset) override;
+    SNStatus reset(uint32_t scope, uint32_t element) override;
+    SNStatus MIDIEvent(uint32_t status, uint32_t data1, uint32_t data2, uint32_t offsetSampleFrame) override;
+
+    // ---- The table
+    std::vector<SNSimulatedParameter> parameters() const;
+    // Replaces the table (values of addresses that stay are kept) and announces property 3.
+    void setParameters(std::vector<SNSimulatedParameter> parameters);
+    // The current value without recording a call; nullopt for an unknown address.
+    std::optional<float> parameterValue(uint32_t id, uint32_t scope = kSNScope_Global, uint32_t element = 0) const;
+
+    // ---- The host's side
+    // Changes a parameter as automation or a preset would, and notifies every listener of it.
+    SNStatus automateParameter(uint32_t id, uint32_t scope, uint32_t element, float value);
+    // Defines (or redefines) a stored property. A fixed-size property takes sets of its size only.
+    void defineProperty(uint32_t id, uint32_t scope, uint32_t element, std::vector<uint8_t> data, bool writable,
+                        bool fixedSize = true);
+    template <class T>
+    void defineProperty(uint32_t id, uint32_t scope, uint32_t element, const T& value, bool writable)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        defineProperty(id, scope, element, bytesOf(value), writable, true);
+    }
+    // The stored bytes of a property, nullopt when it is not stored.
+    std::optional<std::vector<uint8_t>> propertyData(uint32_t id, uint32_t scope, uint32_t element) const;
+    template <class T>
+    std::optional<T> propertyValue(uint32_t id, uint32_t scope, uint32_t element) const
+    {
+        std::optional<std::vector<uint8_t>> data = propertyData(id, scope, element);
+        if (!data || data->size() != sizeof(T))
+            return std::nullopt;
+        T value;
+        std::memcpy(&value, data->data(), sizeof(T));
+        return value;
+    }
+    // Stores new bytes for a stored property as the unit itself would, and announces the change.
+    void changeProperty(uint32_t id, uint32_t scope, uint32_t element, std::vector<uint8_t> data);
+
+    // Whether the unit is initialized; an uninitialized unit answers kSNErr_NotInitialized for
+    // the frequency response.
+    bool isInitialized() const;
+    void setInitialized(bool initialized);
+    // A music device takes MIDI events; other units answer kSNErr_Unsupported.
+    void setMusicDevice(bool musicDevice);
+    struct MIDIMessage {
+        uint32_t status, data1, data2, offset;
+    };
+    std::vector<MIDIMessage> midiEvents() const;
+
+    // ---- The render clock
+    // While rendering, render(seconds) moves the sample time ('lrst') by seconds × sample rate.
+    void setRendering(bool rendering);
+    bool isRendering() const;
+    void render(double seconds);
+    double sampleTime() const;
+    // The output stream format's sample rate (defaultSampleRate unless changed).
+    double sampleRate() const;
+
+    // ---- Failures and the record of calls
+    // Makes the calls of that kind for that ID (kSNWildcard: any) fail as described. A later
+    // injection for the same call and ID replaces the earlier one.
+    void injectFailure(SNSimulatedCall call, uint32_t id, SNSimulatedFailure failure);
+    void clearFailures();
+    std::vector<SNSimulatedCallRecord> calls() const;
+    void clearCalls();
+
+protected:
+    // The magnitudes (dB) at the bins' frequencies, for property 52. The unit has no frequency
+    // response unless a subclass gives one: kSNErr_InvalidProperty.
+    virtual SNStatus frequencyResponse(SoundNodeFrequencyResponseBin* bins, uint32_t count);
+    // Called after a parameter took a new value (sets, automation), outside the unit's lock.
+    virtual void parameterDidChange(uint32_t id, uint32_t scope, uint32_t element, float value) {}
+    // Called after a stored property took new bytes from a set, outside the unit's lock.
+    virtual void propertyDidChange(uint32_t id, uint32_t scope, uint32_t element) {}
+
+    template <class T>
+    static std::vector<uint8_t> bytesOf(const T& value)
+    {
+        std::vector<uint8_t> bytes(sizeof(T));
+        std::memcpy(bytes.data(), &value, sizeof(T));
+        return bytes;
+    }
+
+private:
+    using Address = std::tuple<uint32_t, uint32_t, uint32_t>;
+    struct Row {
+        SNSimulatedParameter parameter;
+        float value = 0;
+        UXRef<UXString> nameString;
+        UXRef<UXString> unitNameString;
+    };
+    struct StoredProperty {
+        std::vector<uint8_t> data;
+        bool writable = false;
+        bool fixedSize = true;
+    };
+    struct Injected {
+        SNSimulatedFailure failure;
+    };
+
+    // Each answers with mMutex held.
+    const Row* findRow(uint32_t id, uint32_t scope, uint32_t element, SNStatus* status) const;
+    Row* findRow(uint32_t id, uint32_t scope, uint32_t element, SNStatus* status);
+    const Row* findRowForInfo(uint32_t id, uint32_t scope, SNStatus* status) const;
+    SNStatus addressStatus(bool anyForID, bool anyForScope) const;
+    std::optional<SNSimulatedFailure> takeFailure(SNSimulatedCall call, uint32_t id);
+    void record(SNSimulatedCallRecord record);
+    float currentValue(const Row& row) const;
+    SNStatus propertyAnswerSize(uint32_t propertyID, uint32_t scope, uint32_t element, uint32_t* size,
+                                bool* writable) const;
+    SNStatus getPropertyLocked(uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
+                               uint32_t* ioDataSize, bool* answeredDouble);
+    void buildRows(std::vector<SNSimulatedParameter> parameters);
+
+    // Recursive: a subclass computing its frequency response reads its parameters.
+    mutable std::recursive_mutex mMutex;
+    std::string mName;
+    std::vector<Row> mRows;
+    std::map<Address, StoredProperty> mProperties;
+    std::map<std::pair<SNSimulatedCall, uint32_t>, SNSimulatedFailure> mFailures;
+    std::vector<SNSimulatedCallRecord> mCalls;
+    std::vector<MIDIMessage> mMIDIEvents;
+    bool mInitialized = true;
+    bool mMusicDevice = false;
+    bool mRendering = false;
+    double mSampleTime = 0;
+};
