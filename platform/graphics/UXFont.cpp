@@ -1,0 +1,208 @@
+#include "platform/graphics/UXFont.h"
+
+#include "platform/base/UXMake.h"
+#include "platform/base/UXString.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+constexpr double kDefaultSize = 12;
+// Pango keeps sizes in fixed point; far above any interface size, far below its limits.
+constexpr double kMaxSize = 4096;
+const char* const kSystemFamily = "sans-serif";
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool isGenericFamily(std::string_view name)
+{
+    return sameName(name, "sans-serif") || sameName(name, "sans") || sameName(name, "serif") ||
+           sameName(name, "monospace");
+}
+
+// The installed family fontconfig picks for a name, and whether that family is the one named
+// (any of the face's family names) or merely a substitute.
+std::string matchFamily(const std::string& name, bool* exact)
+{
+    std::string family;
+    *exact = false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8* value = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+            std::string candidate(reinterpret_cast<const char*>(value));
+            if (i == 0)
+                family = candidate;
+            if (sameName(candidate, name)) {
+                family = candidate;
+                *exact = true;
+                break;
+            }
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+// The family that draws a requested name: itself when installed, else the sans-serif face.
+std::string resolveFamily(const std::string& requested)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::string> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = cache.find(requested);
+    if (found != cache.end())
+        return found->second;
+    bool exact = false;
+    std::string family = requested.empty() ? std::string() : matchFamily(requested, &exact);
+    if (!exact && !isGenericFamily(requested))
+        family = matchFamily(kSystemFamily, &exact);
+    if (family.empty())
+        family = kSystemFamily; // no fontconfig answer at all: let Pango choose
+    cache.emplace(requested, family);
+    return family;
+}
+
+double usableSize(double size)
+{
+    if (!std::isfinite(size) || size <= 0)
+        return kDefaultSize;
+    return std::min(size, kMaxSize);
+}
+
+} // namespace
+
+UXFont::~UXFont()
+{
+    if (mDescription)
+        pango_font_description_free(mDescription);
+}
+
+PangoContext* UXFont::sharedPangoContext()
+{
+    thread_local PangoContext* context = [] {
+        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        return c;
+    }();
+    return context;
+}
+
+bool UXFont::init(std::string_view name, double size, bool bold)
+{
+    mName = std::string(name);
+    std::string family = mName;
+    for (std::string_view suffix : {"-Bold", " Bold"}) {
+        if (family.size() > suffix.size() && sameName(std::string_view(family).substr(family.size() - suffix.size()), suffix)) {
+            family.resize(family.size() - suffix.size());
+            bold = true;
+        }
+    }
+    mFamily = resolveFamily(family);
+    mSize = usableSize(size);
+    mBold = bold;
+    mDescription = pango_font_description_new();
+    pango_font_description_set_family(mDescription, mFamily.c_str());
+    pango_font_description_set_weight(mDescription, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(mDescription, mSize * PANGO_SCALE);
+
+    PangoFontMetrics* metrics = pango_context_get_metrics(sharedPangoContext(), mDescription, nullptr);
+    mAscender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+    mDescender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+    double height = pango_font_metrics_get_height(metrics) / double(PANGO_SCALE);
+    mLeading = std::max(0.0, height - (mAscender - mDescender));
+    pango_font_metrics_unref(metrics);
+
+    // Cap and x heights from the ink of "H" and "x".
+    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+    pango_layout_set_font_description(layout, mDescription);
+    PangoRectangle ink;
+    pango_layout_set_text(layout, "H", -1);
+    pango_layout_get_extents(layout, &ink, nullptr);
+    mCapHeight = ink.height / double(PANGO_SCALE);
+    pango_layout_set_text(layout, "x", -1);
+    pango_layout_get_extents(layout, &ink, nullptr);
+    mXHeight = ink.height / double(PANGO_SCALE);
+    g_object_unref(layout);
+    return true;
+}
+
+UXRef<UXFont> UXFont::fontWithName(std::string_view name, double size)
+{
+    return UX::make<UXFont>(name, size, false);
+}
+
+UXRef<UXFont> UXFont::systemFontOfSize(double size)
+{
+    return UX::make<UXFont>(kSystemFamily, size > 0 ? size : systemFontSize(), false);
+}
+
+UXRef<UXFont> UXFont::boldSystemFontOfSize(double size)
+{
+    return UX::make<UXFont>(kSystemFamily, size > 0 ? size : systemFontSize(), true);
+}
+
+double UXFont::systemFontSize() { return systemFontSizeForControlSize(UXControlSizeRegular); }
+double UXFont::smallSystemFontSize() { return systemFontSizeForControlSize(UXControlSizeSmall); }
+double UXFont::labelFontSize() { return 10; }
+
+double UXFont::systemFontSizeForControlSize(UXControlSize controlSize)
+{
+    switch (controlSize) {
+    case UXControlSizeSmall: return 11;
+    case UXControlSizeMini: return 9;
+    case UXControlSizeRegular: break;
+    }
+    return 13;
+}
+
+UXRef<UXString> UXFont::description() const
+{
+    return UXString::stringWithFormat("%s%s %g pt", mFamily.c_str(), mBold ? " Bold" : "", mSize);
+}
+
+bool UXFont::isEqual(const UXObject* other) const
+{
+    auto* font = dynamic_cast<const UXFont*>(other);
+    return font && font->mFamily == mFamily && font->mSize == mSize && font->mBold == mBold;
+}
+
+size_t UXFont::hash() const
+{
+    return std::hash<std::string>()(mFamily) ^ (std::hash<double>()(mSize) << 1) ^ (mBold ? 0x9e37 : 0);
+}
+
+// Fontconfig and Pango keep process-wide caches (patterns, font sets, the matcher thread's
+// results) that they never free; LeakSanitizer reports them at exit in every program that draws
+// text. They are not ours to free, so sanitizer builds are told to ignore leaks made inside those
+// libraries. (LeakSanitizer calls this hook when present; other builds never do.)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libpangoft2-1.0.so\n";
+}

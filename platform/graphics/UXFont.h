@@ -1,0 +1,73 @@
+#pragma once
+// UXFont: a font family, weight and size, resolved through fontconfig. A family the machine lacks
+// falls back to the machine's sans-serif face (fontName() still answers the name asked for,
+// familyName() the face that draws). Sizes are in points, which are user-space units; a size
+// that is not a positive finite number means the default of 12.
+//
+// Metrics (points): ascender (above the baseline, positive), descender (below, negative), leading,
+// lineHeight (ascender − descender + leading), capHeight, xHeight.
+//
+// Control sizes, defined once here: regular 13, small 11, mini 9 points.
+
+#include "platform/base/UXObject.h"
+#include "platform/base/UXRef.h"
+
+#include <pango/pango.h>
+
+#include <string>
+#include <string_view>
+
+enum UXControlSize : int {
+    UXControlSizeRegular = 0,
+    UXControlSizeSmall = 1,
+    UXControlSizeMini = 2,
+};
+
+class UXFont : public UXObject {
+    UX_CLASS(UXFont, UXObject)
+public:
+    UXFont() = default;
+    ~UXFont() override;
+    bool init(std::string_view name, double size, bool bold);
+
+    // Never null: an unknown name gives the fallback face. A trailing "-Bold" or " Bold" in the
+    // name asks for the bold weight.
+    static UXRef<UXFont> fontWithName(std::string_view name, double size);
+    static UXRef<UXFont> systemFontOfSize(double size);
+    static UXRef<UXFont> boldSystemFontOfSize(double size);
+    static UXRef<UXFont> userFontOfSize(double size) { return systemFontOfSize(size); }
+
+    static double systemFontSize();      // 13
+    static double smallSystemFontSize(); // 11
+    static double labelFontSize();       // 10
+    static double systemFontSizeForControlSize(UXControlSize controlSize);
+
+    const std::string& fontName() const { return mName; }
+    const std::string& familyName() const { return mFamily; }
+    double pointSize() const { return mSize; }
+    bool isBold() const { return mBold; }
+    double ascender() const { return mAscender; }
+    double descender() const { return mDescender; }
+    double leading() const { return mLeading; }
+    double lineHeight() const { return mAscender - mDescender + mLeading; }
+    double capHeight() const { return mCapHeight; }
+    double xHeight() const { return mXHeight; }
+
+    // The description Pango lays text out with (owned by the font).
+    const PangoFontDescription* pangoFontDescription() const { return mDescription; }
+    // A Pango context for measuring and laying out text, shared per thread; unhinted metrics so
+    // layouts do not depend on the backing scale.
+    static PangoContext* sharedPangoContext();
+
+    UXRef<UXString> description() const override;
+    bool isEqual(const UXObject* other) const override;
+    size_t hash() const override;
+
+private:
+    std::string mName;
+    std::string mFamily;
+    double mSize = 12;
+    bool mBold = false;
+    double mAscender = 0, mDescender = 0, mLeading = 0, mCapHeight = 0, mXHeight = 0;
+    PangoFontDescription* mDescription = nullptr;
+};

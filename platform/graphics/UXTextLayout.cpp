@@ -1,0 +1,169 @@
+#include "platform/graphics/UXTextLayout.h"
+
+#include "platform/base/UXDictionary.h"
+#include "platform/graphics/UXAttributedString.h"
+#include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXFont.h"
+#include "platform/graphics/UXGraphicsContext.h"
+#include "platform/graphics/UXParagraphStyle.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+UXFont* defaultFont()
+{
+    static UXFont* font = UXFont::fontWithName("sans-serif", 12).leak();
+    return font;
+}
+
+guint16 channel(double value)
+{
+    return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
+}
+
+double alignmentFactor(int alignment)
+{
+    switch (alignment) {
+    case UXTextAlignmentRight: return 1;
+    case UXTextAlignmentCenter: return 0.5;
+    default: return 0;
+    }
+}
+
+PangoAlignment pangoAlignment(int alignment)
+{
+    switch (alignment) {
+    case UXTextAlignmentRight: return PANGO_ALIGN_RIGHT;
+    case UXTextAlignmentCenter: return PANGO_ALIGN_CENTER;
+    default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+bool usable(double v) { return std::isfinite(v); }
+
+} // namespace
+
+UXTextLayout::UXTextLayout(const UXAttributedString* text)
+{
+    mLayout = pango_layout_new(UXFont::sharedPangoContext());
+    pango_layout_set_font_description(mLayout, defaultFont()->pangoFontDescription());
+    if (!text)
+        return;
+    const std::string& utf8 = text->UTF8String();
+    pango_layout_set_text(mLayout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoAttrList* list = pango_attr_list_new();
+    text->forEachRun([&](UXRange, size_t start, size_t end, const UXDictionary* attributes) {
+        auto add = [&](PangoAttribute* attribute) {
+            attribute->start_index = static_cast<guint>(start);
+            attribute->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(list, attribute);
+        };
+        if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(UXFontAttributeName)))
+            add(pango_attr_font_desc_new(font->pangoFontDescription()));
+        if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(UXForegroundColorAttributeName))) {
+            add(pango_attr_foreground_new(channel(color->redComponent()), channel(color->greenComponent()),
+                                          channel(color->blueComponent())));
+            // Pango reads an alpha of 0 as "unset"; the faintest value stands in for clear.
+            add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(color->alphaComponent()))));
+        }
+    });
+    pango_layout_set_attributes(mLayout, list);
+    pango_attr_list_unref(list);
+    if (auto* style = dynamic_cast<UXParagraphStyle*>(text->attributeAtIndex(UXParagraphStyleAttributeName, 0))) {
+        mAlignment = style->alignment();
+        mLineBreakMode = style->lineBreakMode();
+    }
+}
+
+UXTextLayout::~UXTextLayout()
+{
+    g_object_unref(mLayout);
+}
+
+void UXTextLayout::wrapToWidth(double width)
+{
+    if (!usable(width) || width <= 0)
+        width = 0.01; // nothing fits: one word or character per line
+    pango_layout_set_width(mLayout, static_cast<int>(std::min(width, 1e6) * PANGO_SCALE));
+    pango_layout_set_wrap(mLayout, mLineBreakMode == UXLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+}
+
+UXSize UXTextLayout::size() const
+{
+    PangoRectangle logical;
+    pango_layout_get_extents(mLayout, nullptr, &logical);
+    return UXMakeSize(logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE));
+}
+
+void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx, const UXRect* clip)
+{
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
+    if (!context)
+        return;
+    cairo_t* cr = context->cairoContext();
+    cairo_save(cr);
+    if (clip) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, clip->origin.x, clip->origin.y, clip->size.width, clip->size.height);
+        cairo_clip(cr);
+    }
+    cairo_translate(cr, x, y);
+    // A y-up user space is mirrored against the surface; flip it back around the text's top so
+    // glyphs keep their orientation. (The caller gave the top edge as max y in that case.)
+    if (topIsMaxY)
+        cairo_scale(cr, 1, -1);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1); // text without a colour attribute is black
+    cairo_set_operator(cr, context->cairoOperator());
+    cairo_move_to(cr, dx, 0);
+    pango_cairo_show_layout(cr, mLayout);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+void UXTextLayout::drawAtPoint(UXPoint point)
+{
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
+    if (!context || !usable(point.x) || !usable(point.y))
+        return;
+    bool flipped = context->isFlipped();
+    double top = flipped ? point.y : point.y + size().height;
+    drawWithTopLeft(point.x, top, !flipped, 0, nullptr);
+}
+
+void UXTextLayout::drawInRect(UXRect r)
+{
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
+    if (!context || !usable(r.origin.x) || !usable(r.origin.y) || !usable(r.size.width) ||
+        !usable(r.size.height) || UXIsEmptyRect(r))
+        return;
+    double dx = 0;
+    switch (mLineBreakMode) {
+    case UXLineBreakByWordWrapping:
+    case UXLineBreakByCharWrapping:
+        wrapToWidth(r.size.width);
+        pango_layout_set_alignment(mLayout, pangoAlignment(mAlignment));
+        pango_layout_set_justify(mLayout, mAlignment == UXTextAlignmentJustified);
+        break;
+    case UXLineBreakByTruncatingHead:
+    case UXLineBreakByTruncatingTail:
+    case UXLineBreakByTruncatingMiddle:
+        pango_layout_set_width(mLayout, static_cast<int>(std::min(r.size.width, 1e6) * PANGO_SCALE));
+        pango_layout_set_ellipsize(mLayout, mLineBreakMode == UXLineBreakByTruncatingHead     ? PANGO_ELLIPSIZE_START
+                                            : mLineBreakMode == UXLineBreakByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                              : PANGO_ELLIPSIZE_END);
+        pango_layout_set_alignment(mLayout, pangoAlignment(mAlignment));
+        break;
+    case UXLineBreakByClipping:
+    default:
+        // Unbroken lines, placed by the alignment within the rectangle and clipped to it.
+        pango_layout_set_alignment(mLayout, pangoAlignment(mAlignment));
+        dx = (r.size.width - size().width) * alignmentFactor(mAlignment);
+        break;
+    }
+    bool flipped = context->isFlipped();
+    drawWithTopLeft(r.origin.x, flipped ? r.origin.y : UXMaxY(r), !flipped, dx, &r);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// UXTextLayout: the Pango layout of an attributed string, for measuring and drawing it. Built
+// unwrapped; wrapToWidth or drawInRect apply the paragraph style's line breaking. Drawing keeps
+// glyphs upright: where the current user space is y-up (mirrored against the y-down surface) it
+// is counter-flipped locally around the text's box before Pango draws, so text is never
+// mirrored, also under rotation.
+
+#include "platform/base/UXGeometry.h"
+
+#include <pango/pango.h>
+
+class UXAttributedString;
+
+class UXTextLayout {
+public:
+    explicit UXTextLayout(const UXAttributedString* text);
+    ~UXTextLayout();
+    UXTextLayout(const UXTextLayout&) = delete;
+    UXTextLayout& operator=(const UXTextLayout&) = delete;
+
+    // Wraps lines at the width (by words, by characters with UXLineBreakByCharWrapping).
+    void wrapToWidth(double width);
+    // The logical size of the layout as it stands, in points.
+    UXSize size() const;
+    void drawAtPoint(UXPoint point);
+    void drawInRect(UXRect rect);
+
+    PangoLayout* pangoLayout() const { return mLayout; }
+
+private:
+    // Draws the layout with its top-left corner at the point, in user space, and `dx` to the
+    // right; `clip` (when non-null) limits the drawing to a user-space rectangle.
+    void drawWithTopLeft(double x, double y, bool topIsMaxY, double dx, const UXRect* clip);
+
+    PangoLayout* mLayout = nullptr;
+    int mAlignment = 0;     // UXTextAlignment of the first paragraph
+    int mLineBreakMode = 0; // UXLineBreakMode of the first paragraph
+};
