@@ -1,0 +1,6 @@
+#include "src/utility/KMException.h"
+
+const char* KMException::what() const noexcept
+{
+    return "KMException";
+}
