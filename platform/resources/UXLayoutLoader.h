@@ -1,0 +1,31 @@
+#pragma once
+// UXLayoutLoader: makes the objects of a layout resource (a JSON file in resources/layouts/,
+// described in docs/layouts.md), connects their outlets and actions, then sends awakeFromNib to
+// every loaded view, in the order they appear, after all connections are made.
+//
+// A missing file, malformed JSON, an unknown class, outlet, action or object id, or an object
+// that cannot be made fails the whole load: one precise log line, no objects, and nothing is
+// connected to the owner.
+
+#include "platform/base/UXArray.h"
+#include "platform/base/UXDictionary.h"
+#include "platform/base/UXRef.h"
+
+#include <string>
+#include <string_view>
+
+class UXBundle;
+class UXData;
+
+class UXLayoutLoader {
+public:
+    static constexpr const char* kOwnerPlaceholder = "File's Owner";
+    static constexpr const char* kFirstResponderPlaceholder = "First Responder";
+
+    // Loads the layout "<name>.json" of the bundle with the owner as "File's Owner"; answers the
+    // top-level objects, or null on failure.
+    static UXRef<UXArray> loadLayoutNamed(std::string_view name, UXBundle* bundle, UXObject* owner);
+    // The same for a layout's text (tests, fuzzing); the name only labels log lines.
+    static UXRef<UXArray> loadLayoutFromJSON(std::string_view json, UXObject* owner,
+                                             std::string_view name = "layout");
+};
