@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -416,4 +417,37 @@ TEST_F(SNEventListenerTest, TheOlderFormHearsValueChangesOnly)
     run();
     EXPECT_EQ(got.values.size(), 1u);
     EXPECT_EQ(SNListenerDispose(l), kSNNoErr);
+}
+
+TEST_F(SNEventListenerTest, AStormOfSetsInOneSecondGivesAtMostTwentyOneCallbacksEndingOnTheLastValue)
+{
+    SNListener* l = makeListener(0.05, 0.05);
+    add(l, a, kSNEvent_ParameterValueChange, 0);
+    // 100 sets per virtual millisecond.
+    const int sets = 100000;
+    for (int i = 1; i <= sets; ++i) {
+        set(nullptr, nullptr, 0, float(i) / sets);
+        if (i % 100 == 0)
+            clock->advance(0.001);
+    }
+    clock->advance(0.1);
+    const std::vector<float> values = valuesHeard();
+    EXPECT_LE(values.size(), 21u);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 1.0f);
+}
+
+TEST_F(SNEventListenerTest, ChangesFromAnotherThreadAreDeliveredOnTheListenersLoop)
+{
+    SNListener* l = makeListener(0.05, 0.05);
+    add(l, a, kSNEvent_ParameterValueChange, 0);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id deliveredOn;
+    onCallback = [&] { deliveredOn = std::this_thread::get_id(); };
+    std::thread worker([&] { EXPECT_EQ(set(nullptr, nullptr, 0, 6.0f), kSNNoErr); });
+    worker.join();
+    EXPECT_TRUE(heard.empty());
+    run();
+    ASSERT_EQ(valuesHeard(), (std::vector<float>{6.0f}));
+    EXPECT_EQ(deliveredOn, mainThread);
 }
