@@ -77,12 +77,12 @@ private:
         return false;
     }
 
-    void newline(size_t depth)
+    void newline(size_t indent)
     {
         if (!mPretty)
             return;
         mText.push_back('\n');
-        mText.append(depth * 2, ' ');
+        mText.append(indent * 2, ' ');
     }
 
     // A JSON string; bytes that are not UTF-8 become U+FFFD so the output is always valid JSON.
@@ -264,7 +264,7 @@ private:
         return false;
     }
 
-    bool writeArray(const UXArray* array, const std::string& path, size_t depth)
+    bool writeArray(const UXArray* array, const std::string& path, size_t indent)
     {
         if (array->isEmpty()) {
             if (!open('[', path))
@@ -277,16 +277,16 @@ private:
         for (size_t i = 0; i < array->count(); ++i) {
             if (i)
                 mText.push_back(',');
-            newline(depth + 1);
-            if (!writeValue(array->objectAtIndex(i), path + pathComponentForIndex(i), depth + 1))
+            newline(indent + 1);
+            if (!writeValue(array->objectAtIndex(i), path + pathComponentForIndex(i), indent + 1))
                 return false;
         }
-        newline(depth);
+        newline(indent);
         close(']');
         return true;
     }
 
-    bool writeDictionary(const UXDictionary* dictionary, const std::string& path, size_t depth)
+    bool writeDictionary(const UXDictionary* dictionary, const std::string& path, size_t indent)
     {
         bool plain = true;
         for (const auto& [key, value] : *dictionary)
@@ -298,7 +298,7 @@ private:
                 plain = false; // would read back as a tag
         }
         if (plain)
-            return writeObject(dictionary, path, depth);
+            return writeObject(dictionary, path, indent);
         // {"$dict": [[key, value], …]}
         std::string entriesPath = path + pathComponentForKey(kDictTag);
         if (!openTag(kDictTag, path) || !open('[', entriesPath))
@@ -307,25 +307,25 @@ private:
         for (const auto& [key, value] : *dictionary) {
             if (index)
                 mText.push_back(',');
-            newline(depth + 1);
+            newline(indent + 1);
             std::string entryPath = entriesPath + pathComponentForIndex(index++);
             if (!open('[', entryPath))
                 return false;
-            if (!writeValue(key.get(), entryPath + "[0]", depth + 2))
+            if (!writeValue(key.get(), entryPath + "[0]", indent + 1))
                 return false;
             mText += mPretty ? ", " : ",";
-            if (!writeValue(value.get(), entryPath + "[1]", depth + 2))
+            if (!writeValue(value.get(), entryPath + "[1]", indent + 1))
                 return false;
             close(']');
         }
         if (index)
-            newline(depth);
+            newline(indent);
         close(']');
         close('}');
         return true;
     }
 
-    bool writeObject(const UXDictionary* dictionary, const std::string& path, size_t depth)
+    bool writeObject(const UXDictionary* dictionary, const std::string& path, size_t indent)
     {
         if (dictionary->isEmpty()) {
             if (!open('{', path))
@@ -340,19 +340,19 @@ private:
             if (!first)
                 mText.push_back(',');
             first = false;
-            newline(depth + 1);
+            newline(indent + 1);
             std::string_view name = static_cast<const UXString*>(key.get())->view();
             writeString(name);
             mText += mPretty ? ": " : ":";
-            if (!writeValue(value.get(), path + pathComponentForKey(name), depth + 1))
+            if (!writeValue(value.get(), path + pathComponentForKey(name), indent + 1))
                 return false;
         }
-        newline(depth);
+        newline(indent);
         close('}');
         return true;
     }
 
-    bool writeValue(const UXObject* value, const std::string& path, size_t depth)
+    bool writeValue(const UXObject* value, const std::string& path, size_t indent)
     {
         if (!value)
             return fail("missing value at " + path);
@@ -363,9 +363,9 @@ private:
         if (auto* number = dynamic_cast<const UXNumber*>(value))
             return writeNumber(number, path);
         if (auto* array = dynamic_cast<const UXArray*>(value))
-            return writeArray(array, path, depth);
+            return writeArray(array, path, indent);
         if (auto* dictionary = dynamic_cast<const UXDictionary*>(value))
-            return writeDictionary(dictionary, path, depth);
+            return writeDictionary(dictionary, path, indent);
         if (auto* data = dynamic_cast<const UXData*>(value)) {
             if (!openTag(kDataTag, path))
                 return false;
