@@ -558,6 +558,17 @@ SNStatus SNSimulatedUnit::setParameter(uint32_t parameterID, uint32_t scope, uin
     return status;
 }
 
+SNStatus SNSimulatedUnit::valueForNotification(uint32_t parameterID, uint32_t scope, uint32_t element,
+                                               float* outValue)
+{
+    Lock lock(mMutex);
+    SNStatus status = kSNNoErr;
+    const Row* row = findRow(parameterID, scope, element, &status);
+    if (row)
+        *outValue = currentValue(*row);
+    return status;
+}
+
 SNStatus SNSimulatedUnit::automateParameter(uint32_t id, uint32_t scope, uint32_t element, float value)
 {
     float stored = value;

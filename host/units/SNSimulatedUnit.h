@@ -56,6 +56,8 @@ public:
     SNStatus getParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float* outValue) override;
     SNStatus setParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float value,
                           uint32_t bufferOffset) override;
+    // Answers the held value without recording a call.
+    SNStatus valueForNotification(uint32_t parameterID, uint32_t scope, uint32_t element, float* outValue) override;
     SNStatus reset(uint32_t scope, uint32_t element) override;
     SNStatus MIDIEvent(uint32_t status, uint32_t data1, uint32_t data2, uint32_t offsetSampleFrame) override;
 

@@ -163,8 +163,13 @@ SNStatus SNParameterSet(SNEventListenerRef sendingListener, UXObject* sender, co
     if (parameter)
         event = SNMakeParameterEvent(kSNEvent_ParameterValueChange, parameter->mUnit, parameter->mParameterID,
                                      parameter->mScope, parameter->mElement);
-    if (status == kSNNoErr)
-        SNListener::post(event, value, sendingListener, sender);
+    if (status == kSNNoErr) {
+        float held = value;
+        if (unit->valueForNotification(parameter->mParameterID, parameter->mScope, parameter->mElement, &held) !=
+            kSNNoErr)
+            held = value;
+        SNListener::post(event, held, sendingListener, sender);
+    }
     recordEventCall("SNParameterSet", sendingListener, sender, parameter ? &event : nullptr, value, status);
     return status;
 }

@@ -303,6 +303,12 @@ void SNListener::pump()
         deliver(*delivery);
         lock.lock();
     }
+    // Forget addresses that are quiet again: a later change is delivered at once either way.
+    const double now = loop->now();
+    const double window = coalescingWindow();
+    std::erase_if(mCoalescing, [&](const std::shared_ptr<Coalescing>& c) {
+        return c->pending.expired() && now - c->lastDelivered >= window;
+    });
     double earliest = std::numeric_limits<double>::infinity();
     for (const std::shared_ptr<Delivery>& d : mQueue)
         earliest = std::min(earliest, d->due);

@@ -45,6 +45,12 @@ public:
     // Sets the value only; notifying listeners is the event-listener service's business.
     virtual SNStatus setParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float value,
                                   uint32_t bufferOffset) = 0;
+    // The value the unit holds after a set, which listeners are told (a unit may clamp or round
+    // what it was given). By default a getParameter; units that record calls answer without one.
+    virtual SNStatus valueForNotification(uint32_t parameterID, uint32_t scope, uint32_t element, float* outValue)
+    {
+        return getParameter(parameterID, scope, element, outValue);
+    }
     // Clears the unit's rendering state (delay lines, playback); by default nothing to clear.
     virtual SNStatus reset(uint32_t scope, uint32_t element) { return kSNNoErr; }
     // A MIDI event for a music-device unit; other units do not support it.

@@ -502,10 +502,20 @@ TEST_F(SimulatedUnitEventsTest, TheUnitPostsItsOwnChangesAndPlainSetsPostNothing
     EXPECT_EQ(heard[2].id, kSNProperty_StreamFormat);
     EXPECT_EQ(unit->parameterValue(13), 24.0f) << "values of parameters that stay are kept";
 
+    // SNParameterSet tells listeners the value the unit took, and the unit saw only the set.
+    unit->clearCalls();
+    SoundNodeParameter gain{unit, 13, 0, 0};
+    ASSERT_EQ(SNParameterSet(nullptr, nullptr, &gain, -1000.0f, 0), kSNNoErr);
+    clock->advance(0.1);
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[3].value, -96.0f);
+    ASSERT_EQ(unit->calls().size(), 1u);
+    EXPECT_EQ(unit->calls()[0].call, SNSimulatedCall::SetParameter);
+
     // A failed SNParameterSet reaches no one.
     unit->injectFailure(SNSimulatedCall::SetParameter, 13, failing(-7));
     SoundNodeParameter p{unit, 13, 0, 0};
     EXPECT_EQ(SNParameterSet(nullptr, nullptr, &p, 1.0f, 0), -7);
     clock->advance(0.1);
-    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard.size(), 4u);
 }
