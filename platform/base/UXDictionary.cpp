@@ -5,9 +5,12 @@
 
 namespace {
 
-// Keys must not change while stored: collections used as keys are stored as immutable copies.
+// Keys must not change while stored: strings and collections are stored as immutable copies
+// (which are the keys themselves when they are immutable already).
 UXRef<UXObject> storedKey(const UXObject* key)
 {
+    if (auto* string = dynamic_cast<const UXString*>(key))
+        return string->copy();
     if (auto* array = dynamic_cast<const UXArray*>(key))
         return array->copy();
     if (auto* dictionary = dynamic_cast<const UXDictionary*>(key))

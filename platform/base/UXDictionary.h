@@ -4,7 +4,8 @@
 //
 // Keys are any objects, compared with isEqual and hash (strings, numbers, dates, …): the number
 // 1 and the number 1.0 are the same key, the boolean true is another. Keys and values are
-// retained; array and dictionary keys are copied so that later edits cannot change their hash.
+// retained; mutable string, array and dictionary keys are copied so that later edits cannot
+// change their hash.
 // Null is neither a key nor a value: setting a null value removes the key, a null key does
 // nothing. Replacing the value of an existing key keeps the key's place in the order.
 // Equality is deep and ignores order (same keys, isEqual values). copy() answers an immutable

@@ -1,6 +1,7 @@
 #include "platform/base/UXString.h"
 
 #include "platform/base/UXArray.h"
+#include "platform/base/UXMutableString.h"
 
 #include <algorithm>
 #include <charconv>
@@ -509,6 +510,10 @@ bool UXString::boolValue() const
         s.remove_prefix(1);
     return !s.empty() && s[0] >= '1' && s[0] <= '9';
 }
+
+UXRef<UXString> UXString::copy() const { return UXRef<UXString>(const_cast<UXString*>(this)); }
+
+UXRef<UXMutableString> UXString::mutableCopy() const { return UXMutableString::stringWithString(mUTF8); }
 
 UXRef<UXString> UXString::description() const
 {

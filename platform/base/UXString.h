@@ -24,6 +24,7 @@
 #include <string_view>
 
 class UXArray;
+class UXMutableString;
 
 enum UXStringCompareOptions : unsigned {
     UXStringCompareNone = 0,
@@ -89,6 +90,10 @@ public:
     int64_t longLongValue() const;
     // True for text starting (after spaces) with Y, y, T, t or a non-zero digit.
     bool boolValue() const;
+
+    // An immutable string of the same text (this one, unless it is a UXMutableString).
+    virtual UXRef<UXString> copy() const;
+    UXRef<UXMutableString> mutableCopy() const;
 
     UXRef<UXString> description() const override;
     bool isEqual(const UXObject* other) const override;
