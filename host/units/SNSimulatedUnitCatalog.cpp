@@ -1,0 +1,50 @@
+#include "host/units/SNSimulatedUnitCatalog.h"
+
+#include "host/units/SNGenericUnit.h"
+#include "platform/base/UXMake.h"
+
+SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
+{
+    static SNSimulatedUnitCatalog* catalog = [] {
+        auto* made = new SNSimulatedUnitCatalog;
+        made->registerUnit("generic", [] { return UXRef<SNSimulatedUnit>(UX::make<SNGenericUnit>()); });
+        return made;
+    }();
+    return *catalog;
+}
+
+bool SNSimulatedUnitCatalog::registerUnit(std::string name, Maker maker)
+{
+    if (name.empty() || !maker)
+        return false;
+    std::lock_guard lock(mMutex);
+    return mMakers.emplace(std::move(name), std::move(maker)).second;
+}
+
+UXRef<SNSimulatedUnit> SNSimulatedUnitCatalog::makeUnit(std::string_view name) const
+{
+    Maker maker;
+    {
+        std::lock_guard lock(mMutex);
+        auto found = mMakers.find(name);
+        if (found == mMakers.end())
+            return {};
+        maker = found->second;
+    }
+    return maker(); // outside the lock: a unit's init may consult the catalog
+}
+
+bool SNSimulatedUnitCatalog::contains(std::string_view name) const
+{
+    std::lock_guard lock(mMutex);
+    return mMakers.find(name) != mMakers.end();
+}
+
+std::vector<std::string> SNSimulatedUnitCatalog::names() const
+{
+    std::lock_guard lock(mMutex);
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : mMakers)
+        names.push_back(name);
+    return names;
+}
