@@ -5,6 +5,7 @@
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXImage.h"
+#include "platform/graphics/UXShadow.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXCursor.h"
 #include "platform/ui/UXEvent.h"
@@ -144,6 +145,7 @@ bool UXWindow::init(UXRect contentRect, uint32_t styleMask)
     mStyleMask = styleMask;
     mFrame = frameRectForContentRect(contentRect, styleMask);
     mBackgroundColor = UXColor::colorWithDeviceWhite(0.93, 1);
+    mHasShadow = (styleMask & UXWindowStyleMaskTitled) != 0;
     UXRef<UXView> content = UX::makeWithFrame<UXView>(UXRect{UXZeroPoint, contentRect.size});
     content->setAutoresizingMask(UXViewWidthSizable | UXViewHeightSizable);
     setContentView(content);
@@ -856,26 +858,43 @@ void UXWindow::displayIfNeeded()
     cairo_surface_flush(context->surface());
 }
 
-void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft)
+void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow)
 {
     displayIfNeeded();
     if (mBacking) {
         cairo_t* cr = target->cairoContext();
-        cairo_save(cr);
-        cairo_translate(cr, mFrame.origin.x - targetTopLeft.x, targetTopLeft.y - UXMaxY(mFrame));
-        double scale = mBacking->backingScaleFactor();
-        cairo_scale(cr, 1 / scale, 1 / scale);
-        cairo_set_source_surface(cr, mBacking->surface(), 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_paint_with_alpha(cr, mAlpha);
-        cairo_restore(cr);
+        const double ox = mFrame.origin.x - targetTopLeft.x, oy = targetTopLeft.y - UXMaxY(mFrame);
+        const double scale = mBacking->backingScaleFactor();
+        auto paint = [&] {
+            cairo_save(cr);
+            cairo_translate(cr, ox, oy);
+            cairo_scale(cr, 1 / scale, 1 / scale);
+            cairo_set_source_surface(cr, mBacking->surface(), 0, 0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_paint_with_alpha(cr, mAlpha);
+            cairo_restore(cr);
+        };
+        if (castShadow && mHasShadow) {
+            // The window's rectangle casts a soft shadow a little below it.
+            UXRef<UXShadow> shadow = UX::make<UXShadow>();
+            shadow->setShadowOffset(UXSize{0, -3});
+            shadow->setShadowBlurRadius(8);
+            shadow->setShadowColor(UXColor::colorWithDeviceWhite(0, 0.35 * mAlpha));
+            target->saveGraphicsState();
+            target->setShadow(shadow);
+            target->drawWithShadow(
+                [&](cairo_t* c) { cairo_rectangle(c, ox, oy, mFrame.size.width, mFrame.size.height); }, paint);
+            target->restoreGraphicsState();
+        } else {
+            paint();
+        }
     }
     std::vector<UXRef<UXWindow>> children = mChildWindows;
     std::stable_sort(children.begin(), children.end(),
                      [](const UXRef<UXWindow>& a, const UXRef<UXWindow>& b) { return a->mLevel < b->mLevel; });
     for (const UXRef<UXWindow>& child : children)
         if (child->mVisible)
-            child->compositeInto(target, targetTopLeft);
+            child->compositeInto(target, targetTopLeft, true);
 }
 
 UXRef<UXGraphicsContext> UXWindow::snapshotContext()
@@ -888,7 +907,7 @@ UXRef<UXGraphicsContext> UXWindow::snapshotContext()
         return nullptr;
     bool wasVisible = mVisible;
     mVisible = true; // a snapshot of a window not on screen still shows the window itself
-    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)});
+    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)}, false);
     mVisible = wasVisible;
     cairo_surface_flush(target->surface());
     return target;

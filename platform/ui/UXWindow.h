@@ -98,6 +98,8 @@ public:
     void setOpaque(bool opaque);
     UXColor* backgroundColor() const;
     void setBackgroundColor(UXColor* color);
+    // Titled windows have a shadow by default, borderless ones not. Child windows cast theirs
+    // in snapshots.
     bool hasShadow() const { return mHasShadow; }
     void setHasShadow(bool value) { mHasShadow = value; }
     bool ignoresMouseEvents() const { return mIgnoresMouseEvents; }
@@ -185,7 +187,9 @@ private:
     friend class UXView;
     void viewDidInvalidate() {}
     void layoutContentView();
-    void compositeInto(UXGraphicsContext* target, UXPoint screenOrigin);
+    // Draws the window (and its children) into `target`, whose top-left corner is at
+    // `targetTopLeft` on the screen; child windows cast their shadows on what lies below.
+    void compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow);
     void drawTitleBar(UXGraphicsContext* context);
     void ensureBacking();
     void collectTrackingAreas(UXView* view, std::vector<UXTrackingArea*>& out) const;

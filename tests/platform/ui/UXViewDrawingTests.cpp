@@ -1,8 +1,11 @@
 // Drawing: placement in flipped and unflipped views, dirty rectangles, what gets redrawn, hidden
 // views, bounds scaling, child-window compositing and 2x backing.
 
+#include "platform/base/UXDictionary.h"
 #include "platform/base/UXMake.h"
+#include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXFont.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/ui/UXView.h"
@@ -289,4 +292,96 @@ TEST(UXViewDrawing, TitledWindowsKeepTheTitleBarAboveTheContent)
     window->setContentSize(UXSize{120, 80});
     EXPECT_DOUBLE_EQ(UXMaxY(window->frame()), 50 + UXWindowTitleBarHeight);
     expectRect(fill->frame(), 0, 0, 120, 80);
+}
+
+TEST(UXViewDrawing, ChildWindowsWithAShadowCastItBelowThem)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> parent = whiteWindow(driver, 200, 200);
+    UXRef<UXWindow> balloon = UX::make<UXWindow>(UXMakeRect(50, 80, 100, 40), UXWindowStyleMaskBorderless);
+    EXPECT_FALSE(balloon->hasShadow()); // borderless: none unless asked
+    balloon->setBackgroundColor(UXColor::whiteColor());
+    parent->addChildWindow(balloon);
+    UXRef<UXGraphicsContext> plain = driver.snapshot(parent);
+    EXPECT_TRUE(isWhite(UITestDriver::pixel(plain, parent, UXPoint{100, 77})));
+
+    balloon->setHasShadow(true);
+    UXRef<UXGraphicsContext> shot = driver.snapshot(parent);
+    UITestDriver::RGBA below = UITestDriver::pixel(shot, parent, UXPoint{100, 77});
+    UITestDriver::RGBA above = UITestDriver::pixel(shot, parent, UXPoint{100, 123});
+    UITestDriver::RGBA far = UITestDriver::pixel(shot, parent, UXPoint{100, 20});
+    EXPECT_LT(below.r, 0.9);     // darkened just below the window
+    EXPECT_LT(below.r, above.r); // more below than above: the shadow falls downwards
+    EXPECT_TRUE(isWhite(far));
+    // The window itself stays on top of its shadow.
+    EXPECT_TRUE(isWhite(UITestDriver::pixel(shot, parent, UXPoint{100, 100})));
+}
+
+namespace {
+
+// Draws a big "T" in its bounds.
+class LetterView : public UXView {
+    UX_CLASS(LetterView, UXView)
+public:
+    bool flipped = false;
+    bool isFlipped() const override { return flipped; }
+    void drawRect(UXRect) override
+    {
+        UXRef<UXDictionary> attributes =
+            UXAttributedString::attributesWithFont(UXFont::boldSystemFontOfSize(40), UXColor::blackColor());
+        UXAttributedString::attributedString("T", attributes)->drawInRect(bounds());
+    }
+};
+
+// Ink (dark pixels) per row of a window area, top row first.
+std::vector<int> inkRows(UXGraphicsContext* shot, int x0, int x1, int y0, int y1)
+{
+    std::vector<int> rows;
+    for (int y = y0; y < y1; ++y) {
+        int ink = 0;
+        for (int x = x0; x < x1; ++x)
+            if (shot->colorAtPixel(x, y)->redComponent() < 0.5)
+                ++ink;
+        rows.push_back(ink);
+    }
+    return rows;
+}
+
+// True when the widest inked row lies in the upper half of the inked rows (a "T" reads upright).
+bool readsUpright(const std::vector<int>& rows)
+{
+    int first = -1, last = -1, widest = -1, widestInk = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (rows[size_t(i)] == 0)
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+        if (rows[size_t(i)] > widestInk) {
+            widestInk = rows[size_t(i)];
+            widest = i;
+        }
+    }
+    return first >= 0 && widest < (first + last) / 2;
+}
+
+} // namespace
+
+TEST(UXViewDrawing, TextReadsUprightInFlippedAndUnflippedViews)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = whiteWindow(driver, 120, 60);
+    UXRef<LetterView> up = UX::makeWithFrame<LetterView>(UXMakeRect(0, 0, 60, 60));
+    UXRef<LetterView> down = UX::makeWithFrame<LetterView>(UXMakeRect(60, 0, 60, 60));
+    down->flipped = true;
+    window->contentView()->addSubview(up);
+    window->contentView()->addSubview(down);
+    UXRef<UXGraphicsContext> shot = driver.snapshot(window);
+    std::vector<int> left = inkRows(shot, 0, 60, 0, 60);
+    std::vector<int> right = inkRows(shot, 60, 120, 0, 60);
+    EXPECT_TRUE(readsUpright(left));
+    EXPECT_TRUE(readsUpright(right));
+    // Both sit at the top of their boxes (the first line of a box starts at its top).
+    EXPECT_EQ(left, right);
+    driver.writePNG(window, "upright-text");
 }

@@ -392,3 +392,51 @@ TEST(UXViewGeometry, NonFiniteFramesAreNeutralisedAndDoNotBreakLaterWork)
     // Drawing still works afterwards.
     EXPECT_NE(driver.snapshot(window), nullptr);
 }
+
+namespace {
+
+class LiveResizeView : public UXView {
+    UX_CLASS(LiveResizeView, UXView)
+public:
+    std::vector<std::string> calls;
+    void viewWillStartLiveResize() override { calls.push_back(inLiveResize() ? "start(in)" : "start"); }
+    void viewDidEndLiveResize() override { calls.push_back(inLiveResize() ? "end(in)" : "end"); }
+};
+
+} // namespace
+
+TEST(UXViewTree, LiveResizeReachesEveryViewAndTheQueryFollowsIt)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 100, 100));
+    UXRef<LiveResizeView> outer = UX::makeWithFrame<LiveResizeView>(UXMakeRect(0, 0, 50, 50));
+    UXRef<LiveResizeView> inner = UX::makeWithFrame<LiveResizeView>(UXMakeRect(0, 0, 10, 10));
+    outer->addSubview(inner);
+    window->contentView()->addSubview(outer);
+    EXPECT_FALSE(inner->inLiveResize());
+    window->beginLiveResize();
+    EXPECT_TRUE(inner->inLiveResize());
+    window->setFrame(UXMakeRect(0, 0, 150, 150));
+    window->endLiveResize();
+    EXPECT_FALSE(inner->inLiveResize());
+    EXPECT_EQ(outer->calls, (std::vector<std::string>{"start(in)", "end"}));
+    EXPECT_EQ(inner->calls, (std::vector<std::string>{"start(in)", "end"}));
+    // A view outside a window is never in a live resize.
+    EXPECT_FALSE(makeView(0, 0, 1, 1)->inLiveResize());
+}
+
+TEST(UXViewTree, VisibleRectIsClippedByTheAncestorsAndTooltipsAreKept)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 100, 100), UXWindowStyleMaskBorderless);
+    UXRef<UXView> clip = makeView(10, 10, 50, 50);
+    UXRef<UXView> wide = makeView(-20, 30, 200, 40);
+    clip->addSubview(wide);
+    expectRect(wide->visibleRect(), 0, 0, 0, 0); // not in a window yet
+    window->contentView()->addSubview(clip);
+    expectRect(wide->visibleRect(), 20, 0, 50, 20);
+    clip->setHidden(true);
+    expectRect(wide->visibleRect(), 0, 0, 0, 0);
+    wide->setToolTip(UXStr("Bypass"));
+    EXPECT_EQ(wide->toolTip()->UTF8String(), "Bypass");
+}
