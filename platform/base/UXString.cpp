@@ -136,12 +136,14 @@ constexpr std::string_view kBaseLetters =
     "SsTtTt..UuUuUuUu"  // U+0160
     "UuUuWwYyYZzZzZz."; // U+0170
 
-// The folded form of c for comparison, or 0 when c is ignored.
+constexpr char32_t kIgnored = 0xFFFFFFFF;
+
+// The folded form of c for comparison, or kIgnored.
 char32_t fold(char32_t c, UXStringCompareOptions options)
 {
     if (options & UXDiacriticInsensitiveSearch) {
         if (c >= 0x300 && c <= 0x36F)
-            return 0;
+            return kIgnored;
         if (c >= 0xC0 && c <= 0x17F && kBaseLetters[c - 0xC0] != '.')
             c = static_cast<unsigned char>(kBaseLetters[c - 0xC0]);
     }
@@ -426,17 +428,22 @@ UXComparisonResult UXString::compare(const UXString* other, UXStringCompareOptio
         int order = mUTF8.compare(other->mUTF8);
         return order < 0 ? UXOrderedAscending : (order > 0 ? UXOrderedDescending : UXOrderedSame);
     }
+    // The next folded code point, or -1 at the end.
+    auto next = [options](std::string_view text, size_t& i) -> int64_t {
+        while (i < text.size()) {
+            char32_t c = fold(decodeUTF8(text, i), options);
+            if (c != kIgnored)
+                return c;
+        }
+        return -1;
+    };
     std::string_view a = mUTF8, b = other->mUTF8;
     size_t i = 0, j = 0;
     while (true) {
-        char32_t ca = 0, cb = 0;
-        while (i < a.size() && (ca = fold(decodeUTF8(a, i), options)) == 0) {
-        }
-        while (j < b.size() && (cb = fold(decodeUTF8(b, j), options)) == 0) {
-        }
+        int64_t ca = next(a, i), cb = next(b, j);
         if (ca != cb)
             return ca < cb ? UXOrderedAscending : UXOrderedDescending;
-        if (ca == 0)
+        if (ca < 0)
             return UXOrderedSame; // both ended
     }
 }

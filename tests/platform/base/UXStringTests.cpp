@@ -78,6 +78,8 @@ TEST(UXStringTests, CompareWithCaseAndDiacriticOptions)
         {"\xC3\xB8", "o", caseless | accentless, UXOrderedDescending},             // ø has no accent
         {"\xC5\x82", "l", accentless, UXOrderedDescending},                        // ł neither
         {"\xC5\xBF", "S", caseless, UXOrderedSame},                                // long s
+        {"a\xCC\x81", "a", accentless, UXOrderedSame},                              // trailing mark
+        {"ab", "a\xCC\x81", accentless, UXOrderedDescending},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -86,6 +88,8 @@ TEST(UXStringTests, CompareWithCaseAndDiacriticOptions)
     }
     EXPECT_EQ(UXStr("a")->caseInsensitiveCompare(UXStr("A")), UXOrderedSame);
     EXPECT_EQ(UXStr("a")->compare(nullptr), UXOrderedDescending);
+    // A NUL character is compared like any other, not skipped.
+    EXPECT_EQ(UXStr(std::string_view("a\0b", 3))->compare(UXStr("ab"), caseless), UXOrderedAscending);
 }
 
 TEST(UXStringTests, CaseMappingPrefixSuffixAndPieces)
