@@ -253,14 +253,8 @@ cairo_operator_t UXGraphicsContext::cairoOperatorFor(UXCompositingOperation oper
 
 // MARK: coordinates
 
-void UXGraphicsContext::translate(double dx, double dy)
-{
-    if (isFiniteValue(dx) && isFiniteValue(dy))
-        cairo_translate(mCairo, dx, dy);
-}
-
 // An empty clip: nothing drawn until the state is restored. Used where Cairo would otherwise
-// be handed a matrix it cannot invert.
+// be handed a matrix it cannot invert (and would enter its error state for good).
 static void clipEverything(cairo_t* cr)
 {
     cairo_new_path(cr);
@@ -268,24 +262,7 @@ static void clipEverything(cairo_t* cr)
     cairo_clip(cr);
 }
 
-void UXGraphicsContext::scale(double sx, double sy)
-{
-    if (!isFiniteValue(sx) || !isFiniteValue(sy))
-        return;
-    if (sx == 0 || sy == 0) {
-        clipEverything(mCairo);
-        return;
-    }
-    cairo_scale(mCairo, sx, sy);
-}
-
-void UXGraphicsContext::rotateByDegrees(double degrees)
-{
-    if (isFiniteValue(degrees))
-        cairo_rotate(mCairo, degrees * M_PI / 180);
-}
-
-static bool usableMatrix(const cairo_matrix_t& m)
+static bool finiteMatrix(const cairo_matrix_t& m)
 {
     for (double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})
         if (!isFiniteValue(v))
@@ -293,21 +270,55 @@ static bool usableMatrix(const cairo_matrix_t& m)
     return true;
 }
 
+// Cairo needs every transform it holds to be invertible; a determinant that is zero, that
+// underflows or overflows, would put the context into its error state.
 static bool invertibleMatrix(const cairo_matrix_t& m)
 {
-    cairo_matrix_t copy = m;
-    return cairo_matrix_invert(&copy) == CAIRO_STATUS_SUCCESS;
+    double det = m.xx * m.yy - m.xy * m.yx;
+    return finiteMatrix(m) && isFiniteValue(det) && det != 0 && isFiniteValue(1 / det);
+}
+
+// Installs the transform `m` applied before the current one, when Cairo can hold the result.
+static void applyBefore(cairo_t* cr, const cairo_matrix_t& m)
+{
+    if (!finiteMatrix(m))
+        return;
+    cairo_matrix_t ctm, result;
+    cairo_get_matrix(cr, &ctm);
+    cairo_matrix_multiply(&result, &m, &ctm);
+    if (!invertibleMatrix(m) || !invertibleMatrix(result)) {
+        clipEverything(cr);
+        return;
+    }
+    cairo_set_matrix(cr, &result);
+}
+
+void UXGraphicsContext::translate(double dx, double dy)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, dx, dy);
+    applyBefore(mCairo, m);
+}
+
+void UXGraphicsContext::scale(double sx, double sy)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sx, sy);
+    applyBefore(mCairo, m);
+}
+
+void UXGraphicsContext::rotateByDegrees(double degrees)
+{
+    if (!isFiniteValue(degrees))
+        return;
+    cairo_matrix_t m;
+    cairo_matrix_init_rotate(&m, degrees * M_PI / 180);
+    applyBefore(mCairo, m);
 }
 
 void UXGraphicsContext::concat(const cairo_matrix_t& matrix)
 {
-    if (!usableMatrix(matrix))
-        return;
-    if (!invertibleMatrix(matrix)) {
-        clipEverything(mCairo);
-        return;
-    }
-    cairo_transform(mCairo, &matrix);
+    applyBefore(mCairo, matrix);
 }
 
 cairo_matrix_t UXGraphicsContext::currentTransform() const
@@ -319,7 +330,7 @@ cairo_matrix_t UXGraphicsContext::currentTransform() const
 
 void UXGraphicsContext::setTransform(const cairo_matrix_t& matrix)
 {
-    if (!usableMatrix(matrix))
+    if (!finiteMatrix(matrix))
         return;
     if (!invertibleMatrix(matrix)) {
         clipEverything(mCairo);
@@ -332,8 +343,9 @@ void UXGraphicsContext::applyYUpTransform(double height)
 {
     if (!isFiniteValue(height))
         return;
-    cairo_translate(mCairo, 0, height);
-    cairo_scale(mCairo, 1, -1);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1, 0, 0, -1, 0, height);
+    applyBefore(mCairo, m);
 }
 
 bool UXGraphicsContext::isFlipped() const

@@ -101,6 +101,8 @@ TEST(GraphicsContext, BadTransformsAndClipsLeaveLaterDrawingIntact)
     cairo_matrix_t bad{nan, 0, 0, 1, 0, 0};
     context->concat(bad);
     EXPECT_TRUE(context->isFlipped()); // none of the above changed the transform
+    context->scale(1e-200, 1e-200);    // determinant underflows: not invertible for Cairo
+    EXPECT_EQ(cairo_status(context->cairoContext()), CAIRO_STATUS_SUCCESS);
     context->scale(0, 1);              // not invertible: nothing shows until the restore
     UXColor::redColor()->set();
     UXBezierPath::fillRect(UXMakeRect(0, 0, 20, 20));
