@@ -134,7 +134,11 @@ void UXApplication::windowDidOrderOut(UXWindow* window)
 {
     UXRef<UXWindow> keep(window);
     window->mVisible = false;
-    window->mouseLeftWindow(nullptr);
+    // No exit events for a window leaving the screen (it may be closing); its areas start over
+    // from their assumed state when it comes back.
+    if (mPointerWindow.address() == window)
+        mPointerWindow = nullptr;
+    window->resetTrackingState();
     mOrdered.erase(std::remove(mOrdered.begin(), mOrdered.end(), keep), mOrdered.end());
     if (keyWindow() == window) {
         setKeyWindow(nullptr);

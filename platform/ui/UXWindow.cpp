@@ -613,6 +613,16 @@ void UXWindow::updateTrackingAreasForLocation(UXPoint location, UXEvent* cause, 
         send(area, UXEventTypeMouseMoved);
 }
 
+void UXWindow::resetTrackingState()
+{
+    if (!mContentView)
+        return;
+    std::vector<UXTrackingArea*> areas;
+    collectTrackingAreas(mContentView, areas);
+    for (UXTrackingArea* area : areas)
+        area->mInside = (area->options() & UXTrackingAssumeInside) != 0;
+}
+
 void UXWindow::mouseLeftWindow(UXEvent* cause)
 {
     // A point no view contains: every area the pointer was inside sends its exit.

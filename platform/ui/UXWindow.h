@@ -195,6 +195,8 @@ private:
     void collectTrackingAreas(UXView* view, std::vector<UXTrackingArea*>& out) const;
     bool trackingAreaIsActive(const UXTrackingArea* area) const;
     void forgetView(UXView* view);
+    // Puts every tracking area back to its assumed state, without events.
+    void resetTrackingState();
 
     uint32_t mStyleMask = UXWindowStyleMaskBorderless;
     UXRect mFrame;

@@ -468,3 +468,122 @@ TEST(UXEventRouting, DetachedMouseKeepsTheCursorStillWhileDragsReportDeltas)
     UXCursor::pointingHandCursor()->set();
     EXPECT_EQ(UXCursor::currentCursor(), UXCursor::pointingHandCursor());
 }
+
+TEST(UXEventRouting, TrackingAreaActivityFollowsKeyWindowAndFirstResponderOptions)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 200, 100));
+    UXRef<UXWindow> other = driver.makeWindow(UXMakeRect(300, 0, 100, 100));
+    std::vector<Record> log;
+    UXRef<RecordingView> keyOnly = makeRecorder("key", UXMakeRect(0, 0, 100, 100), &log);
+    UXRef<RecordingView> firstOnly = makeRecorder("first", UXMakeRect(100, 0, 100, 100), &log);
+    firstOnly->acceptsFirst = true;
+    window->contentView()->addSubview(keyOnly);
+    window->contentView()->addSubview(firstOnly);
+    // In-visible-rect areas ignore their own rectangle and follow the view's visible part.
+    keyOnly->addTrackingArea(UXTrackingArea::trackingArea(
+        UXZeroRect, UXTrackingMouseEnteredAndExited | UXTrackingActiveInKeyWindow | UXTrackingInVisibleRect, keyOnly,
+        nullptr));
+    firstOnly->addTrackingArea(UXTrackingArea::trackingArea(
+        UXMakeRect(0, 0, 100, 100), UXTrackingMouseEnteredAndExited | UXTrackingActiveWhenFirstResponder, firstOnly,
+        nullptr));
+
+    other->makeKeyWindow(); // the window with the areas is not key: nothing is active
+    driver.moveTo(window, UXPoint{50, 50});
+    driver.moveTo(window, UXPoint{150, 50});
+    EXPECT_TRUE(log.empty());
+
+    window->makeKeyWindow();
+    driver.moveTo(window, UXPoint{50, 50});
+    driver.moveTo(window, UXPoint{150, 50}); // the second view is not first responder yet
+    EXPECT_EQ(names(log), (std::vector<std::string>{"key:entered", "key:exited"}));
+
+    log.clear();
+    window->makeFirstResponder(firstOnly);
+    driver.moveTo(window, UXPoint{160, 50});
+    driver.moveTo(window, UXPoint{50, 50});
+    EXPECT_EQ(names(log), (std::vector<std::string>{"first:entered", "first:exited", "key:entered"}));
+}
+
+TEST(UXEventRouting, CursorRectanglesAndCursorUpdateEvents)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 200, 100));
+    std::vector<Record> log;
+    UXRef<RecordingView> view = makeRecorder("v", UXMakeRect(100, 0, 100, 100), &log);
+    window->contentView()->addSubview(view);
+    view->addCursorRect(UXMakeRect(0, 0, 50, 100), UXCursor::crosshairCursor());
+    EXPECT_EQ(window->cursorForLocation(UXPoint{120, 50}), UXCursor::crosshairCursor());
+    EXPECT_EQ(window->cursorForLocation(UXPoint{170, 50}), nullptr);
+    window->discardCursorRects();
+    EXPECT_EQ(window->cursorForLocation(UXPoint{120, 50}), nullptr);
+
+    struct CursorUpdater : public RecordingView {
+        int updates = 0;
+        void cursorUpdate(UXEvent* e) override
+        {
+            ++updates;
+            EXPECT_EQ(e->type(), UXEventTypeCursorUpdate);
+        }
+    };
+    UXRef<CursorUpdater> updater = UXRef<CursorUpdater>::adopt(new CursorUpdater);
+    updater->initWithFrame(UXMakeRect(0, 0, 100, 100));
+    window->contentView()->addSubview(updater);
+    updater->addTrackingArea(UXTrackingArea::trackingArea(UXMakeRect(0, 0, 100, 100),
+                                                          UXTrackingCursorUpdate | UXTrackingActiveAlways, updater,
+                                                          nullptr));
+    driver.moveTo(window, UXPoint{50, 50});
+    driver.moveTo(window, UXPoint{60, 50});
+    EXPECT_EQ(updater->updates, 1);
+}
+
+TEST(UXEventRouting, ChildWindowsTakeTheClicksOverThemAndScreenEventsFindTheirWindow)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> parent = driver.makeWindow(UXMakeRect(100, 100, 200, 200));
+    UXRef<UXWindow> child = UX::make<UXWindow>(UXMakeRect(150, 150, 50, 50), UXWindowStyleMaskBorderless);
+    parent->addChildWindow(child);
+    std::vector<Record> log;
+    parent->contentView()->addSubview(makeRecorder("parent", UXMakeRect(0, 0, 200, 200), &log));
+    child->contentView()->addSubview(makeRecorder("child", UXMakeRect(0, 0, 50, 50), &log));
+    driver.click(parent, UXPoint{60, 60});
+    driver.click(parent, UXPoint{10, 10});
+    EXPECT_EQ(names(log), (std::vector<std::string>{"child:down", "child:up", "parent:down", "parent:up"}));
+    EXPECT_DOUBLE_EQ(log[0].location.x, 10);
+
+    // An event without a window carries a screen location (as the window system posts them).
+    log.clear();
+    UXApplication* app = UXApplication::sharedApplication();
+    app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseDown, UXPoint{160, 160}, 0, 0, nullptr));
+    app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseUp, UXPoint{160, 160}, 0, 0, nullptr));
+    driver.processEvents();
+    EXPECT_EQ(names(log), (std::vector<std::string>{"child:down", "child:up"}));
+    EXPECT_DOUBLE_EQ(app->mouseLocation().x, 160);
+    // Nowhere: dropped.
+    app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseDown, UXPoint{1000, 1000}, 0, 0, nullptr));
+    EXPECT_EQ(driver.processEvents(), 1u);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(UXEventRouting, NextEventMatchingMaskTakesOnlyMatchingEvents)
+{
+    UITestDriver driver;
+    UXApplication* app = UXApplication::sharedApplication();
+    app->postEvent(UXEvent::mouseEvent(UXEventTypeMouseMoved, UXPoint{}, 0, 0, nullptr));
+    app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseUp, UXPoint{}, 0, 0, nullptr));
+    UXEventMask upOnly = UXEventMaskFromType(UXEventTypeLeftMouseUp);
+    UXRef<UXEvent> peeked = app->nextEventMatchingMask(upOnly, UXDistantFuture, nullptr, false);
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(peeked->type(), UXEventTypeLeftMouseUp);
+    EXPECT_EQ(app->queuedEventCount(), 2u);
+    EXPECT_EQ(app->nextEventMatchingMask(upOnly, UXDistantFuture, nullptr, true), peeked);
+    EXPECT_EQ(app->queuedEventCount(), 1u);
+    // Nothing matching and a manual clock: null at once, after the due work of the mode ran.
+    int fired = 0;
+    UXRef<UXTimer> timer = UXTimer::timer(0, false, nullptr, [&](UXTimer*) { ++fired; });
+    UXRunLoop::mainRunLoop()->addTimer(timer, UXEventTrackingRunLoopMode());
+    EXPECT_EQ(app->nextEventMatchingMask(upOnly, UXDistantFuture, UXEventTrackingRunLoopMode(), true), nullptr);
+    EXPECT_EQ(fired, 1);
+    app->discardEventsMatchingMask(UXEventMaskAny);
+    EXPECT_EQ(app->queuedEventCount(), 0u);
+}
