@@ -202,6 +202,19 @@ TEST_F(SNEventListenerTest, DeliveryHappensOnlyInTheListenersModes)
     run(UXDefaultRunLoopMode());
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1].listener, 1);
+
+    // No run loop and no mode: the current thread's loop in the common modes.
+    heard.clear();
+    tags.push_back(std::make_unique<Tag>(Tag{this, 2}));
+    SNListener* defaults = nullptr;
+    ASSERT_EQ(SNEventListenerCreate(callback, tags.back().get(), nullptr, nullptr, 0.05, 0.05, &defaults), kSNNoErr);
+    listeners.push_back(defaults);
+    add(defaults, a, kSNEvent_ParameterValueChange, 0);
+    clock->advance(1.0);
+    set(nullptr, nullptr, 0, 2.0f);
+    run(UXModalPanelRunLoopMode());
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].listener, 2);
 }
 
 TEST_F(SNEventListenerTest, ABurstIsCoalescedToOnePerIntervalAndItsLastValueArrives)
@@ -386,6 +399,7 @@ TEST_F(SNEventListenerTest, ArgumentsAreChecked)
     SoundNodeEvent noUnit = SNMakeParameterEvent(kSNEvent_ParameterValueChange, nullptr, 0);
     EXPECT_EQ(SNEventListenerAddEventType(l, a, &noUnit), kSNErr_InvalidUnit);
     EXPECT_EQ(SNParameterSet(l, a, nullptr, 1.0f, 0), kSNErr_InvalidArgument);
+    EXPECT_EQ(SNListenerDispose(nullptr), kSNErr_InvalidListener);
     EXPECT_EQ(set(l, a, 99, 1.0f), kSNErr_InvalidParameter) << "the unit's status comes back";
 }
 
