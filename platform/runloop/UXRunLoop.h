@@ -82,8 +82,9 @@ public:
     bool runOnce(UXString* mode, UXTimeInterval untilTime);
     // Passes until untilTime, until stop(), or (manual clock) until nothing more is due.
     void run(UXString* mode, UXTimeInterval untilTime);
-    // Passes without waiting until one handles nothing. A perform or timer that keeps re-queueing
-    // itself with no delay keeps this going; repeating timers cannot (they wait an interval).
+    // Passes without waiting until one handles nothing. A perform that keeps re-queueing itself
+    // keeps this going; so does, on the system clock, a repeating timer whose interval is shorter
+    // than a pass. On a manual clock time stands still, so each timer fires at most once.
     void runUntilIdle(UXString* mode = nullptr);
     // Ends the innermost run() after its current pass. Thread-safe. Does nothing outside run().
     void stop();

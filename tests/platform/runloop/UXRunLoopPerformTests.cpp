@@ -77,8 +77,11 @@ TEST_F(PerformTest, PerformOnMainThreadRunsAfterTheCurrentWorkOrAtOnceWhenWaitin
         UXRunLoop::performOnMainThread(nullptr, [&] { log.push_back("waited"); }, true);
         log.push_back("event handled");
     }, {UXDefaultRunLoopMode()});
-    runLoop()->runUntilIdle();
+    EXPECT_TRUE(runLoop()->runOnce(UXDefaultRunLoopMode(), now()));
+    EXPECT_EQ(log, (std::vector<std::string>{"waited", "event handled"})) << "queued during a pass: next pass";
+    EXPECT_TRUE(runLoop()->runOnce(UXDefaultRunLoopMode(), now()));
     EXPECT_EQ(log, (std::vector<std::string>{"waited", "event handled", "deferred"}));
+    EXPECT_FALSE(runLoop()->runOnce(UXDefaultRunLoopMode(), now())) << "nothing left";
 
     // The default modes are the common modes: it also runs while a control tracks the mouse.
     log.clear();
