@@ -37,7 +37,7 @@ bool isFinite(UXRect r)
 
 // One view of the tree, as the display pass sees it.
 struct DrawItem {
-    UXView* view;
+    UXRef<UXView> view; // kept alive should a drawRect change the tree
     UXView::Transform toWindow;
     UXRect clip; // the part of the window the view may draw in (base coordinates)
     long index;  // position in drawing order
@@ -348,9 +348,10 @@ void UXWindow::orderFront()
 {
     mVisible = true;
     UXApplication::sharedApplication()->windowDidOrderFront(this);
-    for (const UXRef<UXWindow>& child : mChildWindows)
-        if (child->mVisible)
-            UXApplication::sharedApplication()->windowDidOrderFront(child);
+    // Children come along (also those added while this window was off screen).
+    std::vector<UXRef<UXWindow>> children = mChildWindows;
+    for (const UXRef<UXWindow>& child : children)
+        child->orderFront();
 }
 
 void UXWindow::orderOut()
@@ -861,14 +862,14 @@ void UXWindow::displayIfNeeded()
         cairo_matrix_t viewMatrix;
         cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
         context->concat(viewMatrix);
-        UXRef<UXView> view(item.view);
-        view->drawRect(inverseTransformRect(t, bounding));
+        item.view->drawRect(inverseTransformRect(t, bounding));
         context->restoreGraphicsState();
     }
     cairo_surface_flush(context->surface());
 }
 
-void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow)
+void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow,
+                             bool includeHiddenChildren)
 {
     displayIfNeeded();
     if (mBacking) {
@@ -903,8 +904,8 @@ void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, b
     std::stable_sort(children.begin(), children.end(),
                      [](const UXRef<UXWindow>& a, const UXRef<UXWindow>& b) { return a->mLevel < b->mLevel; });
     for (const UXRef<UXWindow>& child : children)
-        if (child->mVisible)
-            child->compositeInto(target, targetTopLeft, true);
+        if (child->mVisible || includeHiddenChildren)
+            child->compositeInto(target, targetTopLeft, true, includeHiddenChildren);
 }
 
 UXRef<UXGraphicsContext> UXWindow::snapshotContext()
@@ -915,10 +916,8 @@ UXRef<UXGraphicsContext> UXWindow::snapshotContext()
     UXRef<UXGraphicsContext> target = UXGraphicsContext::contextWithSize(mFrame.size, backingScaleFactor());
     if (!target)
         return nullptr;
-    bool wasVisible = mVisible;
-    mVisible = true; // a snapshot of a window not on screen still shows the window itself
-    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)}, false);
-    mVisible = wasVisible;
+    // A window off screen is shown as it would look ordered front: with all its children.
+    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)}, false, !mVisible);
     cairo_surface_flush(target->surface());
     return target;
 }

@@ -175,7 +175,8 @@ public:
     // The backing surface with the window's last drawing (created on first display).
     UXGraphicsContext* backingContext() const { return mBacking.get(); }
     // The window with its child windows (at their screen positions, above it, with their alpha),
-    // drawn up to date, in a new context covering the window's frame at the backing scale.
+    // drawn up to date, in a new context covering the window's frame at the backing scale. A
+    // window off screen is shown as it would look ordered front, with all its children.
     UXRef<UXGraphicsContext> snapshotContext();
     // The same as an image (its scale is the backing scale); null for a window without area.
     UXRef<UXImage> snapshot();
@@ -189,7 +190,9 @@ private:
     void layoutContentView();
     // Draws the window (and its children) into `target`, whose top-left corner is at
     // `targetTopLeft` on the screen; child windows cast their shadows on what lies below.
-    void compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow);
+    // Children off screen are left out unless `includeHiddenChildren`.
+    void compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow,
+                       bool includeHiddenChildren);
     void drawTitleBar(UXGraphicsContext* context);
     void ensureBacking();
     void collectTrackingAreas(UXView* view, std::vector<UXTrackingArea*>& out) const;

@@ -385,3 +385,19 @@ TEST(UXViewDrawing, TextReadsUprightInFlippedAndUnflippedViews)
     EXPECT_EQ(left, right);
     driver.writePNG(window, "upright-text");
 }
+
+TEST(UXViewDrawing, SnapshotsOfWindowsOffScreenShowTheirChildrenAndOrderingFrontShowsThem)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> parent = UX::make<UXWindow>(UXMakeRect(0, 0, 100, 100), UXWindowStyleMaskBorderless);
+    parent->setBackgroundColor(UXColor::whiteColor());
+    UXRef<UXWindow> child = UX::make<UXWindow>(UXMakeRect(10, 10, 20, 20), UXWindowStyleMaskBorderless);
+    child->setBackgroundColor(UXColor::redColor());
+    parent->addChildWindow(child);
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_TRUE(isRed(driver.pixelAt(parent, UXPoint{15, 15})));
+    parent->orderFront();
+    EXPECT_TRUE(child->isVisible());
+    parent->orderOut();
+    EXPECT_FALSE(child->isVisible());
+}

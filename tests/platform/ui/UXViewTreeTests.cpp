@@ -2,6 +2,7 @@
 
 #include "platform/base/UXMake.h"
 #include "platform/runloop/UXNotificationCenter.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 #include "tests/support/UITestDriver.h"
@@ -439,4 +440,27 @@ TEST(UXViewTree, VisibleRectIsClippedByTheAncestorsAndTooltipsAreKept)
     expectRect(wide->visibleRect(), 0, 0, 0, 0);
     wide->setToolTip(UXStr("Bypass"));
     EXPECT_EQ(wide->toolTip()->UTF8String(), "Bypass");
+}
+
+TEST(UXViewTree, ScreenSettingsAreCheckedAndWindowsFollowTheScreenScale)
+{
+    UITestDriver driver;
+    UXScreen* screen = UXScreen::mainScreen();
+    UXRect before = screen->frame();
+    EXPECT_FALSE(screen->setFrame(UXMakeRect(0, 0, std::numeric_limits<double>::infinity(), 10)));
+    EXPECT_FALSE(screen->setFrame(UXMakeRect(0, 0, 0, 10)));
+    EXPECT_EQ(screen->frame(), before);
+    EXPECT_FALSE(screen->setBackingScaleFactor(1.5));
+    EXPECT_EQ(screen->backingScaleFactor(), 1);
+    EXPECT_DOUBLE_EQ(UXMaxY(screen->visibleFrame()), UXMaxY(before) - UXScreen::menuBarHeight);
+
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 10, 10), UXWindowStyleMaskBorderless);
+    EXPECT_EQ(window->backingScaleFactor(), 1);
+    ASSERT_TRUE(screen->setBackingScaleFactor(2));
+    EXPECT_EQ(window->backingScaleFactor(), 2);
+    EXPECT_EQ(driver.snapshot(window)->pixelsWide(), 20);
+    window->setBackingScaleFactor(1); // the window's own choice wins
+    EXPECT_EQ(window->backingScaleFactor(), 1);
+    window->setBackingScaleFactor(3); // refused
+    EXPECT_EQ(window->backingScaleFactor(), 1);
 }
