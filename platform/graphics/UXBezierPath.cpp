@@ -117,11 +117,7 @@ void UXBezierPath::moveToPoint(UXPoint point)
 {
     if (!finitePoint(point))
         return;
-    // Consecutive moves collapse into the last one, as only the last one starts a subpath.
-    if (!mElements.empty() && mElements.back().type == UXMoveToBezierPathElement)
-        mElements.back().points[0] = point;
-    else
-        mElements.push_back({UXMoveToBezierPathElement, {point, {}, {}}});
+    mElements.push_back({UXMoveToBezierPathElement, {point, {}, {}}});
     mCurrentPoint = mSubpathStart = point;
     mHasCurrentPoint = true;
 }
