@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <future>
 #include <thread>
@@ -29,10 +28,12 @@ TEST(KMHostTime, TicksAreNanosecondsOfTheMonotonicClock)
 
 TEST(KMLocalDate, BreaksAWallClockTimeDownInTheSystemTimeZone)
 {
-    // 2026-03-04 05:06:07.891 UTC; the tests run in UTC unless TZ says otherwise.
-    const char* zone = std::getenv("TZ");
-    if (zone && *zone && std::string(zone) != "UTC" && std::string(zone) != "UTC0")
-        GTEST_SKIP() << "needs the UTC time zone";
+    // 2026-03-04 05:06:07.891 UTC; the expectations hold where the system time zone is UTC.
+    timespec probe{1772600767, 0};
+    tm local{};
+    localtime_r(&probe.tv_sec, &local);
+    if (local.tm_gmtoff != 0)
+        GTEST_SKIP() << "the system time zone is not UTC";
     timespec moment{1772600767, 891'500'000};
     KMLocalDate date = localDateFromTime(moment);
     EXPECT_EQ(date.year, 2026);
