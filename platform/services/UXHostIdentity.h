@@ -21,6 +21,7 @@ class UXHostIdentity : public UXObject {
 public:
     UXHostIdentity() = default;
 
+    bool init() override { return true; }
     // Either string may be null: a bundle without an identifier, or without a short version text.
     bool init(UXString* bundleIdentifier, uint32_t numericVersion, UXString* shortVersionString);
     // The same from UTF-8 texts; a null pointer stands for an absent entry.

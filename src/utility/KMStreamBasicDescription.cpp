@@ -14,16 +14,16 @@ KMStreamBasicDescription::KMStreamBasicDescription(double sampleRate, uint32_t f
                                                    uint32_t framesPerPacket, uint32_t bytesPerFrame,
                                                    uint32_t channelsPerFrame, uint32_t bitsPerChannel,
                                                    uint32_t formatFlags)
-    : mSampleRate(sampleRate),
-      mFormatID(formatID),
-      mFormatFlags(formatFlags),
-      mBytesPerPacket(bytesPerPacket),
-      mFramesPerPacket(framesPerPacket),
-      mBytesPerFrame(bytesPerFrame),
-      mChannelsPerFrame(channelsPerFrame),
-      mBitsPerChannel(bitsPerChannel),
-      mReserved(0)
 {
+    mSampleRate = sampleRate;
+    mFormatID = formatID;
+    mFormatFlags = formatFlags;
+    mBytesPerPacket = bytesPerPacket;
+    mFramesPerPacket = framesPerPacket;
+    mBytesPerFrame = bytesPerFrame;
+    mChannelsPerFrame = channelsPerFrame;
+    mBitsPerChannel = bitsPerChannel;
+    mReserved = 0;
 }
 
 void KMStreamBasicDescription::clearFormatFields()

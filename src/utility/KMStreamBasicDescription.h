@@ -3,8 +3,11 @@
 // (sample rate, format code, flags, packet and frame sizes, channels, bits), with constructors,
 // comparisons, a plausibility test, text forms and a parser for a compact text syntax.
 //
-// The record is trivially copyable and has exactly the platform layout, so a unit's stream-format
-// property can be read straight into it (40 bytes, native byte order).
+// The record is the platform's stream-format record (SoundNodeStreamFormat) with operations
+// added and no fields of its own, so a unit's stream-format property can be read straight into
+// it (40 bytes, native byte order) and it can be passed wherever the platform record is expected.
+
+#include "platform/soundnode/SoundNodeRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,20 +45,12 @@ enum KMCommonPCMFormat : int {
 constexpr uint32_t kKMFormatMatchWildcards = 1u << 0;       // a zero field matches anything
 constexpr uint32_t kKMFormatMatchKeepNonMixable = 1u << 1;  // the non-mixable flag counts
 
-struct KMStreamBasicDescription {
-    double mSampleRate;
-    uint32_t mFormatID;
-    uint32_t mFormatFlags;
-    uint32_t mBytesPerPacket;
-    uint32_t mFramesPerPacket;
-    uint32_t mBytesPerFrame;
-    uint32_t mChannelsPerFrame;
-    uint32_t mBitsPerChannel;
-    uint32_t mReserved;
-
+struct KMStreamBasicDescription : SoundNodeStreamFormat {
     // All 40 bytes zero.
     KMStreamBasicDescription();
+    // Copies all 40 bytes, mReserved included.
     KMStreamBasicDescription(const KMStreamBasicDescription& other) = default;
+    KMStreamBasicDescription(const SoundNodeStreamFormat& other) : SoundNodeStreamFormat(other) {}
     KMStreamBasicDescription& operator=(const KMStreamBasicDescription& other) = default;
     KMStreamBasicDescription(double sampleRate, uint32_t formatID, uint32_t bytesPerPacket,
                              uint32_t framesPerPacket, uint32_t bytesPerFrame, uint32_t channelsPerFrame,

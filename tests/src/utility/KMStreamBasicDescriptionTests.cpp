@@ -57,6 +57,15 @@ TEST(KMStreamBasicDescription, ConstructionAndCopiesKeepAllFortyBytes)
     assigned = source;
     EXPECT_EQ(std::memcmp(&assigned, &source, 40), 0);
 
+    // To and from the platform's record, byte for byte.
+    const SoundNodeStreamFormat& platform = source;
+    const SBD fromPlatform(platform);
+    EXPECT_EQ(std::memcmp(&fromPlatform, &source, 40), 0);
+    SoundNodeStreamFormat unitFormat;
+    std::memcpy(static_cast<void*>(&unitFormat), &source, 40); // as a unit writes property 8
+    EXPECT_EQ(SBD(unitFormat).mChannelsPerFrame, 2u);
+    EXPECT_EQ(SBD(unitFormat).mReserved, 0xABCDu);
+
     EXPECT_EQ(pcm(1, 1, 1, 1, 1).mReserved, 0u);
     SBD cleared = source;
     cleared.clearFormatFields();
