@@ -321,6 +321,11 @@ void UXGraphicsContext::concat(const cairo_matrix_t& matrix)
     applyBefore(mCairo, matrix);
 }
 
+bool UXGraphicsContext::isUsableTransform(const cairo_matrix_t& matrix)
+{
+    return invertibleMatrix(matrix);
+}
+
 cairo_matrix_t UXGraphicsContext::currentTransform() const
 {
     cairo_matrix_t m;

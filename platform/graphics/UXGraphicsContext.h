@@ -30,14 +30,21 @@
 //     isFlipped(): true while user space is y-down relative to the surface (no mirror in the
 //         current transform). Text and images use it to stay upright.
 //     clipToRect(rect), clipBoundingRect() (user space).
-//     Non-finite arguments are ignored and a zero scale clips everything away, so Cairo never
-//     enters its error state.
+//     Non-finite arguments are ignored, and a transform Cairo could not invert (a zero scale)
+//     clips everything away until the state is restored, so Cairo never enters its error
+//     state. isUsableTransform(m) tells whether Cairo can hold a matrix.
+//     currentTransform() / setTransform(m): the whole Cairo matrix, backing scale included.
 //   Drawing
 //     fillRect(rect) with the fill colour; fillPath / strokePath for path builders (used by
-//     UXBezierPath), which draw the current shadow first.
+//     UXBezierPath), which draw the current shadow first; drawWithShadow for other paint.
+//     Raw Cairo drawing through cairoContext() is fine between these calls; keep its
+//     cairo_save/cairo_restore balanced.
 //   Pixels (tests, snapshots)
 //     colorAtPixel(x, y): unpremultiplied colour of a device pixel, origin top-left.
-//     writeToPNGFile(path).
+//     writeToPNGFile(path); UXImage::imageWithSurfaceCopy(surface(), scale) for a snapshot.
+//   The rest of the family: UXColor, UXBezierPath (+ class helpers and the default line
+//   width), UXAffineTransform, UXGradient, UXShadow, UXImage, UXFont, UXParagraphStyle,
+//   UXAttributedString (text attributes, measuring, upright drawing), UXTextLayout.
 
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXObject.h"
@@ -121,6 +128,8 @@ public:
     void rotateByDegrees(double degrees);
     void concat(const cairo_matrix_t& matrix);
     cairo_matrix_t currentTransform() const;
+    // Whether Cairo can hold the matrix: finite, with a determinant it can invert.
+    static bool isUsableTransform(const cairo_matrix_t& matrix);
     void setTransform(const cairo_matrix_t& matrix);
     void applyYUpTransform(double height);
     bool isFlipped() const;

@@ -237,21 +237,31 @@ void UXImage::drawInRect(UXRect dst, UXRect src, UXCompositingOperation operatio
     const double px = src.origin.x * sx, py = (mSize.height - UXMaxY(src)) * sy;
     const double pw = src.size.width * sx, ph = src.size.height * sy;
 
-    cairo_surface_flush(mSurface);
     cairo_t* cr = context->cairoContext();
-    cairo_save(cr);
-    // A local y-down frame at the destination's visual top-left, so the image stays upright.
+    // A local y-down frame at the destination's visual top-left, so the image stays upright,
+    // then the source rectangle's pixels scaled onto the destination.
+    cairo_matrix_t frame, full;
+    cairo_get_matrix(cr, &frame);
     if (context->isFlipped()) {
-        cairo_translate(cr, dst.origin.x, dst.origin.y);
+        cairo_matrix_translate(&frame, dst.origin.x, dst.origin.y);
     } else {
-        cairo_translate(cr, dst.origin.x, UXMaxY(dst));
-        cairo_scale(cr, 1, -1);
+        cairo_matrix_translate(&frame, dst.origin.x, UXMaxY(dst));
+        cairo_matrix_scale(&frame, 1, -1);
     }
+    full = frame;
+    cairo_matrix_scale(&full, dst.size.width / pw, dst.size.height / ph);
+    cairo_matrix_translate(&full, -px, -py);
+    // Extreme sizes give matrices Cairo cannot invert; such an image would not show anyway.
+    if (!UXGraphicsContext::isUsableTransform(frame) || !UXGraphicsContext::isUsableTransform(full))
+        return;
+
+    cairo_surface_flush(mSurface);
+    cairo_save(cr);
+    cairo_set_matrix(cr, &frame);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, dst.size.width, dst.size.height);
     cairo_clip(cr);
-    cairo_scale(cr, dst.size.width / pw, dst.size.height / ph);
-    cairo_translate(cr, -px, -py);
+    cairo_set_matrix(cr, &full);
     cairo_set_source_surface(cr, mSurface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, UXGraphicsContext::cairoOperatorFor(operation));

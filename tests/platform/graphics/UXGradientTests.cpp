@@ -90,3 +90,24 @@ TEST(Gradient, InsideAPathPaintsOnlyThePath)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Gradient, ExtremeRectanglesAndAnglesLeaveTheContextHealthy)
+{
+    UXRef<UXGraphicsContext> context = yUpContext();
+    UXGraphicsContext::Scope scope(context);
+    UXRef<UXGradient> gradient = redToBlue();
+    gradient->drawInRect(UXMakeRect(0, 0, 1e300, 1e300), 45);
+    gradient->drawInRect(UXMakeRect(-1e300, 0, 1e-300, 1e-300), 0);
+    gradient->drawInRect(UXMakeRect(0, 0, 100, 100), std::nan(""));
+    gradient->drawInRect(UXMakeRect(0, 0, 100, 100), INFINITY);
+    gradient->drawInBezierPath(UXBezierPath::bezierPath(), 0);
+    EXPECT_EQ(cairo_status(context->cairoContext()), CAIRO_STATUS_SUCCESS);
+    context->setCompositingOperation(UXCompositingOperationCopy);
+    gradient->drawInRect(UXMakeRect(0, 0, 100, 100), 1e6); // a large but finite angle is an angle
+    EXPECT_EQ(cairo_status(context->cairoContext()), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(probe(context, 50, 50).a, 0.99);
+}
+
+} // namespace

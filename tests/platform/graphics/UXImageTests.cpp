@@ -170,3 +170,25 @@ TEST(Image, MissingOrCorruptImagesLoadAsNull)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Image, ExtremeRectanglesLeaveTheContextHealthy)
+{
+    UXRef<UXImage> image = redOverBlue();
+    UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(UXMakeSize(20, 20));
+    UXGraphicsContext::Scope scope(context);
+    const UXRect extremes[] = {UXMakeRect(0, 0, 1e300, 1e300), UXMakeRect(0, 0, 1e-300, 1e-300),
+                               UXMakeRect(1e300, -1e300, 5, 5), UXMakeRect(0, 0, std::nan(""), 5)};
+    for (const UXRect& r : extremes) {
+        image->drawInRect(r);
+        image->drawInRect(UXMakeRect(0, 0, 5, 5), r, UXCompositingOperationSourceOver, 1);
+        image->drawAtPoint(r.origin, r, UXCompositingOperationCopy, 1);
+    }
+    EXPECT_EQ(cairo_status(context->cairoContext()), CAIRO_STATUS_SUCCESS);
+    context->setCompositingOperation(UXCompositingOperationCopy);
+    image->drawInRect(UXMakeRect(0, 0, 20, 20));
+    EXPECT_TRUE(colorNear(probe(context, 10, 2), kRed));
+}
+
+} // namespace
