@@ -6,6 +6,7 @@
 #include "platform/graphics/UXFont.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXParagraphStyle.h"
+#include "platform/graphics/UXStringDrawing.h"
 #include "platform/graphics/UXTextLayout.h"
 #include "tests/platform/graphics/PixelProbe.h"
 
@@ -202,6 +203,28 @@ TEST(TextDrawing, ForegroundColourAndDefaultBlack)
     int middle = (ink.minX + ink.maxX) / 2;
     EXPECT_TRUE(colorNear(opaqueIn(ink.minX, middle), kRed, 0.05));
     EXPECT_TRUE(colorNear(opaqueIn(middle + 2, ink.maxX + 1), kBlack, 0.05));
+}
+
+TEST(TextDrawing, PlainStringsDrawLikeOneRunOfAttributedText)
+{
+    UXRef<UXDictionary> attributes = UXAttributedString::attributesWithFont(
+        UXFont::systemFontOfSize(11), UXColor::whiteColor(), style(UXTextAlignmentRight));
+    EXPECT_EQ(sizeWithAttributes("Pre", attributes), UXAttributedString::attributedString("Pre", attributes)->size());
+    UXRef<UXGraphicsContext> viaString = UXGraphicsContext::contextWithSize(UXMakeSize(kSide, kSide));
+    UXRef<UXGraphicsContext> viaAttributed = UXGraphicsContext::contextWithSize(UXMakeSize(kSide, kSide));
+    {
+        UXGraphicsContext::Scope scope(viaString);
+        drawInRect("Post", UXMakeRect(3, 2, 80, 14), attributes);
+    }
+    {
+        UXGraphicsContext::Scope scope(viaAttributed);
+        UXAttributedString::attributedString("Post", attributes)->drawInRect(UXMakeRect(3, 2, 80, 14));
+    }
+    Ink a = inkOf(viaString), b = inkOf(viaAttributed);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a.minX, b.minX);
+    EXPECT_EQ(a.maxY, b.maxY);
+    EXPECT_GT(a.minX, 40); // right-aligned
 }
 
 TEST(TextDrawing, BadRectanglesDrawNothingAndBreakNothing)
