@@ -5,10 +5,11 @@
 // the scope keeps to it, to the general log file, or without one to the system log (and the
 // optional diagnostics library when the general output uses it).
 
+#include "src/utility/KMLogScope.h"
+
 #include <cstdarg>
 #include <cstdint>
 
-class KMLogScope;
 class UXString;
 
 void KMLog(int32_t level, uint64_t scopeKey, bool asynchronous, const char* file, int32_t line, const char* function,

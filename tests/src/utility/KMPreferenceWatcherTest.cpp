@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -46,6 +47,14 @@ bool waitFor(const std::function<bool()>& condition)
     return true;
 }
 
+// Watches last for the process, so handlers keep their state in shared storage: a later test's
+// re-read may still call them.
+template <class T>
+std::shared_ptr<T> shared()
+{
+    return std::make_shared<T>();
+}
+
 class KMPreferenceWatcherTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,8 +79,10 @@ TEST_F(KMPreferenceWatcherTest, AWatchCallsItsHandlerAtOnceAndOnlyOncePerKeyAndD
     KMPreferenceWatcher& watcher = KMPreferenceWatcher::shared();
     EXPECT_EQ(&KMPreferenceWatcher::shared(), &watcher);
 
-    std::vector<std::string> seen;
-    KMPreferenceHandler record([&](const UXObject* value) { seen.push_back(value->description()->UTF8String()); });
+    auto seenStorage = shared<std::vector<std::string>>();
+    std::vector<std::string>& seen = *seenStorage;
+    KMPreferenceHandler record(
+        [seenStorage](const UXObject* value) { seenStorage->push_back(value->description()->UTF8String()); });
     size_t before = watcher.watchCount();
     watcher.watch(UXStr("first"), app, record);
     EXPECT_EQ(seen, (std::vector<std::string>{"one"}));
@@ -100,16 +111,16 @@ TEST_F(KMPreferenceWatcherTest, AHandlerMayStartAnotherWatchWhileBeingCalled)
 {
     writePreference("outer", UXNum(1));
     KMPreferenceWatcher& watcher = KMPreferenceWatcher::shared();
-    int innerCalls = 0;
-    KMPreferenceHandler inner([&](const UXObject*) { ++innerCalls; });
-    KMPreferenceHandler outer([&](const UXObject*) {
+    auto innerCalls = shared<std::atomic<int>>();
+    KMPreferenceHandler inner([innerCalls](const UXObject*) { ++*innerCalls; });
+    KMPreferenceHandler outer([&watcher, inner, app = app](const UXObject*) {
         // Runs under the watcher's lock: the lock lets this thread in again instead of deadlocking.
         for (int i = 0; i < 50; ++i)
             watcher.watch(UXStr("outer-" + std::to_string(i)), app, inner);
     });
     watcher.watch(UXStr("outer"), app, outer);
     watcher.reReadAll();
-    EXPECT_EQ(innerCalls, 0) << "the inner keys have no values";
+    EXPECT_EQ(innerCalls->load(), 0) << "the inner keys have no values";
 }
 
 TEST_F(KMPreferenceWatcherTest, HangUpReReadsOnTheWatchersThreadNotInTheSignalHandler)
@@ -118,13 +129,21 @@ TEST_F(KMPreferenceWatcherTest, HangUpReReadsOnTheWatchersThreadNotInTheSignalHa
     writePreference("hangup", UXStr("before"));
     KMPreferenceWatcher& watcher = KMPreferenceWatcher::shared();
 
-    std::mutex mutex;
-    std::vector<std::pair<std::string, std::thread::id>> calls;
-    watcher.watch(UXStr("hangup"), app, KMPreferenceHandler([&](const UXObject* value) {
-                      std::lock_guard hold(mutex);
-                      calls.emplace_back(value->description()->UTF8String(), std::this_thread::get_id());
+    struct Calls {
+        std::mutex mutex;
+        std::vector<std::pair<std::string, std::thread::id>> list;
+    };
+    auto callsStorage = shared<Calls>();
+    std::mutex& mutex = callsStorage->mutex;
+    std::vector<std::pair<std::string, std::thread::id>>& calls = callsStorage->list;
+    watcher.watch(UXStr("hangup"), app, KMPreferenceHandler([callsStorage](const UXObject* value) {
+                      std::lock_guard hold(callsStorage->mutex);
+                      callsStorage->list.emplace_back(value->description()->UTF8String(), std::this_thread::get_id());
                   }));
-    ASSERT_EQ(calls.size(), 1u);
+    {
+        std::lock_guard hold(mutex);
+        ASSERT_EQ(calls.size(), 1u);
+    }
     EXPECT_EQ(calls[0].second, std::this_thread::get_id()) << "a new watch is read on the calling thread";
 
     writePreference("hangup", UXStr("after"));
