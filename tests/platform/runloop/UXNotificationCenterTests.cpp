@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,32 @@ TEST_F(NotificationCenterTest, PrivateCentresAreSeparateFromTheDefaultCentre)
     shared->postNotificationName(changed, nullptr);
     EXPECT_EQ(log.size(), 1u);
     shared->removeObserver(observer);
+}
+
+TEST_F(NotificationCenterTest, PostsFromOtherThreadsWhileObserversComeAndGo)
+{
+    std::atomic<int> delivered{0};
+    std::atomic<bool> done{false};
+    UXRef<Observer> steady = UX::make<Observer>();
+    center->addObserver(steady, changed, nullptr, [&](UXNotification*) { ++delivered; });
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 3; ++t)
+        posters.emplace_back([&] {
+            while (!done)
+                center->postNotificationName(changed, nullptr);
+        });
+    // Observers registering, dying unremoved and being removed while the posts go on.
+    for (int i = 0; i < 300; ++i) {
+        UXRef<Observer> transient = UX::make<Observer>();
+        center->addObserver(transient, changed, nullptr, [](UXNotification*) {});
+        if (i % 2)
+            center->removeObserver(transient);
+    }
+    done = true;
+    for (std::thread& poster : posters)
+        poster.join();
+    EXPECT_GT(delivered.load(), 0);
+    EXPECT_EQ(center->observationCount(), 1u);
 }
 
 TEST_F(NotificationCenterTest, RefusesIncompleteRegistrations)

@@ -195,6 +195,32 @@ TEST_F(TimerTest, CallbackInvalidatingAnotherDueTimerPreventsItsFiring)
     EXPECT_EQ(fired, std::vector<std::string>{"first"});
 }
 
+TEST_F(TimerTest, ATimerRunningANestedLoopIsNotFiredAgainInsideItself)
+{
+    std::vector<Firing> firings;
+    bool first = true;
+    UXRef<UXTimer> outer = UXTimer::timer(0.25, true, nullptr, [&](UXTimer*) {
+        firings.push_back({"outer", now()});
+        if (std::exchange(first, false)) {
+            // The callback tracks the mouse for a second, as a control does on mouse-down.
+            runLoop()->performInModes([&] { advance(1.0); }, {UXEventTrackingRunLoopMode()});
+            runLoop()->runOnce(UXEventTrackingRunLoopMode(), now());
+        }
+    });
+    UXRef<UXTimer> poll = UXTimer::timer(0.5, true, nullptr, [&](UXTimer*) { firings.push_back({"poll", now()}); });
+    runLoop()->addTimer(outer, UXRunLoopCommonModes());
+    runLoop()->addTimer(poll, UXRunLoopCommonModes());
+
+    advance(0.25);
+    std::vector<Firing> expected{{"outer", 0.25}, {"poll", 0.5}, {"poll", 1.0}};
+    EXPECT_EQ(firings, expected);
+    // Back outside, the outer timer is late by several intervals and fires once.
+    advance(0);
+    expected.push_back({"outer", 1.25});
+    EXPECT_EQ(firings, expected);
+    EXPECT_DOUBLE_EQ(outer->fireDate(), 1.5);
+}
+
 TEST_F(TimerTest, RejectsTimersItCannotTake)
 {
     UXRef<UXTimer> timer = UXTimer::timer(1, false, nullptr, [](UXTimer*) {});
