@@ -5,7 +5,6 @@
 #include "src/utility/KMLogLine.h"
 #include "src/utility/KMLogQueue.h"
 #include "src/utility/KMLogScope.h"
-#include "src/utility/KMOptionalLogLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,11 +47,7 @@ void KMLogWriteLine(const KMLogScope* scope, int32_t level, const char* line)
     if (general.writeLine(line))
         return;
     syslog(std::min(level + 2, 5), "%s", line);
-    if (general.usesOptionalLibrary()) {
-        const KMOptionalLogLibrary& library = KMOptionalLogLibrary::shared();
-        if (library.isAvailable())
-            library.writeLine(level, line);
-    }
+    general.writeLineToOptionalLibrary(level, line);
 }
 
 void KMLogV(int32_t level, uint64_t scopeKey, bool asynchronous, const char* file, int32_t line,

@@ -53,14 +53,18 @@ bool KMLogFile::writeLine(const char* line)
 
 void KMLogFile::useOptionalLibrary(const void* argument, bool on)
 {
-    const KMOptionalLogLibrary& library = KMOptionalLogLibrary::shared();
+    useOptionalLibrary(KMOptionalLogLibrary::shared(), argument, on);
+}
+
+void KMLogFile::useOptionalLibrary(const KMOptionalLogLibrary& library, const void* argument, bool on)
+{
     std::lock_guard hold(mMutex);
     if (on && library.isAvailable()) {
-        mUsesLibrary = true;
+        mLibrary = &library;
         library.initialize(argument);
         return;
     }
-    mUsesLibrary = false;
+    mLibrary = nullptr;
     if (library.isAvailable())
         library.flush(currentHostTime() + 10'000'000u);
 }
@@ -68,5 +72,14 @@ void KMLogFile::useOptionalLibrary(const void* argument, bool on)
 bool KMLogFile::usesOptionalLibrary() const
 {
     std::lock_guard hold(mMutex);
-    return mUsesLibrary;
+    return mLibrary != nullptr;
+}
+
+bool KMLogFile::writeLineToOptionalLibrary(int32_t level, const char* line) const
+{
+    std::lock_guard hold(mMutex);
+    if (!mLibrary)
+        return false;
+    mLibrary->writeLine(level, line);
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+class KMOptionalLogLibrary;
+
 class KMLogFile {
 public:
     KMLogFile() = default;
@@ -30,11 +32,15 @@ public:
 
     // On, with the library available: marks the holder as using it and initialises the library
     // with the argument. Otherwise clears the mark and flushes the library with a 10 ms deadline.
+    // The process's library unless another is given (tests); it must outlive its use.
     void useOptionalLibrary(const void* argument, bool on);
+    void useOptionalLibrary(const KMOptionalLogLibrary& library, const void* argument, bool on);
     bool usesOptionalLibrary() const;
+    // Hands the line to the library the holder uses; false when it uses none.
+    bool writeLineToOptionalLibrary(int32_t level, const char* line) const;
 
 private:
     mutable std::mutex mMutex;
     FILE* mFile = nullptr;
-    bool mUsesLibrary = false;
+    const KMOptionalLogLibrary* mLibrary = nullptr; // the library in use, or none
 };

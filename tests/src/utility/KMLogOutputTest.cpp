@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -165,6 +166,71 @@ TEST(KMOptionalLogLibrary, MissingOrIncompleteLibrariesAreNotUsed)
         file.useOptionalLibrary(nullptr, true);
         EXPECT_FALSE(file.usesOptionalLibrary());
     }
+}
+
+// A diagnostics library built for the test: it appends what it is given to the file named by
+// its initialise argument.
+constexpr const char* kDiagnosticsSource = R"(
+#include <stdint.h>
+#include <stdio.h>
+static FILE* out;
+void tessel_diagnostics_initialize(const void* argument)
+{
+    out = fopen((const char*)argument, "a");
+    fprintf(out, "initialize\n");
+    fflush(out);
+}
+void tessel_diagnostics_flush(uint64_t deadline)
+{
+    if (out) {
+        fprintf(out, "flush %s\n", deadline > 0 ? "with deadline" : "without deadline");
+        fclose(out);
+        out = 0;
+    }
+}
+void tessel_diagnostics_write_line(int32_t level, const char* line)
+{
+    if (out) {
+        fprintf(out, "%d %s\n", (int)level, line);
+        fflush(out);
+    }
+}
+void tessel_diagnostics_start_new_log(const char* name) { (void)name; }
+)";
+
+TEST(KMOptionalLogLibrary, ACompleteLibraryTakesTheGeneralOutputWhileSwitchedOn)
+{
+    TemporaryFolder folder;
+    std::filesystem::path source = folder.path() / "diagnostics.c";
+    std::filesystem::path library = folder.path() / "libtessel-diagnostics.so";
+    {
+        std::ofstream file(source);
+        file << kDiagnosticsSource;
+    }
+    std::string command = "cc -shared -fPIC -o '" + library.string() + "' '" + source.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "no C compiler to build the test library";
+
+    KMOptionalLogLibrary diagnostics = KMOptionalLogLibrary::load({library.string()}, false);
+    ASSERT_TRUE(diagnostics.isAvailable());
+    EXPECT_EQ(diagnostics.path(), library.string());
+
+    // Without a general file, lines go to the system log and, while switched on, to the library.
+    KMLogFile& general = KMLogFile::general();
+    general.close();
+    std::filesystem::path received = folder.path() / "received.txt";
+    general.useOptionalLibrary(diagnostics, received.c_str(), true);
+    EXPECT_TRUE(general.usesOptionalLibrary());
+    uint32_t id = KMFourCC("tO07");
+    KMLogScope::create(id, "", nullptr, nullptr, 0);
+    KMLog(kKMLogLevelWarning, id, false, nullptr, 0, nullptr, "to the library");
+    KMLog(kKMLogLevelAssertion, id, false, nullptr, 0, nullptr, "failed");
+    general.useOptionalLibrary(diagnostics, nullptr, false);
+    EXPECT_FALSE(general.usesOptionalLibrary());
+    KMLog(kKMLogLevelWarning, id, false, nullptr, 0, nullptr, "not after");
+
+    EXPECT_EQ(linesOf(received), (std::vector<std::string>{"initialize", "2 to the library",
+                                                           "1 ASSERTION FAILURE: failed", "flush with deadline"}));
 }
 
 } // namespace
