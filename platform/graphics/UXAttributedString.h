@@ -20,6 +20,7 @@
 //                               truncated at the head, middle or tail) by the paragraph style,
 //                               clipped to r.
 
+#include "platform/base/UXDictionary.h"
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
@@ -31,7 +32,6 @@
 #include <vector>
 
 class UXColor;
-class UXDictionary;
 class UXFont;
 class UXMutableAttributedString;
 class UXParagraphStyle;

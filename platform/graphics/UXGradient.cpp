@@ -67,10 +67,8 @@ UXColor* UXGradient::colorAtIndex(int index, double* location) const
     return stop.color.get();
 }
 
-void UXGradient::paint(UXRect r, double angle) const
+void UXGradient::paint(cairo_t* cr, UXRect r, double angle, cairo_operator_t op) const
 {
-    UXGraphicsContext* context = UXGraphicsContext::currentContext();
-    cairo_t* cr = context->cairoContext();
     const double a = angle * M_PI / 180;
     const double dx = std::cos(a), dy = std::sin(a);
     // Half the extent of the rectangle along the gradient direction.
@@ -86,7 +84,7 @@ void UXGradient::paint(UXRect r, double angle) const
     cairo_new_path(cr);
     cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
     cairo_set_source(cr, pattern);
-    cairo_set_operator(cr, context->cairoOperator());
+    cairo_set_operator(cr, op);
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_pattern_destroy(pattern);
@@ -103,9 +101,10 @@ void UXGradient::drawInRect(UXRect rect, double angle) const
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
     if (!context || !usableRect(rect) || !std::isfinite(angle))
         return;
+    cairo_operator_t op = context->cairoOperator();
     context->drawWithShadow(
         [rect](cairo_t* cr) { cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height); },
-        [&] { paint(rect, angle); });
+        [&](cairo_t* cr) { paint(cr, rect, angle, op); });
 }
 
 void UXGradient::drawInBezierPath(const UXBezierPath* path, double angle) const
@@ -116,11 +115,17 @@ void UXGradient::drawInBezierPath(const UXBezierPath* path, double angle) const
     UXRect bounds = path->bounds();
     if (!usableRect(bounds))
         return;
+    cairo_operator_t op = context->cairoOperator();
+    cairo_fill_rule_t rule =
+        path->windingRule() == UXEvenOddWindingRule ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
     context->drawWithShadow([path](cairo_t* cr) { path->appendToCairo(cr); },
-                            [&] {
-                                context->saveGraphicsState();
-                                path->addClip();
-                                paint(bounds, angle);
-                                context->restoreGraphicsState();
+                            [&](cairo_t* cr) {
+                                cairo_save(cr);
+                                cairo_new_path(cr);
+                                path->appendToCairo(cr);
+                                cairo_set_fill_rule(cr, rule);
+                                cairo_clip(cr);
+                                paint(cr, bounds, angle, op);
+                                cairo_restore(cr);
                             });
 }

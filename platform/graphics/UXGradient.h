@@ -9,6 +9,8 @@
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
 
+#include <cairo.h>
+
 #include <vector>
 
 class UXArray;
@@ -45,7 +47,8 @@ private:
         double location;
         UXRef<UXColor> color;
     };
-    void paint(UXRect rect, double angle) const;
+    // Fills the rectangle with the gradient in `cr`, with the compositing operation given.
+    void paint(cairo_t* cr, UXRect rect, double angle, cairo_operator_t op) const;
 
     std::vector<Stop> mStops;
 };

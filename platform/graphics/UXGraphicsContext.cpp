@@ -463,22 +463,17 @@ void UXGraphicsContext::strokePath(const PathBuilder& appendPath, const StrokeSt
     cairo_restore(mCairo);
 }
 
-void UXGraphicsContext::drawWithShadow(const PathBuilder& appendShape, const std::function<void()>& paint)
+void UXGraphicsContext::drawWithShadow(const PathBuilder& appendBounds, const Painter& paint)
 {
     if (mCurrent.shadow) {
-        drawShadow(
-            [&](cairo_t* cr) {
-                appendShape(cr);
-                cairo_fill(cr);
-            },
-            [&](cairo_t* cr, double* x1, double* y1, double* x2, double* y2) {
-                appendShape(cr);
-                cairo_fill_extents(cr, x1, y1, x2, y2);
-                cairo_new_path(cr);
-                return true;
-            });
+        drawShadow(paint, [&](cairo_t* cr, double* x1, double* y1, double* x2, double* y2) {
+            appendBounds(cr);
+            cairo_path_extents(cr, x1, y1, x2, y2);
+            cairo_new_path(cr);
+            return true;
+        });
     }
-    paint();
+    paint(mCairo);
 }
 
 void UXGraphicsContext::drawShadow(

@@ -153,9 +153,12 @@ public:
     using PathBuilder = std::function<void(cairo_t*)>;
     void fillPath(const PathBuilder& appendPath, bool evenOdd = false);
     void strokePath(const PathBuilder& appendPath, const StrokeStyle& style);
-    // Draws `paint` (which paints in the current user space) after the shadow of `appendShape`,
-    // for drawing that is not a plain colour fill (gradients, images).
-    void drawWithShadow(const PathBuilder& appendShape, const std::function<void()>& paint);
+    // For drawing that is not a plain colour fill (gradients, images, text): `paint` draws into
+    // the Cairo context it is given, in that context's current user space. With a shadow
+    // installed it runs twice: into a mask whose blurred alpha becomes the shadow, then into
+    // this context. `appendBounds` adds a path that encloses everything `paint` draws.
+    using Painter = std::function<void(cairo_t*)>;
+    void drawWithShadow(const PathBuilder& appendBounds, const Painter& paint);
 
     UXRef<UXColor> colorAtPixel(int x, int y) const;
     bool writeToPNGFile(const std::string& path) const;

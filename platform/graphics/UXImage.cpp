@@ -237,36 +237,41 @@ void UXImage::drawInRect(UXRect dst, UXRect src, UXCompositingOperation operatio
     const double px = src.origin.x * sx, py = (mSize.height - UXMaxY(src)) * sy;
     const double pw = src.size.width * sx, ph = src.size.height * sy;
 
-    cairo_t* cr = context->cairoContext();
     // A local y-down frame at the destination's visual top-left, so the image stays upright,
-    // then the source rectangle's pixels scaled onto the destination.
-    cairo_matrix_t frame, full;
-    cairo_get_matrix(cr, &frame);
+    // then the source rectangle's pixels scaled onto the destination; both relative to the
+    // current user space.
+    cairo_matrix_t frame, toSource;
     if (context->isFlipped()) {
-        cairo_matrix_translate(&frame, dst.origin.x, dst.origin.y);
+        cairo_matrix_init_translate(&frame, dst.origin.x, dst.origin.y);
     } else {
-        cairo_matrix_translate(&frame, dst.origin.x, UXMaxY(dst));
-        cairo_matrix_scale(&frame, 1, -1);
+        cairo_matrix_init(&frame, 1, 0, 0, -1, dst.origin.x, UXMaxY(dst));
     }
-    full = frame;
-    cairo_matrix_scale(&full, dst.size.width / pw, dst.size.height / ph);
-    cairo_matrix_translate(&full, -px, -py);
+    cairo_matrix_init_scale(&toSource, dst.size.width / pw, dst.size.height / ph);
+    cairo_matrix_translate(&toSource, -px, -py);
     // Extreme sizes give matrices Cairo cannot invert; such an image would not show anyway.
-    if (!UXGraphicsContext::isUsableTransform(frame) || !UXGraphicsContext::isUsableTransform(full))
+    cairo_matrix_t ctm = context->currentTransform(), atFrame, full;
+    cairo_matrix_multiply(&atFrame, &frame, &ctm);
+    cairo_matrix_multiply(&full, &toSource, &atFrame);
+    if (!UXGraphicsContext::isUsableTransform(atFrame) || !UXGraphicsContext::isUsableTransform(full))
         return;
 
     cairo_surface_flush(mSurface);
-    cairo_save(cr);
-    cairo_set_matrix(cr, &frame);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 0, dst.size.width, dst.size.height);
-    cairo_clip(cr);
-    cairo_set_matrix(cr, &full);
-    cairo_set_source_surface(cr, mSurface, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, UXGraphicsContext::cairoOperatorFor(operation));
-    cairo_paint_with_alpha(cr, fraction);
-    cairo_restore(cr);
+    const cairo_operator_t op = UXGraphicsContext::cairoOperatorFor(operation);
+    context->drawWithShadow(
+        [dst](cairo_t* cr) { cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height); },
+        [&](cairo_t* cr) {
+            cairo_save(cr);
+            cairo_transform(cr, &frame);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, 0, 0, dst.size.width, dst.size.height);
+            cairo_clip(cr);
+            cairo_transform(cr, &toSource);
+            cairo_set_source_surface(cr, mSurface, 0, 0);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_set_operator(cr, op);
+            cairo_paint_with_alpha(cr, fraction);
+            cairo_restore(cr);
+        });
 }
 
 void UXImage::drawAtPoint(UXPoint point, UXRect src, UXCompositingOperation operation, double fraction) const

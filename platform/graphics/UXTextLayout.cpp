@@ -104,24 +104,39 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
     if (!context)
         return;
-    cairo_t* cr = context->cairoContext();
-    cairo_save(cr);
-    if (clip) {
+    const cairo_operator_t op = context->cairoOperator();
+    const UXSize box = size();
+    auto paint = [&](cairo_t* cr) {
+        cairo_save(cr);
+        if (clip) {
+            cairo_new_path(cr);
+            cairo_rectangle(cr, clip->origin.x, clip->origin.y, clip->size.width, clip->size.height);
+            cairo_clip(cr);
+        }
+        cairo_translate(cr, x, y);
+        // A y-up user space is mirrored against the surface; flip it back around the text's top
+        // so glyphs keep their orientation. (The caller gave the top edge as max y then.)
+        if (topIsMaxY)
+            cairo_scale(cr, 1, -1);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1); // text without a colour attribute is black
+        cairo_set_operator(cr, op);
+        cairo_move_to(cr, dx, 0);
+        pango_cairo_show_layout(cr, mLayout);
         cairo_new_path(cr);
-        cairo_rectangle(cr, clip->origin.x, clip->origin.y, clip->size.width, clip->size.height);
-        cairo_clip(cr);
-    }
-    cairo_translate(cr, x, y);
-    // A y-up user space is mirrored against the surface; flip it back around the text's top so
-    // glyphs keep their orientation. (The caller gave the top edge as max y in that case.)
-    if (topIsMaxY)
-        cairo_scale(cr, 1, -1);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1); // text without a colour attribute is black
-    cairo_set_operator(cr, context->cairoOperator());
-    cairo_move_to(cr, dx, 0);
-    pango_cairo_show_layout(cr, mLayout);
-    cairo_new_path(cr);
-    cairo_restore(cr);
+        cairo_restore(cr);
+    };
+    // What the text can cover: its box (ink may overhang it a little; the margin allows for it),
+    // or the clip rectangle.
+    auto bounds = [&](cairo_t* cr) {
+        if (clip) {
+            cairo_rectangle(cr, clip->origin.x, clip->origin.y, clip->size.width, clip->size.height);
+            return;
+        }
+        double margin = box.height;
+        double top = topIsMaxY ? y - box.height : y;
+        cairo_rectangle(cr, x + dx - margin, top - margin, box.width + 2 * margin, box.height + 2 * margin);
+    };
+    context->drawWithShadow(bounds, paint);
 }
 
 void UXTextLayout::drawAtPoint(UXPoint point)

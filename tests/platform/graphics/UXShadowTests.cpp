@@ -2,13 +2,18 @@
 
 #include "platform/base/UXMake.h"
 
+#include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXFont.h"
+#include "platform/graphics/UXGradient.h"
+#include "platform/graphics/UXImage.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "tests/platform/graphics/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -80,6 +85,54 @@ TEST(Shadow, RestoringTheStateRemovesTheShadow)
     UXColor::redColor()->set();
     UXBezierPath::fillRect(UXMakeRect(0, 0, 10, 10)); // y-up: device rows 90…99
     EXPECT_TRUE(colorNear(probe(context, 5, 85), kNothing));
+}
+
+TEST(Shadow, FollowsTheAlphaOfImagesGradientsAndText)
+{
+    // An image opaque only in its left half: the shadow has the shape of that half.
+    UXRef<UXImage> half = UXImage::imageWithSize(UXMakeSize(20, 20), false, [](UXRect) {
+        UXColor::whiteColor()->set();
+        UXBezierPath::fillRect(UXMakeRect(0, 0, 10, 20));
+        return true;
+    });
+    UXRef<UXGradient> fade = UXGradient::gradientWithStartingColor(UXColor::whiteColor(), UXColor::clearColor());
+    UXRef<UXAttributedString> text = UXAttributedString::attributedString(
+        "I", UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(40), UXColor::whiteColor()));
+
+    auto withShadow = [](const std::function<void()>& draw) {
+        UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(UXMakeSize(100, 100));
+        UXGraphicsContext::Scope scope(context);
+        context->applyYUpTransform(100);
+        context->saveGraphicsState();
+        UXRef<UXShadow> shadow = UX::make<UXShadow>();
+        shadow->setShadowOffset(UXMakeSize(30, 0)); // to the right, clear of the drawing
+        shadow->setShadowColor(UXColor::blackColor());
+        shadow->set();
+        draw();
+        context->restoreGraphicsState();
+        return context;
+    };
+
+    UXRef<UXGraphicsContext> image = withShadow([&] { half->drawInRect(UXMakeRect(10, 40, 20, 20)); });
+    EXPECT_TRUE(colorNear(probe(image, 45, 50), kBlack));   // under the opaque half, moved right
+    EXPECT_TRUE(colorNear(probe(image, 55, 50), kNothing)); // the transparent half casts nothing
+    EXPECT_TRUE(colorNear(probe(image, 15, 50), kWhite));
+
+    // Left to right from white to clear: the shadow fades the same way.
+    UXRef<UXGraphicsContext> gradient = withShadow([&] { fade->drawInRect(UXMakeRect(10, 40, 20, 20), 0); });
+    EXPECT_GT(probe(gradient, 41, 50).a, 0.9);
+    EXPECT_LT(probe(gradient, 59, 50).a, 0.1);
+
+    UXRef<UXGraphicsContext> glyph = withShadow([&] { text->drawAtPoint(UXMakePoint(10, 30)); });
+    int shadowInk = 0, textInk = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 40; ++x)
+            textInk += probe(glyph, x, y).r > 0.9 && probe(glyph, x, y).a > 0.9;
+        for (int x = 40; x < 100; ++x)
+            shadowInk += probe(glyph, x, y).a > 0.9 && probe(glyph, x, y).r < 0.1;
+    }
+    EXPECT_GT(textInk, 50);
+    EXPECT_NEAR(shadowInk, textInk, textInk / 5); // the glyph's shape, not its box
 }
 
 } // namespace
