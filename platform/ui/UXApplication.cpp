@@ -192,16 +192,32 @@ void UXApplication::postEvent(UXEvent* event, bool atStart)
 {
     if (!event)
         return;
-    if (atStart)
-        mQueue.emplace_front(event);
-    else
-        mQueue.emplace_back(event);
-    ensureEventSource();
-    mEventSource->signal();
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        if (atStart)
+            mQueue.emplace_front(event);
+        else
+            mQueue.emplace_back(event);
+    }
+    // The source is made on the main thread (nextEventMatchingMask, processPendingEvents); a
+    // post from elsewhere before that wakes the loop directly.
+    if (UXRunLoop::isMainThread()) {
+        ensureEventSource();
+        mEventSource->signal();
+    } else {
+        UXRunLoop::mainRunLoop()->wakeUp();
+    }
+}
+
+size_t UXApplication::queuedEventCount() const
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    return mQueue.size();
 }
 
 UXRef<UXEvent> UXApplication::takeQueuedEvent(UXEventMask mask, bool dequeue)
 {
+    std::lock_guard<std::mutex> lock(mQueueMutex);
     for (auto it = mQueue.begin(); it != mQueue.end(); ++it) {
         if (!(UXEventMaskFromType((*it)->type()) & mask))
             continue;
@@ -230,6 +246,7 @@ UXRef<UXEvent> UXApplication::nextEventMatchingMask(UXEventMask mask, UXTimeInte
 
 void UXApplication::discardEventsMatchingMask(UXEventMask mask)
 {
+    std::lock_guard<std::mutex> lock(mQueueMutex);
     mQueue.erase(std::remove_if(mQueue.begin(), mQueue.end(),
                                 [mask](const UXRef<UXEvent>& e) { return (UXEventMaskFromType(e->type()) & mask) != 0; }),
                  mQueue.end());
@@ -446,7 +463,10 @@ UXModalResponse UXApplication::runModalForWindow(UXWindow* window)
 void UXApplication::reset()
 {
     mModalSessions.clear();
-    mQueue.clear();
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        mQueue.clear();
+    }
     std::vector<UXRef<UXWindow>> ordered = mOrdered;
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
         (*it)->close();

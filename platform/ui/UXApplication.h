@@ -19,6 +19,7 @@
 #include "platform/ui/UXResponder.h"
 
 #include <deque>
+#include <mutex>
 #include <vector>
 
 class UXWindow;
@@ -60,7 +61,8 @@ public:
     void deactivate() { mActive = false; }
 
     // --- events ------------------------------------------------------------------------------
-    // Adds the event to the end of the queue (or the front) and wakes the main run loop.
+    // Adds the event to the end of the queue (or the front) and wakes the main run loop. Safe
+    // from any thread (a window-system reader may post); everything else is main-thread only.
     void postEvent(UXEvent* event, bool atStart = false);
     // The first queued event whose type is in `mask`, running the main run loop in `mode`
     // (null: default) until one arrives or `untilTime` (on the loop's clock) passes; null when
@@ -68,7 +70,7 @@ public:
     UXRef<UXEvent> nextEventMatchingMask(UXEventMask mask, UXTimeInterval untilTime, UXString* mode,
                                          bool dequeue);
     void discardEventsMatchingMask(UXEventMask mask);
-    size_t queuedEventCount() const { return mQueue.size(); }
+    size_t queuedEventCount() const;
     // Routes one event (see above).
     virtual void sendEvent(UXEvent* event);
     // The event being routed now, or null.
@@ -118,6 +120,7 @@ private:
     std::vector<UXRef<UXWindow>> mOrdered; // back to front
     UXWeak<UXWindow> mKeyWindow;
     UXWeak<UXWindow> mMainWindow;
+    mutable std::mutex mQueueMutex;
     std::deque<UXRef<UXEvent>> mQueue;
     UXRef<UXEvent> mCurrentEvent;
     UXRef<UXRunLoopSource> mEventSource;

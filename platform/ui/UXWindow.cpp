@@ -876,17 +876,17 @@ void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, b
         cairo_t* cr = target->cairoContext();
         const double ox = mFrame.origin.x - targetTopLeft.x, oy = targetTopLeft.y - UXMaxY(mFrame);
         const double scale = mBacking->backingScaleFactor();
-        auto paint = [&] {
-            cairo_save(cr);
-            cairo_translate(cr, ox, oy);
-            cairo_scale(cr, 1 / scale, 1 / scale);
-            cairo_set_source_surface(cr, mBacking->surface(), 0, 0);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-            cairo_paint_with_alpha(cr, mAlpha);
-            cairo_restore(cr);
+        auto paint = [&](cairo_t* c) {
+            cairo_save(c);
+            cairo_translate(c, ox, oy);
+            cairo_scale(c, 1 / scale, 1 / scale);
+            cairo_set_source_surface(c, mBacking->surface(), 0, 0);
+            cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+            cairo_paint_with_alpha(c, mAlpha);
+            cairo_restore(c);
         };
         if (castShadow && mHasShadow) {
-            // The window's rectangle casts a soft shadow a little below it.
+            // What the window shows casts a soft shadow a little below it.
             UXRef<UXShadow> shadow = UX::make<UXShadow>();
             shadow->setShadowOffset(UXSize{0, -3});
             shadow->setShadowBlurRadius(8);
@@ -897,7 +897,7 @@ void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, b
                 [&](cairo_t* c) { cairo_rectangle(c, ox, oy, mFrame.size.width, mFrame.size.height); }, paint);
             target->restoreGraphicsState();
         } else {
-            paint();
+            paint(cr);
         }
     }
     std::vector<UXRef<UXWindow>> children = mChildWindows;

@@ -16,7 +16,7 @@ namespace {
 UXApplication* app() { return UXApplication::sharedApplication(); }
 
 // The characters a key types without modifiers, for keys that have no printable character.
-std::string charactersForKeyCode(uint16_t keyCode)
+std::string charactersForKeyCode(uint16_t keyCode, bool shift)
 {
     auto utf8 = [](char32_t c) {
         std::string out;
@@ -45,8 +45,8 @@ std::string charactersForKeyCode(uint16_t keyCode)
     default: break;
     }
     for (char32_t c = 0x21; c < 0x7f; ++c) {
-        bool shift = false;
-        if (UXKeyCodeForCharacter(c, &shift) == keyCode && !shift)
+        bool needsShift = false;
+        if (UXKeyCodeForCharacter(c, &needsShift) == keyCode && needsShift == shift)
             return std::string(1, char(c));
     }
     return {};
@@ -167,7 +167,8 @@ void UITestDriver::scroll(UXWindow* window, UXPoint point, double dx, double dy,
 
 void UITestDriver::pressKey(uint16_t keyCode, uint64_t flags, std::string_view characters)
 {
-    std::string plain = characters.empty() ? charactersForKeyCode(keyCode) : std::string(characters);
+    std::string plain = characters.empty() ? charactersForKeyCode(keyCode, (flags & UXEventModifierFlagShift) != 0)
+                                            : std::string(characters);
     UXRef<UXString> chars = UXStr(plain);
     UXWindow* window = app()->keyWindow();
     app()->postEvent(UXEvent::keyEvent(UXEventTypeKeyDown, mLast, flags, now(), window, chars, chars, false, keyCode));
@@ -186,7 +187,7 @@ void UITestDriver::typeText(std::string_view text)
         i += length;
         bool shift = false;
         uint16_t code = length == 1 ? UXKeyCodeForCharacter(char32_t(lead), &shift) : UXKeyCodeNone;
-        pressKey(code == UXKeyCodeNone ? 0 : code, shift ? UXEventModifierFlagShift : 0, piece);
+        pressKey(code, shift ? UXEventModifierFlagShift : 0, piece);
     }
 }
 

@@ -56,8 +56,9 @@ public:
     UXPoint lastLocation() const { return mLast; }
 
     // --- keys ----------------------------------------------------------------------------------
-    // Key down and up of one key, with the characters it types (derived from the key code for
-    // the keys of UXKeyCodeForCharacter when `characters` is empty).
+    // Key down and up of one key, with the characters it types (derived from the key code and
+    // Shift for the keys of UXKeyCodeForCharacter when `characters` is empty). Sent to the key
+    // window; dropped when there is none.
     void pressKey(uint16_t keyCode, uint64_t flags = 0, std::string_view characters = {});
     // Types each character of the UTF-8 text (Shift for the characters that need it).
     void typeText(std::string_view text);

@@ -286,6 +286,10 @@ TEST(UXEventRouting, KeysGoToTheFirstResponderAndUnhandledEventsWalkTheChain)
     ASSERT_EQ(names(log), (std::vector<std::string>{"field:key a", "outer:key a", "field:key B", "outer:key B",
                                                     "field:key \r", "outer:key \r"}));
     EXPECT_EQ(log[2].flags, UXEventModifierFlagShift);
+    log.clear();
+    driver.pressKey(UXKeyCode1, UXEventModifierFlagShift);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].what, "field:key !");
 
     // A mouse down the views pass on reaches the window.
     log.clear();
