@@ -1,5 +1,6 @@
 #include "platform/runloop/UXRunLoop.h"
 
+#include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
 #include "platform/runloop/UXManualClock.h"
 #include "platform/runloop/UXSystemClock.h"
@@ -8,15 +9,21 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
 
-// Taken while the process starts, on the main thread, before any other thread exists.
-const std::thread::id gMainThread = std::this_thread::get_id();
+// The thread that runs static initialisation is the main thread: the id is taken then (the
+// initialiser below makes sure of it, even if nothing asks before main starts).
+const std::thread::id& mainThreadId()
+{
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+[[maybe_unused]] const bool gMainThreadNoted = (mainThreadId(), true);
 
 // Without a wake-up descriptor (the system refused one) a waiting pass looks at the perform queue
 // this often, so cross-thread performs still arrive.
@@ -63,7 +70,7 @@ UXRunLoop* UXRunLoop::mainRunLoop()
     // Lives as long as the process: other threads may still post to it while statics go away.
     static UXRunLoop* const loop = [] {
         UXRef<UXRunLoop> made = UX::make<UXRunLoop>();
-        made->mThread = gMainThread;
+        made->mThread = mainThreadId();
         return made.leak();
     }();
     return loop;
@@ -79,7 +86,7 @@ UXRunLoop* UXRunLoop::currentRunLoop()
 
 bool UXRunLoop::isMainThread()
 {
-    return std::this_thread::get_id() == gMainThread;
+    return std::this_thread::get_id() == mainThreadId();
 }
 
 bool UXRunLoop::init()
@@ -88,7 +95,8 @@ bool UXRunLoop::init()
     mClock = UXSystemClock::sharedClock();
     mWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (mWakeFd < 0)
-        std::fprintf(stderr, "UXRunLoop: no wake-up descriptor (errno %d); polling the queue instead\n", errno);
+        UXLog("UXRunLoop: no wake-up descriptor (%s); looking at the perform queue every %d ms instead",
+              std::strerror(errno), kPollWithoutWakeUpMilliseconds);
     return true;
 }
 
