@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,12 @@ std::string lowercaseASCII(std::string_view text)
     return lower;
 }
 
+UXRef<UXObject> propertyListCopy(const UXObject* value)
+{
+    std::optional<std::string> json = UXPropertyList::JSONStringWithPropertyList(value, UXPropertyList::Format::Compact);
+    return json ? UXPropertyList::propertyListWithJSONString(*json) : UXRef<UXObject>();
+}
+
 template <class T>
 UXRef<T> typedCopy(UXRef<UXObject> value)
 {
@@ -186,15 +193,19 @@ UXRef<UXDictionary> KMPreferences::copyDictionary(UXString* key, UXString* appID
 bool KMPreferences::setValue(UXString* key, UXObject* value, UXString* appID, KMPreferenceUser user,
                              KMPreferenceHost host, bool synchronizeNow)
 {
-    // Only what the file can hold is stored, so a later write cannot fail on it.
-    if (!key || !value || !appID || !UXPropertyList::isValidPropertyList(value))
+    if (!key || !value || !appID)
+        return false;
+    // A deep, immutable copy of what the file can hold: a later write cannot fail on it, and the
+    // caller's later edits of a mutable value do not leak in unmarked.
+    UXRef<UXObject> copy = propertyListCopy(value);
+    if (!copy)
         return false;
     Store& store = Store::shared();
     std::lock_guard hold(store.mutex);
     Domain* domain = store.domain(textOf(appID), user, host);
     if (!domain)
         return false;
-    domain->values->setObjectForKey(value, key);
+    domain->values->setObjectForKey(copy, key);
     domain->pending = true;
     return !synchronizeNow || store.synchronize(textOf(appID), user, host);
 }

@@ -71,6 +71,12 @@ TEST_F(KMPreferencesTest, TypedCopiesAnswerOnlyValuesOfTheirType)
     }
     EXPECT_FALSE(KMPreferences::copyValue(UXStr("absent"), app, kCurrentUser, kAnyHost));
 
+    // The store keeps a copy: later edits of a mutable value do not change it.
+    UXRef<UXMutableArray> editable = UXMutableArray::arrayWithObjects({UXNum(1)});
+    ASSERT_TRUE(KMPreferences::setValue(UXStr("editable"), editable, app, kCurrentUser, kAnyHost, false));
+    editable->addObject(UXNum(2));
+    EXPECT_EQ(KMPreferences::copyArray(UXStr("editable"), app, kCurrentUser, kAnyHost)->count(), 1u);
+
     // Refused: no value, no key, no domain, a value no file can hold, a domain name that would
     // leave the folder.
     EXPECT_FALSE(KMPreferences::setValue(UXStr("k"), nullptr, app, kCurrentUser, kAnyHost, false));
