@@ -96,8 +96,21 @@ void UITestDriver::postMouse(UXEventType type, UXWindow* window, UXPoint point, 
 {
     UXRef<UXEvent> event = UXEvent::mouseEvent(type, point, flags, now(), window, clickCount, dx, dy);
     app()->postEvent(event);
-    processEvents();
+    if (!mBatching)
+        processEvents();
 }
+
+// Posts the events of a whole gesture before routing any, so a view that runs its own tracking
+// loop from mouseDown finds the rest of the gesture in the queue.
+struct UITestDriver::Batch {
+    UITestDriver& driver;
+    explicit Batch(UITestDriver& d) : driver(d) { driver.mBatching = true; }
+    ~Batch()
+    {
+        driver.mBatching = false;
+        driver.processEvents();
+    }
+};
 
 void UITestDriver::mouseDown(UXWindow* window, UXPoint point, uint64_t flags, int clickCount)
 {
@@ -129,6 +142,7 @@ void UITestDriver::dragBy(UXWindow* window, double dx, double dy, uint64_t flags
 
 void UITestDriver::click(UXWindow* window, UXPoint point, uint64_t flags, int clickCount)
 {
+    Batch batch(*this);
     mouseDown(window, point, flags, clickCount);
     mouseUp(window, point, flags, clickCount);
 }
@@ -136,6 +150,7 @@ void UITestDriver::click(UXWindow* window, UXPoint point, uint64_t flags, int cl
 void UITestDriver::drag(UXWindow* window, UXPoint from, UXPoint to, int steps, uint64_t flags)
 {
     steps = std::max(steps, 1);
+    Batch batch(*this);
     mouseDown(window, from, flags);
     for (int i = 1; i <= steps; ++i) {
         double f = double(i) / steps;
@@ -147,6 +162,7 @@ void UITestDriver::drag(UXWindow* window, UXPoint from, UXPoint to, int steps, u
 void UITestDriver::rightClick(UXWindow* window, UXPoint point, uint64_t flags)
 {
     mLast = point;
+    Batch batch(*this);
     postMouse(UXEventTypeRightMouseDown, window, point, flags, 1);
     postMouse(UXEventTypeRightMouseUp, window, point, flags, 1);
 }

@@ -39,7 +39,9 @@ public:
     UXRef<UXWindow> makeWindow(UXRect contentRect, uint32_t styleMask = UXWindowStyleMaskTitled);
 
     // --- mouse -------------------------------------------------------------------------------
-    // Each posts its events and routes them at once.
+    // Each posts its events and routes them at once. click, drag and rightClick post the whole
+    // gesture first and then route it, so a view that runs its own tracking loop from mouseDown
+    // (nextEventMatchingMask in the event-tracking mode) finds the drags and the up queued.
     void mouseDown(UXWindow* window, UXPoint point, uint64_t flags = 0, int clickCount = 1);
     void mouseUp(UXWindow* window, UXPoint point, uint64_t flags = 0, int clickCount = 1);
     // One drag event to `point`, with the deltas from the previous mouse location (x right,
@@ -87,8 +89,10 @@ private:
     void postMouse(UXEventType type, UXWindow* window, UXPoint point, uint64_t flags, int clickCount,
                    double dx = 0, double dy = 0);
 
+    struct Batch;
     UXRef<UXManualClock> mClock;
     UXPoint mLast;
+    bool mBatching = false;
 };
 
 // True when two colour components differ by at most `tolerance`.

@@ -591,3 +591,44 @@ TEST(UXEventRouting, NextEventMatchingMaskTakesOnlyMatchingEvents)
     app->discardEventsMatchingMask(UXEventMaskAny);
     EXPECT_EQ(app->queuedEventCount(), 0u);
 }
+
+namespace {
+
+// Tracks the mouse in a loop of its own from mouseDown, as controls do.
+class TrackingLoopView : public UXView {
+    UX_CLASS(TrackingLoopView, UXView)
+public:
+    std::vector<std::string> seen;
+    std::string mode;
+    void mouseDown(UXEvent* event) override
+    {
+        seen.push_back("down");
+        UXEventMask mask = UXEventMaskFromType(UXEventTypeLeftMouseDragged) | UXEventMaskFromType(UXEventTypeLeftMouseUp);
+        UXApplication* app = UXApplication::sharedApplication();
+        for (;;) {
+            UXRef<UXEvent> next = app->nextEventMatchingMask(mask, UXDistantFuture, UXEventTrackingRunLoopMode(), true);
+            if (!next)
+                break;
+            seen.push_back(next->type() == UXEventTypeLeftMouseUp ? "up" : "drag");
+            if (next->type() == UXEventTypeLeftMouseUp)
+                break;
+        }
+    }
+    void mouseUp(UXEvent*) override { seen.push_back("routed up"); }
+};
+
+} // namespace
+
+TEST(UXEventRouting, AViewTrackingInItsOwnLoopFindsTheWholeGestureQueued)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 100, 100));
+    UXRef<TrackingLoopView> view = UX::makeWithFrame<TrackingLoopView>(UXMakeRect(0, 0, 100, 100));
+    window->contentView()->addSubview(view);
+    driver.drag(window, UXPoint{10, 10}, UXPoint{50, 10}, 3);
+    EXPECT_EQ(view->seen, (std::vector<std::string>{"down", "drag", "drag", "drag", "up"}));
+    view->seen.clear();
+    driver.click(window, UXPoint{10, 10});
+    EXPECT_EQ(view->seen, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(UXApplication::sharedApplication()->queuedEventCount(), 0u);
+}
