@@ -426,7 +426,14 @@ void UXGraphicsContext::fillPath(const PathBuilder& appendPath, bool evenOdd)
 
 static void applyStrokeStyle(cairo_t* cr, const UXGraphicsContext::StrokeStyle& style)
 {
-    cairo_set_line_width(cr, style.lineWidth);
+    double width = style.lineWidth;
+    if (!(width > 0)) {
+        // Width 0 is the thinnest line the device can show: one pixel.
+        double dx = 1, dy = 0;
+        cairo_device_to_user_distance(cr, &dx, &dy);
+        width = std::hypot(dx, dy);
+    }
+    cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, style.cap);
     cairo_set_line_join(cr, style.join);
     cairo_set_miter_limit(cr, style.miterLimit);

@@ -140,7 +140,7 @@ public:
     void fillRect(UXRect rect);
 
     struct StrokeStyle {
-        double lineWidth = 1;
+        double lineWidth = 1; // 0: one device pixel
         cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
         cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
         double miterLimit = 10;

@@ -202,6 +202,16 @@ TEST(BezierPath, StrokeWidthCapsAndClip)
     EXPECT_TRUE(colorNear(probe(context, 20, 12), kGreen)); // within half the width
     EXPECT_TRUE(colorNear(probe(context, 20, 14), kNothing));
 
+    // Width 0 is a hairline, not nothing.
+    UXRef<UXBezierPath> hairline = UXBezierPath::bezierPath();
+    hairline->moveToPoint(UXMakePoint(0, 35.5));
+    hairline->lineToPoint(UXMakePoint(40, 35.5));
+    hairline->setLineWidth(0);
+    UXColor::redColor()->set();
+    hairline->stroke();
+    EXPECT_TRUE(colorNear(probe(context, 20, 35), kRed));
+    EXPECT_TRUE(colorNear(probe(context, 20, 36), kNothing));
+
     context->saveGraphicsState();
     UXBezierPath::bezierPathWithOvalInRect(UXMakeRect(0, 20, 20, 20))->addClip();
     UXColor::blueColor()->set();
@@ -210,6 +220,7 @@ TEST(BezierPath, StrokeWidthCapsAndClip)
     EXPECT_TRUE(colorNear(probe(context, 10, 30), kBlue));
     EXPECT_TRUE(colorNear(probe(context, 1, 21), kNothing)); // outside the oval
     EXPECT_TRUE(colorNear(probe(context, 30, 30), kNothing));
+    EXPECT_TRUE(colorNear(probe(context, 30, 35), kRed)); // the clip went with the restore
 }
 
 } // namespace
