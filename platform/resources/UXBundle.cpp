@@ -3,7 +3,9 @@
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
+#include "platform/base/UXNumber.h"
 #include "platform/base/UXString.h"
+#include "platform/services/UXHostIdentity.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,8 +79,8 @@ UXBundle* UXBundle::mainBundle()
 {
     static UXBundle* bundle = [] {
         UXRef<UXBundle> made = UX::make<UXBundle>(std::string_view(), std::string_view("."));
-        UXBundle* raw = made.leak(); // kept for the process
-        return raw;
+        made->mIsMain = true;
+        return made.leak(); // kept for the process
     }();
     return bundle;
 }
@@ -105,7 +107,7 @@ UXBundle* UXBundle::bundleWithIdentifier(std::string_view identifier)
             return found->second;
     }
     UXBundle* main = mainBundle();
-    if (!identifier.empty() && main->bundleIdentifier()->view() == identifier)
+    if (!identifier.empty() && main->bundleIdentifier() && main->bundleIdentifier()->view() == identifier)
         return main;
     return nullptr;
 }
@@ -123,7 +125,7 @@ UXBundle* UXBundle::bundleForClass(std::string_view className)
 
 void UXBundle::registerBundle(UXBundle* bundle)
 {
-    if (!bundle || !bundle->bundleIdentifier())
+    if (!bundle || bundle->mIsMain || !bundle->bundleIdentifier())
         return;
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -154,20 +156,37 @@ void UXBundle::registerClass(std::string_view className, UXBundle* bundle)
         r.classes.erase(found);
 }
 
-UXObject* UXBundle::objectForInfoDictionaryKey(std::string_view key) const
+void UXBundle::refreshFromHostIdentity() const
 {
-    return mInfo->objectForKey(key);
-}
-
-void UXBundle::setInfoValue(std::string_view key, UXObject* value)
-{
-    auto info = mInfo->mutableCopy();
-    info->setObjectForKey(value, key);
-    if (key == kIdentifierKey) {
-        auto* identifier = dynamic_cast<UXString*>(value);
-        mIdentifier = identifier ? UXRef<UXString>(identifier) : UXStr("");
+    UXRef<UXHostIdentity> identity = UXHostIdentity::mainHostIdentity();
+    auto info = UXMutableDictionary::dictionary();
+    mIdentifier = identity ? UXRef<UXString>(identity->bundleIdentifier()) : UXRef<UXString>();
+    if (identity) {
+        info->setObjectForKey(identity->bundleIdentifier(), kIdentifierKey);
+        if (identity->numericVersion() != 0)
+            info->setObjectForKey(UXNumber::numberWithUnsignedInt(identity->numericVersion()), kVersionKey);
+        info->setObjectForKey(identity->shortVersionString(), kShortVersionKey);
     }
     mInfo = info->copy();
+}
+
+UXString* UXBundle::bundleIdentifier() const
+{
+    if (mIsMain)
+        refreshFromHostIdentity();
+    return mIdentifier;
+}
+
+UXDictionary* UXBundle::infoDictionary() const
+{
+    if (mIsMain)
+        refreshFromHostIdentity();
+    return mInfo;
+}
+
+UXObject* UXBundle::objectForInfoDictionaryKey(std::string_view key) const
+{
+    return infoDictionary()->objectForKey(key);
 }
 
 UXRef<UXString> UXBundle::pathForResource(std::string_view name, std::string_view type,

@@ -3,7 +3,8 @@
 // information dictionary. Three kinds are used:
 // - the editors' bundle, "org.tessel.TesselViews", whose resources are the project's resources/
 //   folder (the TESSEL_RESOURCES environment variable overrides where it is found);
-// - the main bundle, the host application's, whose identifier and versions the host declares;
+// - the main bundle, the host application's: its identifier and versions are the host identity
+//   the host declared (UXHostIdentity), read afresh on every call;
 // - bundles registered by identifier (tests register fixture bundles this way).
 //
 // Resource lookup by name, type and subfolder searches the subfolder, the bundle's top folder and
@@ -25,9 +26,9 @@ class UXBundle : public UXObject {
 public:
     static constexpr const char* kEditorsBundleIdentifier = "org.tessel.TesselViews";
     // Keys of the information dictionary.
-    static constexpr const char* kIdentifierKey = "CFBundleIdentifier";
-    static constexpr const char* kVersionKey = "CFBundleVersion";
-    static constexpr const char* kShortVersionKey = "CFBundleShortVersionString";
+    static constexpr const char* kIdentifierKey = "UXBundleIdentifier";
+    static constexpr const char* kVersionKey = "UXBundleVersion";
+    static constexpr const char* kShortVersionKey = "UXBundleShortVersionString";
 
     bool init(std::string_view identifier, std::string_view resourcePath);
 
@@ -43,12 +44,10 @@ public:
     static void unregisterBundle(std::string_view identifier);
     static void registerClass(std::string_view className, UXBundle* bundle);
 
-    UXString* bundleIdentifier() const { return mIdentifier; }
+    UXString* bundleIdentifier() const;
     const std::string& resourcePath() const { return mResourcePath; }
-    UXDictionary* infoDictionary() const { return mInfo; }
+    UXDictionary* infoDictionary() const;
     UXObject* objectForInfoDictionaryKey(std::string_view key) const;
-    // The host declares its identity through these on the main bundle.
-    void setInfoValue(std::string_view key, UXObject* value);
 
     // The full path of an existing resource file, or null.
     UXRef<UXString> pathForResource(std::string_view name, std::string_view type,
@@ -61,11 +60,14 @@ public:
                                     std::string_view table = {}) const;
 
 private:
+    // The main bundle's information, refreshed from the declared host identity.
+    void refreshFromHostIdentity() const;
     const UXDictionary* stringTable(const std::string& table) const;
 
-    UXRef<UXString> mIdentifier;
+    bool mIsMain = false;
+    mutable UXRef<UXString> mIdentifier;
     std::string mResourcePath;
-    UXRef<UXDictionary> mInfo;
+    mutable UXRef<UXDictionary> mInfo;
     mutable std::mutex mTablesMutex;
     mutable std::map<std::string, UXRef<UXDictionary>> mTables;
 };

@@ -1,6 +1,8 @@
 #include "platform/base/UXMake.h"
 #include "platform/base/UXString.h"
+#include "platform/base/UXNumber.h"
 #include "platform/resources/UXBundle.h"
+#include "platform/services/UXHostIdentity.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -106,11 +108,19 @@ TEST_F(UXBundleTest, BundlesAreFoundByIdentifierAndClassesByRegistration)
 TEST(UXBundle, TheMainBundleCarriesTheIdentityTheHostDeclares)
 {
     UXBundle* main = UXBundle::mainBundle();
-    main->setInfoValue(UXBundle::kIdentifierKey, UXStr("org.tessel.host.test"));
-    main->setInfoValue(UXBundle::kShortVersionKey, UXStr("2.5"));
+    UXHostIdentity::setMainHostIdentity(nullptr);
+    EXPECT_EQ(main->bundleIdentifier(), nullptr);
+    EXPECT_EQ(main->objectForInfoDictionaryKey(UXBundle::kShortVersionKey), nullptr);
+
+    UXHostIdentity::setMainHostIdentity(UXHostIdentity::identity("org.tessel.host.test", 0x02508000, "2.5"));
+    ASSERT_NE(main->bundleIdentifier(), nullptr);
     EXPECT_EQ(main->bundleIdentifier()->UTF8String(), "org.tessel.host.test");
+    auto* packed = dynamic_cast<UXNumber*>(main->objectForInfoDictionaryKey(UXBundle::kVersionKey));
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(packed->unsignedIntValue(), 0x02508000u);
     EXPECT_EQ(UXBundle::bundleWithIdentifier("org.tessel.host.test"), main);
     auto* version = dynamic_cast<UXString*>(main->objectForInfoDictionaryKey(UXBundle::kShortVersionKey));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->UTF8String(), "2.5");
+    UXHostIdentity::setMainHostIdentity(nullptr);
 }
