@@ -55,12 +55,21 @@ void cubicExtremes(double p0, double p1, double p2, double p3, double& lo, doubl
     consider((-b - s) / (2 * a));
 }
 
+// A context only for geometric questions (in_fill), one per thread, freed with the thread.
+struct ScratchContext {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    ~ScratchContext()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+};
+
 cairo_t* scratchContext()
 {
-    // A context only for geometric questions (in_fill); never drawn into.
-    thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    thread_local cairo_t* cr = cairo_create(surface);
-    return cr;
+    thread_local ScratchContext scratch;
+    return scratch.cr;
 }
 
 } // namespace

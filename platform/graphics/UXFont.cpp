@@ -98,19 +98,30 @@ UXFont::~UXFont()
         pango_font_description_free(mDescription);
 }
 
-PangoContext* UXFont::sharedPangoContext()
-{
-    thread_local PangoContext* context = [] {
-        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+namespace {
+
+// The per-thread Pango context, released when its thread ends.
+struct SharedPangoContext {
+    PangoContext* context;
+    SharedPangoContext()
+    {
+        context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
+        pango_cairo_context_set_font_options(context, options);
         cairo_font_options_destroy(options);
-        return c;
-    }();
-    return context;
+    }
+    ~SharedPangoContext() { g_object_unref(context); }
+};
+
+} // namespace
+
+PangoContext* UXFont::sharedPangoContext()
+{
+    thread_local SharedPangoContext shared;
+    return shared.context;
 }
 
 bool UXFont::init(std::string_view name, double size, bool bold)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -53,6 +54,29 @@ TEST(Font, SizesAndWeights)
     EXPECT_GT(regular->capHeight(), regular->xHeight());
     EXPECT_TRUE(regular->isEqual(UXFont::systemFontOfSize(9)));
     EXPECT_FALSE(regular->isEqual(bold));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Font, TextWorksOnOtherThreads)
+{
+    // Each thread measures with its own Pango context; nothing is left behind when it ends.
+    double here = UXAttributedString::attributedString(
+                      "Band 3", UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(9)))
+                      ->size()
+                      .width;
+    double there = 0;
+    std::thread worker([&] {
+        there = UXAttributedString::attributedString(
+                    "Band 3", UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(9)))
+                    ->size()
+                    .width;
+    });
+    worker.join();
+    EXPECT_GT(here, 0);
+    EXPECT_DOUBLE_EQ(here, there);
 }
 
 } // namespace
