@@ -267,6 +267,31 @@ size_t UXApplication::processPendingEvents(UXString* mode)
     return count;
 }
 
+void UXApplication::run()
+{
+    UXRunLoop* loop = UXRunLoop::mainRunLoop();
+    bool wasRunning = mRunning;
+    mRunning = true;
+    mStopRequested = false;
+    updateWindows();
+    while (!mStopRequested) {
+        UXRef<UXEvent> event = nextEventMatchingMask(UXEventMaskAny, UXDistantFuture, UXDefaultRunLoopMode(), true);
+        if (event)
+            sendEvent(event);
+        else if (!loop->clock()->canWait())
+            break; // a manual clock with nothing due: no event can come
+        updateWindows();
+    }
+    mStopRequested = false;
+    mRunning = wasRunning;
+}
+
+void UXApplication::stop()
+{
+    mStopRequested = true;
+    UXRunLoop::mainRunLoop()->wakeUp();
+}
+
 bool UXApplication::eventPassesModalFilter(UXEvent* event) const
 {
     UXWindow* modal = modalWindow();
@@ -480,4 +505,5 @@ void UXApplication::reset()
     mMouseLocation = UXZeroPoint;
     mActive = true;
     mCurrentEvent = nullptr;
+    mStopRequested = false;
 }

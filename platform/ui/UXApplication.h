@@ -78,6 +78,12 @@ public:
     // Takes and routes every queued event (in the mode given, default when null), running the
     // loop's due work in between; answers how many were routed.
     size_t processPendingEvents(UXString* mode = nullptr);
+    // The main event loop: takes events in the default mode, routes them and draws the dirty
+    // windows, until stop() (from an event handler, timer or perform). With a manual clock it
+    // also returns once no event is queued and nothing is due.
+    void run();
+    void stop();
+    bool isRunning() const { return mRunning; }
     // The pointer's last known screen location.
     UXPoint mouseLocation() const { return mMouseLocation; }
     // Which mouse buttons are down (bit 0 left, 1 right, 2 other).
@@ -130,6 +136,8 @@ private:
     unsigned mPressedButtons = 0;
     unsigned mSwallowedButtons = 0; // buttons whose down only activated a window
     bool mActive = true;
+    bool mRunning = false;
+    bool mStopRequested = false;
     std::vector<UXRef<UXModalSession>> mModalSessions;
 };
 

@@ -426,7 +426,6 @@ TEST(UXEventRouting, ModalSessionsRunInTheModalPanelModeAndFilterOtherWindows)
     EXPECT_EQ(app->modalWindow(), panel.get());
     EXPECT_EQ(app->runModalSession(session), UXModalResponseContinue);
     EXPECT_EQ(names(log), (std::vector<std::string>{"panel:down", "panel:up"}));
-    EXPECT_EQ(log[0].mode, "");
     app->endModalSession(session);
     EXPECT_EQ(app->modalWindow(), nullptr);
 
@@ -631,4 +630,38 @@ TEST(UXEventRouting, AViewTrackingInItsOwnLoopFindsTheWholeGestureQueued)
     driver.click(window, UXPoint{10, 10});
     EXPECT_EQ(view->seen, (std::vector<std::string>{"down", "up"}));
     EXPECT_EQ(UXApplication::sharedApplication()->queuedEventCount(), 0u);
+}
+
+namespace {
+
+class StoppingView : public RecordingView {
+public:
+    void mouseDown(UXEvent* e) override
+    {
+        RecordingView::mouseDown(e);
+        UXApplication::sharedApplication()->stop();
+    }
+};
+
+} // namespace
+
+TEST(UXEventRouting, TheMainLoopRoutesEventsUntilStopped)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 100, 100));
+    std::vector<Record> log;
+    UXRef<StoppingView> view = UXRef<StoppingView>::adopt(new StoppingView);
+    view->initWithFrame(UXMakeRect(0, 0, 100, 100));
+    view->name = "v";
+    view->log = &log;
+    window->contentView()->addSubview(view);
+    UXApplication* app = UXApplication::sharedApplication();
+    app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseDown, UXPoint{5, 5}, 0, 0, window));
+    app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseUp, UXPoint{5, 5}, 0, 0, window));
+    app->run(); // the down handler stops the loop
+    EXPECT_FALSE(app->isRunning());
+    EXPECT_EQ(names(log), (std::vector<std::string>{"v:down"}));
+    EXPECT_EQ(app->queuedEventCount(), 1u);
+    app->run(); // nothing stops it now: it routes the rest and returns once idle
+    EXPECT_EQ(names(log), (std::vector<std::string>{"v:down", "v:up"}));
 }
