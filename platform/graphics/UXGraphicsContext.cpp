@@ -550,12 +550,18 @@ void UXGraphicsContext::drawShadow(
 
 UXRef<UXColor> UXGraphicsContext::colorAtPixel(int x, int y) const
 {
-    if (cairo_surface_get_type(mSurface) != CAIRO_SURFACE_TYPE_IMAGE || x < 0 || y < 0 ||
-        x >= pixelsWide() || y >= pixelsHigh())
+    return colorAtPixelOfSurface(mSurface, x, y);
+}
+
+UXRef<UXColor> UXGraphicsContext::colorAtPixelOfSurface(cairo_surface_t* surface, int x, int y)
+{
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || x < 0 || y < 0 ||
+        x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface))
         return {};
-    cairo_surface_flush(mSurface);
-    const unsigned char* data = cairo_image_surface_get_data(mSurface);
-    int stride = cairo_image_surface_get_stride(mSurface);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
     uint32_t pixel;
     std::memcpy(&pixel, data + static_cast<ptrdiff_t>(y) * stride + x * 4, 4);
     double a = ((pixel >> 24) & 0xff) / 255.0;

@@ -161,6 +161,8 @@ public:
     void drawWithShadow(const PathBuilder& appendBounds, const Painter& paint);
 
     UXRef<UXColor> colorAtPixel(int x, int y) const;
+    // The same for any ARGB32 image surface; null outside it or for other surfaces.
+    static UXRef<UXColor> colorAtPixelOfSurface(cairo_surface_t* surface, int x, int y);
     bool writeToPNGFile(const std::string& path) const;
 
 private:

@@ -317,6 +317,5 @@ bool UXImage::writeToPNGFile(const std::string& path) const
 
 UXRef<UXColor> UXImage::colorAtPixel(int x, int y) const
 {
-    UXRef<UXGraphicsContext> reader = UXGraphicsContext::contextWithSurface(mSurface, 1);
-    return reader ? reader->colorAtPixel(x, y) : UXRef<UXColor>();
+    return UXGraphicsContext::colorAtPixelOfSurface(mSurface, x, y);
 }
