@@ -1,7 +1,7 @@
 // Drawing speed of a window holding a synthetic editor (gradient backdrop, grid, a 400-point
 // curve, 16 knobs, 30 labels): full redraws at backing scale 1 and 2, each reported next to the
 // same primitives drawn with raw Cairo and Pango ("raw_ratio" = toolkit time / raw time), and
-// the redraw after one small view changed.
+// the redraw after one small view changed; and event routing through the application's queue.
 
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXMake.h"
@@ -12,6 +12,9 @@
 #include "platform/graphics/UXGradient.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXParagraphStyle.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXTrackingArea.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -266,5 +269,41 @@ void BM_RedrawOneKnob(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawOneKnob)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A click (down and up) through the queue to a knob of the editor.
+void BM_ClickRouting(benchmark::State& state)
+{
+    Editor editor = makeEditor(1);
+    editor.window->orderFront();
+    UXApplication* app = UXApplication::sharedApplication();
+    UXPoint knob{UXMidX(knobFrame(5)), UXMidY(knobFrame(5))};
+    for (auto _ : state) {
+        app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseDown, knob, 0, 0, editor.window));
+        app->postEvent(UXEvent::mouseEvent(UXEventTypeLeftMouseUp, knob, 0, 0, editor.window));
+        app->processPendingEvents();
+    }
+    editor.window->close();
+}
+BENCHMARK(BM_ClickRouting)->Unit(benchmark::kMicrosecond);
+
+// Mouse moves across the editor with one tracking area per knob (entered, exited and moved).
+void BM_MouseMovesThroughTrackingAreas(benchmark::State& state)
+{
+    Editor editor = makeEditor(1);
+    editor.window->orderFront();
+    for (const UXRef<KnobView>& knob : editor.knobs)
+        knob->addTrackingArea(UXTrackingArea::trackingArea(
+            knob->bounds(), UXTrackingMouseEnteredAndExited | UXTrackingMouseMoved | UXTrackingActiveAlways, knob,
+            nullptr));
+    UXApplication* app = UXApplication::sharedApplication();
+    int step = 0;
+    for (auto _ : state) {
+        UXPoint p{double(step++ % 800), 80};
+        app->postEvent(UXEvent::mouseEvent(UXEventTypeMouseMoved, p, 0, 0, editor.window));
+        app->processPendingEvents();
+    }
+    editor.window->close();
+}
+BENCHMARK(BM_MouseMovesThroughTrackingAreas)->Unit(benchmark::kMicrosecond);
 
 } // namespace
