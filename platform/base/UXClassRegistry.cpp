@@ -25,37 +25,42 @@ const UXClassDescription* UXClassRegistry::find(std::string_view name) const
     return found == mClasses.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+// The entry of the map for the class or its nearest superclass that has one, or null. The depth
+// bound guards against a registered cycle.
+template <class Map>
+const typename Map::mapped_type* findInherited(const std::map<std::string, UXClassDescription, std::less<>>& classes,
+                                               std::string_view className, std::string_view key,
+                                               const Map UXClassDescription::*member)
+{
+    std::string_view name = className;
+    for (int depth = 0; depth < 64 && !name.empty(); ++depth) {
+        auto found = classes.find(name);
+        if (found == classes.end())
+            return nullptr;
+        const Map& entries = found->second.*member;
+        if (auto entry = entries.find(key); entry != entries.end())
+            return &entry->second;
+        name = found->second.superclassName;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 const UXClassDescription::OutletSetter* UXClassRegistry::findOutlet(std::string_view className,
                                                                     std::string_view outlet) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    // Walk up the superclass chain; the depth bound guards against a registered cycle.
-    std::string_view name = className;
-    for (int depth = 0; depth < 64 && !name.empty(); ++depth) {
-        auto found = mClasses.find(name);
-        if (found == mClasses.end())
-            return nullptr;
-        if (auto setter = found->second.outlets.find(outlet); setter != found->second.outlets.end())
-            return &setter->second;
-        name = found->second.superclassName;
-    }
-    return nullptr;
+    return findInherited(mClasses, className, outlet, &UXClassDescription::outlets);
 }
 
 const UXClassDescription::Action* UXClassRegistry::findAction(std::string_view className,
                                                               std::string_view action) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::string_view name = className;
-    for (int depth = 0; depth < 64 && !name.empty(); ++depth) {
-        auto found = mClasses.find(name);
-        if (found == mClasses.end())
-            return nullptr;
-        if (auto function = found->second.actions.find(action); function != found->second.actions.end())
-            return &function->second;
-        name = found->second.superclassName;
-    }
-    return nullptr;
+    return findInherited(mClasses, className, action, &UXClassDescription::actions);
 }
 
 bool UXClassRegistry::respondsToAction(const UXObject* object, std::string_view action) const

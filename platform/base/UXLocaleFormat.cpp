@@ -272,6 +272,11 @@ std::string formatLocalized(const UXLocale& locale, const char* format, va_list 
 
 } // namespace
 
+std::string UXFormatWithLocaleV(const UXLocale& locale, const char* format, va_list arguments)
+{
+    return formatLocalized(locale, format, arguments);
+}
+
 UXRef<UXString> UXLocalizedStringWithFormatV(const UXLocale& locale, const char* format, va_list arguments)
 {
     return UXString::stringWithUTF8String(formatLocalized(locale, format, arguments));
@@ -297,8 +302,7 @@ UXRef<UXString> UXLocalizedStringWithFormat(const UXLocale& locale, const char* 
 
 UXRef<UXString> UXCStringWithFormatV(const char* format, va_list arguments)
 {
-    CLocaleScope cLocale;
-    return UXString::stringWithFormatV(format, arguments);
+    return UXString::stringWithUTF8String(formatLocalized(UXLocale::cLocale(), format, arguments));
 }
 
 UXRef<UXString> UXCStringWithFormat(const char* format, ...)

@@ -23,6 +23,11 @@ UXRef<UXString> UXLocalizedStringWithFormat(const char* format, ...);
 UXRef<UXString> UXLocalizedStringWithFormat(const UXLocale& locale, const char* format, ...);
 UXRef<UXString> UXLocalizedStringWithFormatV(const UXLocale& locale, const char* format, va_list arguments);
 
+// The text of a printf-style format (with %@ for an object's description) in the locale's
+// conventions; fields are padded by characters, not bytes. UXString::stringWithFormat uses it
+// with the C conventions.
+std::string UXFormatWithLocaleV(const UXLocale& locale, const char* format, va_list arguments);
+
 // C conventions regardless of the process locale ("%.1f" of 2.5 is always "2.5").
 UXRef<UXString> UXCStringWithFormat(const char* format, ...);
 UXRef<UXString> UXCStringWithFormatV(const char* format, va_list arguments);
