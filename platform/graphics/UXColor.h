@@ -10,6 +10,8 @@ class UXColor : public UXObject {
     UX_CLASS(UXColor, UXObject)
 public:
     UXColor() = default;
+    // Clear (all components 0).
+    bool init() override { return true; }
     bool init(double red, double green, double blue, double alpha);
 
     static UXRef<UXColor> colorWithDeviceWhite(double white, double alpha);

@@ -28,6 +28,8 @@ class UXFont : public UXObject {
 public:
     UXFont() = default;
     ~UXFont() override;
+    // The 12-point sans-serif face.
+    bool init() override { return init("sans-serif", 12, false); }
     bool init(std::string_view name, double size, bool bold);
 
     // Never null: an unknown name gives the fallback face. A trailing "-Bold" or " Bold" in the

@@ -21,6 +21,8 @@ class UXGradient : public UXObject {
     UX_CLASS(UXGradient, UXObject)
 public:
     UXGradient() = default;
+    // A gradient needs colours.
+    bool init() override { return false; }
     // Evenly spaced colours; fails for fewer than two colours.
     bool init(const std::vector<UXRef<UXColor>>& colors);
     // Colours at the given locations (same count, at least two); locations are clamped to 0…1

@@ -81,6 +81,8 @@ public:
     UXGraphicsContext() = default;
     ~UXGraphicsContext() override;
 
+    // A context needs a size or a surface.
+    bool init() override { return false; }
     bool init(UXSize size, double scale);
     bool init(cairo_surface_t* surface, double scale);
 

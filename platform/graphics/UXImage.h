@@ -33,6 +33,8 @@ public:
     UXImage() = default;
     ~UXImage() override;
 
+    // An image needs a size or pixels.
+    bool init() override { return false; }
     // A transparent image of the size in points with `scale` pixels per point.
     bool init(UXSize size, double scale);
     // Shares the surface (it must be an image surface); the size in points is pixels / scale.

@@ -1,5 +1,7 @@
 #include "platform/graphics/UXGraphicsContext.h"
 
+#include "platform/base/UXMake.h"
+
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "tests/platform/graphics/PixelProbe.h"
@@ -143,6 +145,8 @@ TEST(GraphicsContext, RefusesUnusableSizes)
     EXPECT_FALSE(UXGraphicsContext::contextWithSize(UXMakeSize(std::nan(""), 10)));
     EXPECT_FALSE(UXGraphicsContext::contextWithSize(UXMakeSize(-1, 10)));
     EXPECT_FALSE(UXGraphicsContext::contextWithSize(UXMakeSize(1e9, 10)));
+    EXPECT_FALSE(UXGraphicsContext::contextWithSurface(nullptr));
+    EXPECT_FALSE(UX::make<UXGraphicsContext>()); // no size, no context
 }
 
 } // namespace

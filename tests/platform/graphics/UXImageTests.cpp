@@ -1,5 +1,7 @@
 #include "platform/graphics/UXImage.h"
 
+#include "platform/base/UXMake.h"
+
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
@@ -139,6 +141,8 @@ TEST(Image, PNGRoundTrip)
 TEST(Image, MissingOrCorruptImagesLoadAsNull)
 {
     std::string error;
+    EXPECT_FALSE(UX::make<UXImage>());
+    EXPECT_FALSE(UXImage::imageWithSize(UXMakeSize(0, 10)));
     EXPECT_FALSE(UXImage::imageWithContentsOfFile("/nonexistent/KMKnobBackground.png", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 
