@@ -396,12 +396,26 @@ void UXView::setNeedsDisplay(bool flag)
     setNeedsDisplayInRect(mBounds);
 }
 
+namespace {
+
+UXView::InvalidationObserver& invalidationObserver()
+{
+    static UXView::InvalidationObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void UXView::setInvalidationObserver(InvalidationObserver observer) { invalidationObserver() = std::move(observer); }
+
 void UXView::setNeedsDisplayInRect(UXRect rect)
 {
     UXRect part = UXIntersectionRect(rect, mBounds);
     if (UXIsEmptyRect(part))
         return;
     mDirtyRect = UXUnionRect(mDirtyRect, part);
+    if (const InvalidationObserver& observer = invalidationObserver())
+        observer(this, part);
 }
 
 void UXView::drawRect(UXRect) {}

@@ -13,6 +13,7 @@
 #include "platform/ui/UXTrackingArea.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,10 @@ public:
     // Adds a rectangle (in this view's coordinates) to the area needing display.
     void setNeedsDisplayInRect(UXRect rect);
     bool needsDisplay() const { return !UXIsEmptyRect(mDirtyRect); }
+    // A process-wide observer told of every rectangle marked (in the view's coordinates, after
+    // clipping to its bounds), for tests and diagnostics; null removes it.
+    using InvalidationObserver = std::function<void(UXView* view, UXRect rect)>;
+    static void setInvalidationObserver(InvalidationObserver observer);
     // The area needing display, in the view's coordinates (the union of what was marked).
     UXRect dirtyRect() const { return mDirtyRect; }
     // Draws the view; the current graphics context is set up for the view's coordinates and

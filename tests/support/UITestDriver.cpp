@@ -66,6 +66,7 @@ UITestDriver::UITestDriver()
 
 UITestDriver::~UITestDriver()
 {
+    UXView::setInvalidationObserver(nullptr);
     app()->reset();
     UXCursor::resetState();
     UXScreen::mainScreen()->setBackingScaleFactor(1);
@@ -221,6 +222,21 @@ void UITestDriver::send(UXEvent* event)
 }
 
 size_t UITestDriver::processEvents() { return app()->processPendingEvents(); }
+
+void UITestDriver::startRecordingInvalidations()
+{
+    mInvalidations.clear();
+    UXView::setInvalidationObserver([this](UXView* view, UXRect rect) { mInvalidations.push_back({view, rect}); });
+}
+
+std::vector<UXRect> UITestDriver::invalidationsOf(const UXView* view) const
+{
+    std::vector<UXRect> rects;
+    for (const Invalidation& i : mInvalidations)
+        if (i.view == view)
+            rects.push_back(i.rect);
+    return rects;
+}
 
 UXRef<UXGraphicsContext> UITestDriver::snapshot(UXWindow* window)
 {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class UITestDriver {
 public:
@@ -71,6 +72,19 @@ public:
     // Routes the queued events; answers how many.
     size_t processEvents();
 
+    // --- invalidation ------------------------------------------------------------------------
+    // Every rectangle marked for display (view coordinates) since recording started; recording
+    // stops with the driver.
+    struct Invalidation {
+        UXView* view;
+        UXRect rect;
+    };
+    void startRecordingInvalidations();
+    const std::vector<Invalidation>& invalidations() const { return mInvalidations; }
+    // The recorded rectangles of one view.
+    std::vector<UXRect> invalidationsOf(const UXView* view) const;
+    void clearInvalidations() { mInvalidations.clear(); }
+
     // --- pixels --------------------------------------------------------------------------------
     UXRef<UXGraphicsContext> snapshot(UXWindow* window);
     // The colour at a point of a snapshot of `window` taken by snapshot() (window base
@@ -93,6 +107,7 @@ private:
     UXRef<UXManualClock> mClock;
     UXPoint mLast;
     bool mBatching = false;
+    std::vector<Invalidation> mInvalidations;
 };
 
 // True when two colour components differ by at most `tolerance`.

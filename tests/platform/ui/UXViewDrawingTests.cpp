@@ -155,6 +155,16 @@ TEST(UXViewDrawing, OnlyTheChangedViewAndWhatOverlapsItIsRedrawn)
     EXPECT_EQ(backdrop->draws, 2);
     EXPECT_EQ(label->draws, 3);
 
+    // The marked rectangles can be observed one by one.
+    driver.startRecordingInvalidations();
+    meters[5]->setNeedsDisplayInRect(UXMakeRect(0, 70, 20, 10));
+    meters[5]->setNeedsDisplayInRect(UXMakeRect(0, -5, 20, 10)); // clipped to the bounds
+    std::vector<UXRect> marked = driver.invalidationsOf(meters[5]);
+    ASSERT_EQ(marked.size(), 2u);
+    expectRect(marked[0], 0, 70, 20, 10);
+    expectRect(marked[1], 0, 0, 20, 5);
+    window->displayIfNeeded();
+
     // A part of the meter away from the label leaves the label alone.
     meters[3]->setNeedsDisplayInRect(UXMakeRect(0, 0, 20, 10));
     window->displayIfNeeded();
