@@ -79,6 +79,8 @@ void userBoxToDevice(cairo_t* cr, double& x1, double& y1, double& x2, double& y2
 
 } // namespace
 
+UXGraphicsContext::UXGraphicsContext() = default;
+
 UXGraphicsContext::~UXGraphicsContext()
 {
     if (mCairo)

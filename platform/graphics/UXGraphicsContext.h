@@ -78,7 +78,8 @@ enum UXCompositingOperation : int {
 class UXGraphicsContext : public UXObject {
     UX_CLASS(UXGraphicsContext, UXObject)
 public:
-    UXGraphicsContext() = default;
+    // Out of line: the members hold classes only declared here.
+    UXGraphicsContext();
     ~UXGraphicsContext() override;
 
     // A context needs a size or a surface.
