@@ -49,6 +49,13 @@ struct DirtyArea {
     long start;  // views before this index in drawing order are covered by an opaque view
 };
 
+// Cairo image surfaces are at most 32767 pixels on a side.
+bool hasDrawableSize(UXSize size, double scale)
+{
+    constexpr double limit = 32767;
+    return size.width > 0 && size.height > 0 && size.width * scale <= limit && size.height * scale <= limit;
+}
+
 UXRect transformRect(const UXView::Transform& t, UXRect r)
 {
     UXPoint a = t.apply(r.origin);
@@ -730,6 +737,10 @@ bool UXWindow::viewsNeedDisplay() const { return mNeedsFullDisplay || (mContentV
 void UXWindow::ensureBacking()
 {
     double scale = backingScaleFactor();
+    if (!hasDrawableSize(mFrame.size, scale)) {
+        mBacking = nullptr;
+        return;
+    }
     int wide = int(std::ceil(mFrame.size.width * scale));
     int high = int(std::ceil(mFrame.size.height * scale));
     if (mBacking && mBacking->backingScaleFactor() == scale && mBacking->pixelsWide() == wide &&
@@ -911,7 +922,7 @@ void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, b
 UXRef<UXGraphicsContext> UXWindow::snapshotContext()
 {
     UXRef<UXWindow> keep(this);
-    if (UXIsEmptyRect(mFrame))
+    if (!hasDrawableSize(mFrame.size, backingScaleFactor()))
         return nullptr;
     UXRef<UXGraphicsContext> target = UXGraphicsContext::contextWithSize(mFrame.size, backingScaleFactor());
     if (!target)

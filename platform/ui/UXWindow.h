@@ -176,9 +176,10 @@ public:
     UXGraphicsContext* backingContext() const { return mBacking.get(); }
     // The window with its child windows (at their screen positions, above it, with their alpha),
     // drawn up to date, in a new context covering the window's frame at the backing scale. A
-    // window off screen is shown as it would look ordered front, with all its children.
+    // window off screen is shown as it would look ordered front, with all its children. Null
+    // for a window without area or too big for an image (over 32767 pixels on a side).
     UXRef<UXGraphicsContext> snapshotContext();
-    // The same as an image (its scale is the backing scale); null for a window without area.
+    // The same as an image (its scale is the backing scale).
     UXRef<UXImage> snapshot();
 
     UXRef<UXString> description() const override;
@@ -186,7 +187,6 @@ public:
 private:
     friend class UXApplication;
     friend class UXView;
-    void viewDidInvalidate() {}
     void layoutContentView();
     // Draws the window (and its children) into `target`, whose top-left corner is at
     // `targetTopLeft` on the screen; child windows cast their shadows on what lies below.

@@ -392,6 +392,12 @@ TEST(UXViewGeometry, NonFiniteFramesAreNeutralisedAndDoNotBreakLaterWork)
     expectRect(window->frame(), 0, 0, 100, 100);
     // Drawing still works afterwards.
     EXPECT_NE(driver.snapshot(window), nullptr);
+    // A window far too big for an image draws nothing and snapshots as null, without crashing.
+    window->setFrame(UXMakeRect(0, 0, 1e300, 1e9));
+    window->displayIfNeeded();
+    EXPECT_EQ(driver.snapshot(window), nullptr);
+    window->setFrame(UXMakeRect(0, 0, 100, 100));
+    EXPECT_NE(driver.snapshot(window), nullptr);
 }
 
 namespace {
