@@ -295,6 +295,14 @@ void UXAttributedString::drawInRect(UXRect rect) const
     layout.drawInRect(rect);
 }
 
+void UXAttributedString::drawWithRect(UXRect rect, int options) const
+{
+    if (mLength == 0)
+        return;
+    UXTextLayout layout(this);
+    layout.drawInRect(rect, (options & UXStringDrawingTruncatesLastVisibleLine) != 0);
+}
+
 // MARK: UXMutableAttributedString
 
 UXRef<UXMutableAttributedString> UXMutableAttributedString::attributedString(std::string_view text,

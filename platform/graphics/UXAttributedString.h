@@ -19,6 +19,9 @@
 //   drawInRect(r)               lines from the top of r, aligned and broken (wrapped, clipped,
 //                               truncated at the head, middle or tail) by the paragraph style,
 //                               clipped to r.
+//   drawWithRect(r, options)    as drawInRect; with UXStringDrawingTruncatesLastVisibleLine,
+//                               wrapped text too long for r ends in an ellipsis on its last
+//                               visible line.
 
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXGeometry.h"
@@ -88,6 +91,7 @@ public:
     UXRect boundingRectWithSize(UXSize size, int options) const;
     void drawAtPoint(UXPoint point) const;
     void drawInRect(UXRect rect) const;
+    void drawWithRect(UXRect rect, int options) const;
 
 protected:
     struct Run {

@@ -149,7 +149,7 @@ void UXTextLayout::drawAtPoint(UXPoint point)
     drawWithTopLeft(point.x, top, !flipped, 0, nullptr);
 }
 
-void UXTextLayout::drawInRect(UXRect r)
+void UXTextLayout::drawInRect(UXRect r, bool truncateLastVisibleLine)
 {
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
     if (!context || !usable(r.origin.x) || !usable(r.origin.y) || !usable(r.size.width) ||
@@ -162,6 +162,11 @@ void UXTextLayout::drawInRect(UXRect r)
         wrapToWidth(r.size.width);
         pango_layout_set_alignment(mLayout, pangoAlignment(mAlignment));
         pango_layout_set_justify(mLayout, mAlignment == UXTextAlignmentJustified);
+        if (truncateLastVisibleLine) {
+            // A positive height makes Pango ellipsize the last line that fits it.
+            pango_layout_set_height(mLayout, std::max(1, static_cast<int>(std::min(r.size.height, 1e6) * PANGO_SCALE)));
+            pango_layout_set_ellipsize(mLayout, PANGO_ELLIPSIZE_END);
+        }
         break;
     case UXLineBreakByTruncatingHead:
     case UXLineBreakByTruncatingTail:

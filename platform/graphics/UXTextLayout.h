@@ -23,7 +23,9 @@ public:
     // The logical size of the layout as it stands, in points.
     UXSize size() const;
     void drawAtPoint(UXPoint point);
-    void drawInRect(UXRect rect);
+    // With `truncateLastVisibleLine`, wrapped text that does not fit the rectangle's height ends
+    // with an ellipsis on the last line that fits.
+    void drawInRect(UXRect rect, bool truncateLastVisibleLine = false);
 
     PangoLayout* pangoLayout() const { return mLayout; }
 

@@ -183,6 +183,23 @@ TEST(TextDrawing, LineBreakModesInANarrowRectangle)
     }
 }
 
+TEST(TextDrawing, TruncatingTheLastVisibleLineOfWrappedText)
+{
+    UXRef<UXAttributedString> caption =
+        text("Low Filter Type and High Filter Type", 10, style(UXTextAlignmentLeft, UXLineBreakByWordWrapping));
+    double lineHeight = UXFont::systemFontOfSize(10)->lineHeight();
+    UXRect box = UXMakeRect(0, 0, 60, 2 * lineHeight + 1); // room for two lines
+    for (bool truncate : {false, true}) {
+        SCOPED_TRACE(truncate);
+        UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(UXMakeSize(kSide, kSide));
+        UXGraphicsContext::Scope scope(context);
+        UXTextLayout layout(caption);
+        layout.drawInRect(box, truncate);
+        EXPECT_EQ(pango_layout_is_ellipsized(layout.pangoLayout()), truncate);
+        EXPECT_EQ(pango_layout_get_line_count(layout.pangoLayout()) <= 2, truncate);
+    }
+}
+
 TEST(TextDrawing, ForegroundColourAndDefaultBlack)
 {
     UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(UXMakeSize(kSide, kSide));
