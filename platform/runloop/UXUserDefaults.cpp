@@ -48,7 +48,9 @@ UXRef<UXObject> propertyListCopy(const UXObject* value, std::string* problem)
     return copy;
 }
 
-std::optional<double> numberInText(std::string_view text)
+// The whole text, spaces and tabs around it and one leading '+' allowed, as a number of type T.
+template <class T>
+std::optional<T> wholeNumberInText(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -56,26 +58,21 @@ std::optional<double> numberInText(std::string_view text)
         text.remove_suffix(1);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
-    double value = 0;
+    T value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
 
+std::optional<double> numberInText(std::string_view text)
+{
+    return wholeNumberInText<double>(text);
+}
+
 std::optional<int64_t> integerInText(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return wholeNumberInText<int64_t>(text);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)

@@ -9,11 +9,8 @@
 #include "src/utility/KMStringWrapper.h"
 #include "src/utility/KMValueReader.h"
 
-KMArrayWrapper::KMArrayWrapper(UXArray* array, bool owns, bool isMutable)
-    : mArray(array), mOwns(owns), mMutable(isMutable && dynamic_cast<UXMutableArray*>(array))
+KMArrayWrapper::KMArrayWrapper(UXArray* array, bool owns, bool isMutable) : mHeld(array, owns, isMutable)
 {
-    if (mArray && mOwns)
-        mArray->retain();
 }
 
 KMArrayWrapper::~KMArrayWrapper()
@@ -23,45 +20,35 @@ KMArrayWrapper::~KMArrayWrapper()
 
 KMArrayWrapper& KMArrayWrapper::operator=(UXArray* array)
 {
-    if (mOwns) {
-        if (array)
-            array->retain();
-        if (mArray)
-            mArray->release();
-    }
-    mArray = array;
-    mMutable = false;
+    mHeld.assign(array);
     return *this;
 }
 
 void KMArrayWrapper::release()
 {
-    if (mArray && mOwns)
-        mArray->release();
-    mArray = nullptr;
-    mMutable = false;
+    mHeld.release();
 }
 
 uint32_t KMArrayWrapper::count() const
 {
-    return mArray ? uint32_t(mArray->count()) : 0;
+    return mHeld.get() ? uint32_t(mHeld.get()->count()) : 0;
 }
 
 UXObject* KMArrayWrapper::entry(uint32_t index) const
 {
-    return mArray ? mArray->objectAtIndex(index) : nullptr;
+    return mHeld.get() ? mHeld.get()->objectAtIndex(index) : nullptr;
 }
 
 bool KMArrayWrapper::containsValue(const UXObject* value) const
 {
-    return mArray && value && mArray->containsObject(value);
+    return mHeld.get() && value && mHeld.get()->containsObject(value);
 }
 
 bool KMArrayWrapper::indexOfValue(const UXObject* value, uint32_t& index) const
 {
-    if (!mArray || !value)
+    if (!mHeld.get() || !value)
         return false;
-    size_t found = mArray->indexOfObject(value);
+    size_t found = mHeld.get()->indexOfObject(value);
     if (found == UXNotFound)
         return false;
     index = uint32_t(found);
@@ -126,17 +113,12 @@ bool KMArrayWrapper::getDictionary(uint32_t index, KMDictionaryWrapper& holder) 
 
 void KMArrayWrapper::holdOwned(UXArray* array)
 {
-    if (array)
-        array->retain();
-    release();
-    mArray = array;
-    mOwns = true;
-    mMutable = false;
+    mHeld.holdOwned(array);
 }
 
 UXMutableArray* KMArrayWrapper::editableArray() const
 {
-    return mMutable ? dynamic_cast<UXMutableArray*>(mArray) : nullptr;
+    return mHeld.editable();
 }
 
 bool KMArrayWrapper::place(Placement placement, uint32_t index, UXObject* value)

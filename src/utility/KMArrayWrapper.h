@@ -3,6 +3,8 @@
 // released when let go) or not; it changes the array only when it was made mutable and the
 // array is a mutable one. Every operation answers false instead of failing.
 
+#include "src/utility/KMWrappedObject.h"
+
 #include <cstdint>
 
 class KMDictionaryWrapper;
@@ -29,9 +31,9 @@ public:
     // Empties the wrapper, then holds the array (or none), retained and owned, not mutable.
     void holdOwned(UXArray* array);
 
-    UXArray* array() const { return mArray; }
-    bool owns() const { return mOwns; }
-    bool isMutable() const { return mMutable; }
+    UXArray* array() const { return mHeld.get(); }
+    bool owns() const { return mHeld.owns(); }
+    bool isMutable() const { return mHeld.isMutable(); }
     uint32_t count() const;
 
     bool containsValue(const UXObject* value) const;
@@ -106,7 +108,5 @@ private:
     UXMutableArray* editableArray() const;
     bool place(Placement placement, uint32_t index, UXObject* value);
 
-    UXArray* mArray = nullptr;
-    bool mOwns = true;
-    bool mMutable = false;
+    KMWrappedObject<UXArray, UXMutableArray> mHeld;
 };

@@ -39,11 +39,8 @@ bool getTyped(UXObject* entry, T*& value)
 
 } // namespace
 
-KMDictionaryWrapper::KMDictionaryWrapper(UXDictionary* dictionary, bool owns, bool isMutable)
-    : mDictionary(dictionary), mOwns(owns), mMutable(isMutable && dynamic_cast<UXMutableDictionary*>(dictionary))
+KMDictionaryWrapper::KMDictionaryWrapper(UXDictionary* dictionary, bool owns, bool isMutable) : mHeld(dictionary, owns, isMutable)
 {
-    if (mDictionary && mOwns)
-        mDictionary->retain();
 }
 
 KMDictionaryWrapper::~KMDictionaryWrapper()
@@ -53,38 +50,23 @@ KMDictionaryWrapper::~KMDictionaryWrapper()
 
 KMDictionaryWrapper& KMDictionaryWrapper::operator=(UXDictionary* dictionary)
 {
-    if (mOwns) {
-        if (dictionary)
-            dictionary->retain();
-        if (mDictionary)
-            mDictionary->release();
-    }
-    mDictionary = dictionary;
-    mMutable = false;
+    mHeld.assign(dictionary);
     return *this;
 }
 
 void KMDictionaryWrapper::release()
 {
-    if (mDictionary && mOwns)
-        mDictionary->release();
-    mDictionary = nullptr;
-    mMutable = false;
+    mHeld.release();
 }
 
 void KMDictionaryWrapper::holdOwned(UXDictionary* dictionary)
 {
-    if (dictionary)
-        dictionary->retain();
-    release();
-    mDictionary = dictionary;
-    mOwns = true;
-    mMutable = false;
+    mHeld.holdOwned(dictionary);
 }
 
 UXObject* KMDictionaryWrapper::entry(const UXObject* key) const
 {
-    return mDictionary && key ? mDictionary->objectForKey(key) : nullptr;
+    return mHeld.get() && key ? mHeld.get()->objectForKey(key) : nullptr;
 }
 
 bool KMDictionaryWrapper::containsKey(const UXObject* key) const
@@ -94,23 +76,23 @@ bool KMDictionaryWrapper::containsKey(const UXObject* key) const
 
 uint32_t KMDictionaryWrapper::count() const
 {
-    return mDictionary ? uint32_t(mDictionary->count()) : 0;
+    return mHeld.get() ? uint32_t(mHeld.get()->count()) : 0;
 }
 
 bool KMDictionaryWrapper::allKeys(UXRef<UXArray>& keys) const
 {
-    if (!mDictionary)
+    if (!mHeld.get())
         return false;
-    keys = mDictionary->allKeys();
+    keys = mHeld.get()->allKeys();
     return true;
 }
 
 bool KMDictionaryWrapper::allKeysAndValues(UXRef<UXArray>& keys, UXRef<UXArray>& values) const
 {
-    if (!mDictionary)
+    if (!mHeld.get())
         return false;
-    keys = mDictionary->allKeys();
-    values = mDictionary->allValues();
+    keys = mHeld.get()->allKeys();
+    values = mHeld.get()->allValues();
     return true;
 }
 
@@ -198,7 +180,7 @@ bool KMDictionaryWrapper::getDictionary(const UXObject* key, KMDictionaryWrapper
 
 bool KMDictionaryWrapper::store(const UXObject* key, UXObject* value)
 {
-    auto* dictionary = mMutable ? dynamic_cast<UXMutableDictionary*>(mDictionary) : nullptr;
+    auto* dictionary = mHeld.editable();
     if (!dictionary || !key || !value)
         return false;
     dictionary->setObjectForKey(value, key);

@@ -6,6 +6,8 @@
 
 #include "platform/base/UXRef.h"
 
+#include "src/utility/KMWrappedObject.h"
+
 #include <cstdint>
 
 class KMArrayWrapper;
@@ -33,9 +35,9 @@ public:
     // Empties the wrapper, then holds the dictionary (or none), retained and owned, not mutable.
     void holdOwned(UXDictionary* dictionary);
 
-    UXDictionary* dictionary() const { return mDictionary; }
-    bool owns() const { return mOwns; }
-    bool isMutable() const { return mMutable; }
+    UXDictionary* dictionary() const { return mHeld.get(); }
+    bool owns() const { return mHeld.owns(); }
+    bool isMutable() const { return mHeld.isMutable(); }
 
     bool containsKey(const UXObject* key) const;
     uint32_t count() const;
@@ -92,7 +94,5 @@ private:
     UXObject* entry(const UXObject* key) const;
     bool store(const UXObject* key, UXObject* value);
 
-    UXDictionary* mDictionary = nullptr;
-    bool mOwns = true;
-    bool mMutable = false;
+    KMWrappedObject<UXDictionary, UXMutableDictionary> mHeld;
 };
