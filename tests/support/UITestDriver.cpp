@@ -248,8 +248,12 @@ UITestDriver::RGBA UITestDriver::pixel(UXGraphicsContext* snapshot, UXWindow* wi
     if (!snapshot || !window)
         return {};
     double scale = snapshot->backingScaleFactor();
-    int x = int(std::floor(point.x * scale));
-    int y = int(std::floor((window->frame().size.height - point.y) * scale));
+    double px = std::floor(point.x * scale);
+    double py = std::floor((window->frame().size.height - point.y) * scale);
+    if (!(px >= 0 && py >= 0 && px < snapshot->pixelsWide() && py < snapshot->pixelsHigh()))
+        return {}; // outside the image (or not a number)
+    int x = int(px);
+    int y = int(py);
     UXRef<UXColor> color = snapshot->colorAtPixel(x, y);
     if (!color)
         return {};

@@ -88,7 +88,7 @@ public:
     // --- pixels --------------------------------------------------------------------------------
     UXRef<UXGraphicsContext> snapshot(UXWindow* window);
     // The colour at a point of a snapshot of `window` taken by snapshot() (window base
-    // coordinates; the pixel containing the point).
+    // coordinates; the pixel containing the point); all zero outside the image.
     struct RGBA {
         double r = 0, g = 0, b = 0, a = 0;
     };

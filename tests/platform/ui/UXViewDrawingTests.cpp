@@ -298,6 +298,9 @@ TEST(UXViewDrawing, TitledWindowsKeepTheTitleBarAboveTheContent)
     UXRef<UXGraphicsContext> shot = driver.snapshot(window);
     EXPECT_TRUE(isRed(UITestDriver::pixel(shot, window, UXPoint{50, 49})));
     EXPECT_FALSE(isRed(UITestDriver::pixel(shot, window, UXPoint{50, 51})));
+    // Points outside the image read as nothing.
+    EXPECT_EQ(UITestDriver::pixel(shot, window, UXPoint{-5, 10}).a, 0);
+    EXPECT_EQ(UITestDriver::pixel(shot, window, UXPoint{50, 500}).a, 0);
     // Content size changes keep the top edge and resize the content view's subviews.
     window->setContentSize(UXSize{120, 80});
     EXPECT_DOUBLE_EQ(UXMaxY(window->frame()), 50 + UXWindowTitleBarHeight);
