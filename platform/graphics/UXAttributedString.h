@@ -1,6 +1,6 @@
 #pragma once
-// UXAttributedString: a text with attributes over runs of characters; UXMutableAttributedString
-// edits both. Positions and lengths count UTF-16 units, as the platform does; invalid UTF-8 is
+// UXAttributedString: a text with attributes over runs of characters (UXMutableAttributedString
+// edits both). Positions and lengths count UTF-16 units, as the platform does; invalid UTF-8 is
 // repaired on the way in. Attributes are UXDictionary objects keyed by the attribute names below:
 //   UXFontAttributeName            a UXFont (default: the system-independent sans-serif, 12 pt)
 //   UXForegroundColorAttributeName a UXColor (default: black)
@@ -98,6 +98,11 @@ protected:
         size_t length;
         UXRef<UXDictionary> attributes;
     };
+    // Valid UTF-8 (invalid sequences replaced) and its length in UTF-16 units.
+    static std::string validUTF8(std::string_view text);
+    static size_t utf16Length(std::string_view text);
+    static UXRef<UXDictionary> emptyAttributes();
+    static UXRef<UXDictionary> immutableCopy(const UXDictionary* attributes);
     void setText(std::string_view text);
     // Byte offset of a UTF-16 position (a position inside a surrogate pair gives the pair's start).
     size_t byteOffset(size_t index) const;
@@ -110,27 +115,5 @@ protected:
     std::vector<Run> mRuns;
 };
 
-class UXMutableAttributedString : public UXAttributedString {
-    UX_CLASS(UXMutableAttributedString, UXAttributedString)
-public:
-    static UXRef<UXMutableAttributedString> attributedString(std::string_view text,
-                                                             const UXDictionary* attributes = nullptr);
-
-    void appendAttributedString(const UXAttributedString* other);
-    void setAttributedString(const UXAttributedString* other);
-    void setAttributes(const UXDictionary* attributes, UXRange range);
-    void addAttribute(std::string_view name, UXObject* value, UXRange range);
-    void addAttributes(const UXDictionary* attributes, UXRange range);
-    void removeAttribute(std::string_view name, UXRange range);
-    // The new text takes the attributes of the first replaced character (or of the one before
-    // the range when the range is empty).
-    void replaceCharactersInRange(UXRange range, std::string_view text);
-    void deleteCharactersInRange(UXRange range);
-    // Gives every paragraph the paragraph style of its first character and joins equal runs.
-    void fixAttributesInRange(UXRange range);
-    void beginEditing() {}
-    void endEditing() {}
-
-private:
-    void editRuns(UXRange range, const std::function<UXRef<UXDictionary>(const UXDictionary*)>& edit);
-};
+// The mutable variant comes with this header, as mutableCopy() hands it out.
+#include "platform/graphics/UXMutableAttributedString.h"

@@ -1,6 +1,7 @@
 #include "platform/graphics/UXParagraphStyle.h"
 
 #include "platform/base/UXMake.h"
+#include "platform/graphics/UXMutableParagraphStyle.h"
 
 UXParagraphStyle* UXParagraphStyle::defaultParagraphStyle()
 {
@@ -21,21 +22,4 @@ bool UXParagraphStyle::isEqual(const UXObject* other) const
 {
     auto* style = dynamic_cast<const UXParagraphStyle*>(other);
     return style && style->mAlignment == mAlignment && style->mLineBreakMode == mLineBreakMode;
-}
-
-UXRef<UXMutableParagraphStyle> UXMutableParagraphStyle::paragraphStyle()
-{
-    return UX::make<UXMutableParagraphStyle>();
-}
-
-void UXMutableParagraphStyle::setAlignment(UXTextAlignment alignment)
-{
-    if (alignment >= UXTextAlignmentLeft && alignment <= UXTextAlignmentNatural)
-        mAlignment = alignment;
-}
-
-void UXMutableParagraphStyle::setLineBreakMode(UXLineBreakMode mode)
-{
-    if (mode >= UXLineBreakByWordWrapping && mode <= UXLineBreakByTruncatingMiddle)
-        mLineBreakMode = mode;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// UXParagraphStyle: alignment and line-break mode of a paragraph of attributed text;
-// UXMutableParagraphStyle can change them. Enumerations use the platform's values.
+// UXParagraphStyle: alignment and line-break mode of a paragraph of attributed text (a
+// UXMutableParagraphStyle can change them). Enumerations use the platform's values.
 
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
@@ -44,11 +44,5 @@ protected:
     UXLineBreakMode mLineBreakMode = UXLineBreakByWordWrapping;
 };
 
-class UXMutableParagraphStyle : public UXParagraphStyle {
-    UX_CLASS(UXMutableParagraphStyle, UXParagraphStyle)
-public:
-    static UXRef<UXMutableParagraphStyle> paragraphStyle();
-    // Values outside the enumerations are ignored.
-    void setAlignment(UXTextAlignment alignment);
-    void setLineBreakMode(UXLineBreakMode mode);
-};
+// The mutable variant comes with this header, as mutableCopy() hands it out.
+#include "platform/graphics/UXMutableParagraphStyle.h"

@@ -91,6 +91,10 @@ TEST(AttributedString, PositionsCountUTF16Units)
     // Invalid UTF-8 is repaired, not passed on.
     UXRef<UXAttributedString> repaired = UXAttributedString::attributedString("a\xFF" "b");
     EXPECT_EQ(repaired->length(), 3u);
+    // So is a NUL, which would otherwise end the text early for the layout.
+    UXRef<UXAttributedString> withNul = UXAttributedString::attributedString(std::string_view("a\0b", 3));
+    EXPECT_EQ(withNul->length(), 3u);
+    EXPECT_GT(withNul->size().width, UXAttributedString::attributedString("ab")->size().width);
 }
 
 TEST(AttributedString, ParagraphsTakeTheStyleOfTheirFirstCharacter)
