@@ -781,7 +781,15 @@ void UXWindow::drawTitleBar(UXGraphicsContext* context)
 
 void UXWindow::displayIfNeeded()
 {
+    // A drawRect that asks for display again is answered by the next pass, not a nested one.
+    if (mDisplaying)
+        return;
     UXRef<UXWindow> keep(this);
+    mDisplaying = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{mDisplaying};
     ensureBacking();
     if (!mBacking || !mContentView) {
         if (mContentView)

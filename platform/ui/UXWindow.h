@@ -220,4 +220,5 @@ private:
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;
     bool mNeedsFullDisplay = true;
+    bool mDisplaying = false;
 };

@@ -414,3 +414,40 @@ TEST(UXViewDrawing, SnapshotsOfWindowsOffScreenShowTheirChildrenAndOrderingFront
     parent->orderOut();
     EXPECT_FALSE(child->isVisible());
 }
+
+namespace {
+
+// Asks for display from inside its own drawing, and moves a sibling while drawing.
+class RestlessView : public FillView {
+public:
+    UXView* sibling = nullptr;
+    void drawRect(UXRect dirty) override
+    {
+        FillView::drawRect(dirty);
+        display();
+        if (sibling)
+            sibling->removeFromSuperview();
+        sibling = nullptr;
+    }
+};
+
+} // namespace
+
+TEST(UXViewDrawing, DrawingThatChangesTheTreeOrAsksForDisplayIsSafe)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = whiteWindow(driver, 100, 100);
+    UXRef<RestlessView> restless = UXRef<RestlessView>::adopt(new RestlessView);
+    restless->initWithFrame(UXMakeRect(0, 0, 50, 50));
+    window->contentView()->addSubview(restless);
+    UXRef<FillView> later = makeFill(UXMakeRect(10, 10, 10, 10), UXColor::blueColor());
+    window->contentView()->addSubview(later);
+    restless->sibling = later;
+    later = nullptr; // only the tree holds it now
+    window->displayIfNeeded();
+    EXPECT_EQ(restless->draws, 1);
+    EXPECT_EQ(window->contentView()->subviews().size(), 1u);
+    // The display it asked for comes with the next pass.
+    window->displayIfNeeded();
+    EXPECT_EQ(restless->draws, 2);
+}
