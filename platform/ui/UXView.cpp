@@ -449,6 +449,50 @@ UXView* UXView::hitTest(UXPoint point)
 
 bool UXView::mouseInRect(UXPoint point, UXRect rect) const { return UXPointInRect(point, rect); }
 
+// --- key view loop --------------------------------------------------------------------------------
+
+UXView* UXView::nextKeyView() const { return mNextKeyView.lock().get(); }
+
+UXView* UXView::previousKeyView() const { return mPreviousKeyView.lock().get(); }
+
+void UXView::setNextKeyView(UXView* view)
+{
+    if (UXRef<UXView> old = mNextKeyView.lock())
+        if (old->mPreviousKeyView.address() == this)
+            old->mPreviousKeyView = nullptr;
+    mNextKeyView = view;
+    if (view)
+        view->mPreviousKeyView = this;
+}
+
+bool UXView::canBecomeKeyView() const
+{
+    return mWindow && !isHiddenOrHasHiddenAncestor() && acceptsFirstResponder();
+}
+
+namespace {
+
+// Follows `step` from `start` to the first view that can become key view; a loop without one
+// ends where it began.
+UXView* firstValidAlong(const UXView* start, UXView* (UXView::*step)() const)
+{
+    std::vector<const UXView*> seen{start};
+    for (UXView* v = (start->*step)(); v; v = (v->*step)()) {
+        if (std::find(seen.begin(), seen.end(), v) != seen.end())
+            return nullptr;
+        if (v->canBecomeKeyView())
+            return v;
+        seen.push_back(v);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+UXView* UXView::nextValidKeyView() const { return firstValidAlong(this, &UXView::nextKeyView); }
+
+UXView* UXView::previousValidKeyView() const { return firstValidAlong(this, &UXView::previousKeyView); }
+
 // --- coordinates ----------------------------------------------------------------------------------
 
 UXPoint UXView::Transform::invert(UXPoint p) const

@@ -139,6 +139,17 @@ public:
     virtual bool acceptsFirstMouse(UXEvent* event) { return false; }
     virtual bool mouseDownCanMoveWindow() const { return !isOpaque(); }
 
+    // --- key view loop (keyboard focus order) -------------------------------------------------
+    // The links are weak; setting a next key view makes this view its previous key view.
+    UXView* nextKeyView() const;
+    void setNextKeyView(UXView* view);
+    UXView* previousKeyView() const;
+    // In a window, not hidden, and accepting first responder.
+    virtual bool canBecomeKeyView() const;
+    // The first view along the next (previous) links that can become key view, or null.
+    UXView* nextValidKeyView() const;
+    UXView* previousValidKeyView() const;
+
     // --- coordinates (a null view means the window's base coordinates) -----------------------
     UXPoint convertPointFromView(UXPoint point, const UXView* view) const;
     UXPoint convertPointToView(UXPoint point, const UXView* view) const;
@@ -224,4 +235,6 @@ private:
     UXRef<UXString> mToolTip;
     std::vector<UXRef<UXTrackingArea>> mTrackingAreas;
     std::vector<CursorRect> mCursorRects;
+    UXWeak<UXView> mNextKeyView;
+    UXWeak<UXView> mPreviousKeyView;
 };

@@ -353,6 +353,12 @@ void UXWindow::resignMainWindow() { postNotification(UXWindowDidResignMainNotifi
 
 void UXWindow::orderFront()
 {
+    if (!mHasBeenOrderedFront) {
+        mHasBeenOrderedFront = true;
+        UXView* initial = initialFirstResponder();
+        if (initial && firstResponder() == this && initial->window() == this)
+            makeFirstResponder(initial);
+    }
     mVisible = true;
     UXApplication::sharedApplication()->windowDidOrderFront(this);
     // Children come along (also those added while this window was off screen).
@@ -438,6 +444,36 @@ bool UXWindow::makeFirstResponder(UXResponder* responder)
     if (responder != this)
         mFirstResponder = responder;
     return true;
+}
+
+UXView* UXWindow::initialFirstResponder() const { return mInitialFirstResponder.lock().get(); }
+
+void UXWindow::setInitialFirstResponder(UXView* view) { mInitialFirstResponder = view; }
+
+void UXWindow::selectNextKeyView()
+{
+    auto* current = dynamic_cast<UXView*>(firstResponder());
+    UXView* next = nullptr;
+    if (current && current->window() == this) {
+        next = current->nextValidKeyView();
+    } else if (UXView* initial = initialFirstResponder()) {
+        next = initial->canBecomeKeyView() ? initial : initial->nextValidKeyView();
+    }
+    if (next)
+        makeFirstResponder(next);
+}
+
+void UXWindow::selectPreviousKeyView()
+{
+    auto* current = dynamic_cast<UXView*>(firstResponder());
+    UXView* previous = nullptr;
+    if (current && current->window() == this) {
+        previous = current->previousValidKeyView();
+    } else if (UXView* initial = initialFirstResponder()) {
+        previous = initial->canBecomeKeyView() ? initial : initial->previousValidKeyView();
+    }
+    if (previous)
+        makeFirstResponder(previous);
 }
 
 void UXWindow::forgetView(UXView* view)

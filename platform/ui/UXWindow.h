@@ -146,6 +146,13 @@ public:
     // (which may become first responder), drags and ups to the view that took the down, keys to
     // the first responder, scrolls to the view under the pointer, moves to the tracking areas.
     virtual void sendEvent(UXEvent* event);
+    // The view made first responder when the window is first ordered front (weak).
+    UXView* initialFirstResponder() const;
+    void setInitialFirstResponder(UXView* view);
+    // Moves the first responder along the key view loop (Tab, Shift-Tab). From the window
+    // itself, the initial first responder (or the first valid view after it) is chosen.
+    void selectNextKeyView();
+    void selectPreviousKeyView();
     // The view that took the last mouse down while the button is held, or null.
     UXView* mouseDownView() const { return mMouseDownView.get(); }
     // Re-evaluates the tracking areas for the pointer at `location` (base coordinates), sending
@@ -216,6 +223,8 @@ private:
     std::vector<UXRef<UXWindow>> mChildWindows;
     UXWindow* mParentWindow = nullptr; // the parent owns its children and clears this
     UXWeak<UXResponder> mFirstResponder;
+    UXWeak<UXView> mInitialFirstResponder;
+    bool mHasBeenOrderedFront = false;
     UXRef<UXView> mMouseDownView;
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;

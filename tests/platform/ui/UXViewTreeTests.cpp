@@ -470,3 +470,39 @@ TEST(UXViewTree, ScreenSettingsAreCheckedAndWindowsFollowTheScreenScale)
     window->setBackingScaleFactor(3); // refused
     EXPECT_EQ(window->backingScaleFactor(), 1);
 }
+
+TEST(UXViewTree, KeyViewLoopSkipsViewsThatCannotTakeTheKeyboard)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = UX::make<UXWindow>(UXMakeRect(0, 0, 200, 100), UXWindowStyleMaskTitled);
+    UXRef<Field> a = UX::makeWithFrame<Field>(UXMakeRect(0, 0, 50, 20));
+    UXRef<Field> b = UX::makeWithFrame<Field>(UXMakeRect(60, 0, 50, 20));
+    UXRef<Field> c = UX::makeWithFrame<Field>(UXMakeRect(120, 0, 50, 20));
+    UXRef<UXView> plain = makeView(0, 50, 10, 10);
+    for (UXView* v : {static_cast<UXView*>(a.get()), static_cast<UXView*>(b.get()), static_cast<UXView*>(c.get()), plain.get()})
+        window->contentView()->addSubview(v);
+    a->setNextKeyView(plain);
+    plain->setNextKeyView(b);
+    b->setNextKeyView(c);
+    c->setNextKeyView(a);
+    EXPECT_EQ(b->previousKeyView(), plain.get());
+    window->setInitialFirstResponder(b);
+    window->makeKeyAndOrderFront();
+    EXPECT_EQ(window->firstResponder(), b.get()); // made first responder when first shown
+
+    window->selectNextKeyView();
+    EXPECT_EQ(window->firstResponder(), c.get());
+    window->selectNextKeyView();
+    EXPECT_EQ(window->firstResponder(), a.get());
+    window->selectNextKeyView(); // the plain view cannot take the keyboard
+    EXPECT_EQ(window->firstResponder(), b.get());
+    b->setHidden(true);
+    EXPECT_EQ(window->firstResponder(), window.get()); // hiding gave the role back to the window
+    // From the window, the search starts at the (now hidden) initial first responder.
+    window->selectPreviousKeyView();
+    EXPECT_EQ(window->firstResponder(), a.get());
+    // A loop of views none of which can take the keyboard ends without a choice.
+    a->setHidden(true);
+    c->setHidden(true);
+    EXPECT_EQ(plain->nextValidKeyView(), nullptr);
+}
