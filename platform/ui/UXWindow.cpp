@@ -388,6 +388,7 @@ void UXWindow::close()
         mParentWindow->removeChildWindow(this);
     orderOut();
     mMouseDownView = nullptr;
+    mMouseDownInWindow = false;
 }
 
 void UXWindow::addChildWindow(UXWindow* child, UXWindowOrderingMode place)
@@ -483,8 +484,11 @@ void UXWindow::forgetView(UXView* view)
     if (auto* firstView = dynamic_cast<UXView*>(mFirstResponder.lock().get()))
         if (firstView->isDescendantOf(view))
             makeFirstResponder(this);
-    if (mMouseDownView && mMouseDownView->isDescendantOf(view))
+    if (mMouseDownView && mMouseDownView->isDescendantOf(view)) {
+        // The rest of the gesture goes to whatever lies under the pointer.
         mMouseDownView = nullptr;
+        mMouseDownInWindow = false;
+    }
 }
 
 void UXWindow::sendEvent(UXEvent* event)
@@ -503,6 +507,7 @@ void UXWindow::sendEvent(UXEvent* event)
         if (hit && hit->acceptsFirstResponder() && firstResponder() != hit.get())
             makeFirstResponder(hit);
         mMouseDownView = hit;
+        mMouseDownInWindow = true; // a down outside every view belongs to the window itself
         if (event->type() == UXEventTypeLeftMouseDown)
             target->mouseDown(event);
         else if (event->type() == UXEventTypeRightMouseDown)
@@ -518,6 +523,8 @@ void UXWindow::sendEvent(UXEvent* event)
     case UXEventTypeRightMouseUp:
     case UXEventTypeOtherMouseUp: {
         UXRef<UXResponder> target = mMouseDownView ? UXRef<UXResponder>(mMouseDownView.get()) : UXRef<UXResponder>();
+        if (!target && mMouseDownInWindow)
+            target = this;
         if (!target) {
             UXView* hit = mContentView ? mContentView->hitTest(location) : nullptr;
             target = hit ? static_cast<UXResponder*>(hit) : static_cast<UXResponder*>(this);
@@ -531,8 +538,10 @@ void UXWindow::sendEvent(UXEvent* event)
         default: target->otherMouseUp(event); break;
         }
         if (event->type() == UXEventTypeLeftMouseUp || event->type() == UXEventTypeRightMouseUp ||
-            event->type() == UXEventTypeOtherMouseUp)
+            event->type() == UXEventTypeOtherMouseUp) {
             mMouseDownView = nullptr;
+            mMouseDownInWindow = false;
+        }
         break;
     }
     case UXEventTypeMouseMoved:

@@ -226,6 +226,7 @@ private:
     UXWeak<UXView> mInitialFirstResponder;
     bool mHasBeenOrderedFront = false;
     UXRef<UXView> mMouseDownView;
+    bool mMouseDownInWindow = false; // a button is down since a down this window took
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;
     bool mNeedsFullDisplay = true;

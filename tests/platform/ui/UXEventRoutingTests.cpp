@@ -79,11 +79,15 @@ public:
     std::vector<Record>* log = nullptr;
     bool keyable = true;
     bool canBecomeKeyWindow() const override { return keyable; }
-    void mouseDown(UXEvent* e) override
+    void note(const char* what, UXEvent* e)
     {
         if (log)
-            log->push_back(Record{"window:down", e->locationInWindow(), e->modifierFlags(), 0, 0, nullptr, ""});
+            log->push_back(Record{std::string("window:") + what, e->locationInWindow(), e->modifierFlags(), 0, 0,
+                                  nullptr, ""});
     }
+    void mouseDown(UXEvent* e) override { note("down", e); }
+    void mouseDragged(UXEvent* e) override { note("dragged", e); }
+    void mouseUp(UXEvent* e) override { note("up", e); }
 };
 
 UXRef<RecordingView> makeRecorder(const char* name, UXRect frame, std::vector<Record>* log)
@@ -296,6 +300,10 @@ TEST(UXEventRouting, KeysGoToTheFirstResponderAndUnhandledEventsWalkTheChain)
     outer->passOn = true;
     driver.click(window, UXPoint{80, 80});
     EXPECT_EQ(names(log), (std::vector<std::string>{"outer:down", "window:down", "outer:up"}));
+    // A down on the title bar (outside every view) keeps the rest of the gesture in the window.
+    log.clear();
+    driver.drag(window, UXPoint{50, 110}, UXPoint{50, 50}, 2);
+    EXPECT_EQ(names(log), (std::vector<std::string>{"window:down", "window:dragged", "window:dragged", "window:up"}));
 
     // Keys no one handles are counted at the end of the chain.
     window->makeFirstResponder(window);
