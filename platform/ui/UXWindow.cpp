@@ -2,7 +2,11 @@
 
 #include "platform/base/UXMake.h"
 #include "platform/runloop/UXNotificationCenter.h"
+#include "platform/base/UXDictionary.h"
+#include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXFont.h"
+#include "platform/graphics/UXParagraphStyle.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/graphics/UXShadow.h"
@@ -822,6 +826,20 @@ void UXWindow::drawTitleBar(UXGraphicsContext* context)
     cairo_rectangle(cr, 0, UXWindowTitleBarHeight - 1, mFrame.size.width, 1);
     cairo_fill(cr);
     cairo_restore(cr);
+    if (mTitle && !mTitle->UTF8String().empty()) {
+        // The title, centred, in the system font (the context's user space is y-down here).
+        UXRef<UXMutableParagraphStyle> centred = UXMutableParagraphStyle::paragraphStyle();
+        centred->setAlignment(UXTextAlignmentCenter);
+        centred->setLineBreakMode(UXLineBreakByTruncatingTail);
+        UXRef<UXDictionary> attributes = UXAttributedString::attributesWithFont(
+            UXFont::systemFontOfSize(13), UXColor::colorWithDeviceWhite(0.2, 1), centred);
+        UXRef<UXAttributedString> text = UXAttributedString::attributedStringWithString(mTitle, attributes);
+        double textHeight = text->size().height;
+        context->saveGraphicsState();
+        text->drawInRect(UXMakeRect(8, (UXWindowTitleBarHeight - textHeight) / 2, std::max(0.0, mFrame.size.width - 16),
+                                    textHeight));
+        context->restoreGraphicsState();
+    }
 }
 
 void UXWindow::displayIfNeeded()

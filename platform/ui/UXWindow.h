@@ -85,7 +85,12 @@ public:
     void setContentView(UXView* view);
 
     UXString* title() const { return mTitle.get(); }
-    void setTitle(UXString* title) { mTitle = title; }
+    // Titled windows show it centred in the title bar.
+    void setTitle(UXString* title)
+    {
+        mTitle = title;
+        mNeedsFullDisplay = true;
+    }
 
     // --- appearance ---------------------------------------------------------------------------
     UXWindowLevel level() const { return mLevel; }

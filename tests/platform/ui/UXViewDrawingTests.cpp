@@ -301,6 +301,18 @@ TEST(UXViewDrawing, TitledWindowsKeepTheTitleBarAboveTheContent)
     // Points outside the image read as nothing.
     EXPECT_EQ(UITestDriver::pixel(shot, window, UXPoint{-5, 10}).a, 0);
     EXPECT_EQ(UITestDriver::pixel(shot, window, UXPoint{50, 500}).a, 0);
+    // The title is drawn in the bar: dark pixels appear there.
+    auto darkPixelsInBar = [&](UXGraphicsContext* image) {
+        int dark = 0;
+        for (int y = 0; y < int(UXWindowTitleBarHeight); ++y)
+            for (int x = 0; x < 100; ++x)
+                if (image->colorAtPixel(x, y)->redComponent() < 0.4)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_EQ(darkPixelsInBar(shot), 0);
+    window->setTitle(UXStr("EQ"));
+    EXPECT_GT(darkPixelsInBar(driver.snapshot(window)), 10);
     // Content size changes keep the top edge and resize the content view's subviews.
     window->setContentSize(UXSize{120, 80});
     EXPECT_DOUBLE_EQ(UXMaxY(window->frame()), 50 + UXWindowTitleBarHeight);
