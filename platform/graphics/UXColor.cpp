@@ -1,12 +1,15 @@
 #include "platform/graphics/UXColor.h"
 
+#include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
+#include "platform/base/UXNumber.h"
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXGraphicsContext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -142,4 +145,49 @@ size_t UXColor::hash() const
     for (double v : {mGreen, mBlue, mAlpha})
         h = h * 31 + std::hash<double>()(v);
     return h;
+}
+
+namespace {
+constexpr const char* kComponentKeys[4] = {"UXRed", "UXGreen", "UXBlue", "UXAlpha"};
+}
+
+bool UXColor::initWithCoder(UXCoder* coder)
+{
+    if (!coder)
+        return false;
+    double components[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        if (coder->allowsKeyedCoding()) {
+            if (!coder->containsValueForKey(kComponentKeys[i]))
+                return false;
+            components[i] = coder->decodeDoubleForKey(kComponentKeys[i]);
+        } else {
+            auto number = ux_dynamic_cast<UXNumber>(coder->decodeObject());
+            if (!number)
+                return false;
+            components[i] = number->doubleValue();
+        }
+        if (!std::isfinite(components[i]))
+            return false;
+    }
+    return init(components[0], components[1], components[2], components[3]);
+}
+
+void UXColor::encodeWithCoder(UXCoder* coder) const
+{
+    const double components[4] = {mRed, mGreen, mBlue, mAlpha};
+    for (int i = 0; i < 4; ++i) {
+        if (coder->allowsKeyedCoding())
+            coder->encodeDouble(components[i], kComponentKeys[i]);
+        else
+            coder->encodeObject(UXNumber::numberWithDouble(components[i]));
+    }
+}
+
+void UXColor::registerClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        UXClassRegistry::shared().add(UXClassDescription::of<UXColor>().withCoderCreator<UXColor>());
+    });
 }

@@ -2,17 +2,22 @@
 // UXColor: an immutable RGBA colour (components 0…1, not premultiplied). Device and calibrated
 // colours are the same here: there is one colour space, sRGB as Cairo draws it. set(), setFill()
 // and setStroke() make the colour the current colour of the current graphics context.
+// Colours archive themselves as their four components (keyed or sequential coders alike).
 
+#include "platform/base/UXCoder.h"
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
 
-class UXColor : public UXObject {
+class UXColor : public UXObject, public UXCoding {
     UX_CLASS(UXColor, UXObject)
 public:
     UXColor() = default;
     // Clear (all components 0).
     bool init() override { return true; }
     bool init(double red, double green, double blue, double alpha);
+    // Reads what encodeWithCoder wrote; fails for missing or non-finite components.
+    bool initWithCoder(UXCoder* coder);
+    void encodeWithCoder(UXCoder* coder) const override;
 
     static UXRef<UXColor> colorWithDeviceWhite(double white, double alpha);
     static UXRef<UXColor> colorWithDeviceRed(double red, double green, double blue, double alpha);
@@ -63,6 +68,9 @@ public:
     UXRef<UXString> description() const override;
     bool isEqual(const UXObject* other) const override;
     size_t hash() const override;
+
+    // Lets unarchivers make colours by class name (idempotent).
+    static void registerClass();
 
 private:
     double mRed = 0, mGreen = 0, mBlue = 0, mAlpha = 0;

@@ -4,6 +4,7 @@
 #include "platform/base/UXNumber.h"
 #include "platform/base/UXPropertyList.h"
 #include "platform/base/UXString.h"
+#include "platform/graphics/UXColor.h"
 #include "platform/resources/UXArchiver.h"
 #include "platform/resources/UXKeyedArchiver.h"
 #include "platform/resources/UXKeyedUnarchiver.h"
@@ -236,4 +237,29 @@ TEST_F(ArchivingTest, SequentialArchivesRejectMalformedData)
     ASSERT_TRUE(good);
     EXPECT_TRUE(ux_dynamic_cast<Tint>(UXUnarchiver::unarchiveObjectWithData(good)));
     EXPECT_FALSE(UXArchiver::archivedDataWithRootObject(UX::make<UXObject>()));
+}
+
+TEST_F(ArchivingTest, ColoursRoundTripSequentiallyAndByKeyAndRefuseDamagedArchives)
+{
+    UXColor::registerClass();
+    UXRef<UXColor> colour = UXColor::colorWithDeviceRed(0.25, 0.5, 0.75, 0.3);
+    UXRef<UXData> data = UXArchiver::archivedDataWithRootObject(colour);
+    ASSERT_TRUE(data);
+    auto back = ux_dynamic_cast<UXColor>(UXUnarchiver::unarchiveObjectWithData(data));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isEqual(colour));
+
+    UXRef<UXDictionary> keyed = UXKeyedArchiver::archivedDictionaryWithRootObject(colour);
+    ASSERT_TRUE(keyed);
+    auto keyedBack = ux_dynamic_cast<UXColor>(UXKeyedUnarchiver::unarchiveObjectWithDictionary(keyed));
+    ASSERT_TRUE(keyedBack);
+    EXPECT_TRUE(keyedBack->isEqual(colour));
+
+    LogCapture log;
+    for (const char* json : {R"({"$class": "UXColor", "$values": [0.1, 0.2, 0.3]})",
+                             R"({"$class": "UXColor", "$values": [0.1, 0.2, 0.3, "opaque"]})",
+                             R"({"$class": "UXColor", "$values": [0.1, 0.2, 0.3, {"$double": "nan"}]})"})
+        EXPECT_FALSE(UXUnarchiver::unarchiveObjectWithData(UXData::dataWithString(json))) << json;
+    auto partial = UXPropertyList::dictionaryWithJSONString(R"({"$class": "UXColor", "UXRed": 1})");
+    EXPECT_FALSE(UXKeyedUnarchiver::unarchiveObjectWithDictionary(partial));
 }
