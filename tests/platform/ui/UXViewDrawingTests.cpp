@@ -313,6 +313,7 @@ TEST(UXViewDrawing, TitledWindowsKeepTheTitleBarAboveTheContent)
     EXPECT_EQ(darkPixelsInBar(shot), 0);
     window->setTitle(UXStr("EQ"));
     EXPECT_GT(darkPixelsInBar(driver.snapshot(window)), 10);
+    driver.writePNG(window, "titled-window");
     // Content size changes keep the top edge and resize the content view's subviews.
     window->setContentSize(UXSize{120, 80});
     EXPECT_DOUBLE_EQ(UXMaxY(window->frame()), 50 + UXWindowTitleBarHeight);
