@@ -1,0 +1,79 @@
+#include "platform/ui/UXToolkitClasses.h"
+
+#include "platform/base/UXClassRegistry.h"
+#include "platform/ui/UXBox.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXFieldEditor.h"
+#include "platform/ui/UXImageView.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXPopUpButton.h"
+#include "platform/ui/UXSecureTextField.h"
+#include "platform/ui/UXSlider.h"
+#include "platform/ui/UXTextField.h"
+#include "platform/ui/UXWindow.h"
+
+#include <mutex>
+
+namespace {
+
+template <class T>
+UXClassDescription control(std::string_view superclass)
+{
+    return UXClassDescription::of<T>(superclass).template withFrameCreator<T>().template withCoderCreator<T>();
+}
+
+template <class T>
+UXClassDescription cellClass(std::string_view superclass)
+{
+    return UXClassDescription::of<T>(superclass).template withCoderCreator<T>();
+}
+
+void registerAll()
+{
+    auto& registry = UXClassRegistry::shared();
+    registry.add(UXClassDescription::of<UXResponder>("UXObject"));
+    registry.add(UXClassDescription::of<UXView>("UXResponder").withFrameCreator<UXView>());
+    registry.add(UXClassDescription::of<UXWindow>("UXResponder"));
+    registry.add(UXClassDescription::of<UXFieldEditor>("UXView")
+                     .withFrameCreator<UXFieldEditor>()
+                     .withAction("selectAll:", &UXFieldEditor::selectAll)
+                     .withAction("deleteBackward:", &UXFieldEditor::deleteBackward)
+                     .withAction("deleteForward:", &UXFieldEditor::deleteForward));
+
+    registry.add(control<UXControl>("UXView")
+                     .withOutlet("nextKeyView", &UXControl::setNextKeyView)
+                     .withAction("performClick:", &UXControl::performClick)
+                     .withAction("takeFloatValueFrom:", &UXControl::takeFloatValueFrom)
+                     .withAction("takeDoubleValueFrom:", &UXControl::takeDoubleValueFrom)
+                     .withAction("takeIntValueFrom:", &UXControl::takeIntValueFrom)
+                     .withAction("takeIntegerValueFrom:", &UXControl::takeIntValueFrom)
+                     .withAction("takeStringValueFrom:", &UXControl::takeStringValueFrom)
+                     .withAction("takeObjectValueFrom:", &UXControl::takeObjectValueFrom));
+    registry.add(control<UXButton>("UXControl"));
+    registry.add(control<UXTextField>("UXControl")
+                     .withOutlet("delegate", &UXTextField::setDelegate)
+                     .withAction("selectText:", &UXTextField::selectText));
+    registry.add(control<UXSecureTextField>("UXTextField"));
+    registry.add(control<UXPopUpButton>("UXButton").withOutlet("menu", &UXPopUpButton::setMenu));
+    registry.add(control<UXSlider>("UXControl"));
+    registry.add(control<UXImageView>("UXControl"));
+    registry.add(control<UXBox>("UXView").withOutlet("contentView", &UXBox::setContentView));
+
+    registry.add(cellClass<UXCell>("UXObject"));
+    registry.add(cellClass<UXButtonCell>("UXCell"));
+    registry.add(cellClass<UXTextFieldCell>("UXCell"));
+    registry.add(cellClass<UXSecureTextFieldCell>("UXTextFieldCell"));
+    registry.add(cellClass<UXPopUpButtonCell>("UXButtonCell"));
+    registry.add(cellClass<UXSliderCell>("UXCell"));
+
+    registry.add(UXClassDescription::of<UXMenu>("UXObject").withCoderCreator<UXMenu>());
+    registry.add(UXClassDescription::of<UXMenuItem>("UXObject").withCoderCreator<UXMenuItem>());
+}
+
+} // namespace
+
+void UXRegisterToolkitClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, registerAll);
+}
