@@ -1,0 +1,45 @@
+#pragma once
+// HostCommandLine: the arguments of tessel-host.
+//
+//   tessel-host [--bundle PATH] [--host-identity ID VERSION] list
+//   tessel-host [...] open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]
+//                      [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]
+//                      [--state-out FILE] [--dump-views FILE] [--window]
+//   tessel-host [...] gallery DIR [--scale 1|2]
+//
+// Options may stand before or after the command. A malformed line throws HostError (status 2).
+
+#include "platform/base/UXGeometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HostIdentityOption {
+    std::string identifier;
+    std::string version;       // the short version text as given
+    uint32_t numericVersion = 0; // packed (UXHostIdentity.h)
+};
+
+struct HostCommandLine {
+    enum class Command { List, Open, Gallery, Help };
+
+    Command command = Command::Help;
+    std::string factory; // open: empty for the generic parameter view
+    std::string unit;
+    std::optional<UXSize> size;
+    double scale = 1;
+    std::string png, script, trace, stateIn, stateOut, dumpViews;
+    bool traceReads = false;
+    bool window = false;
+    std::string galleryFolder;
+    std::string bundlePath;
+    std::optional<HostIdentityOption> identity;
+
+    static HostCommandLine parse(const std::vector<std::string>& arguments);
+    static std::string usage();
+    // "1.2.3" → the packed numeric version; a number such as 0x01028000 is taken as it stands.
+    // Nothing for a text that is neither.
+    static std::optional<uint32_t> packedVersion(const std::string& text);
+};

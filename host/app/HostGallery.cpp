@@ -1,0 +1,101 @@
+#include "host/app/HostGallery.h"
+
+#include "host/app/HostError.h"
+#include "host/app/HostSession.h"
+#include "platform/base/UXObject.h"
+#include "platform/ui/UXApplication.h"
+#include "src/framework/SNTesselUIBase.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string escapeHTML(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+struct Shown {
+    std::string title, className, unit, image, error;
+};
+
+} // namespace
+
+int HostGallery::write(const HostBundle& bundle, const std::string& folder, double scale)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        throw HostError("cannot make the gallery folder " + folder);
+    HostSession::checkWritable((fs::path(folder) / "index.html").string(), "gallery index");
+
+    std::vector<Shown> shown;
+    int failures = 0;
+    auto add = [&](const std::string& className, const std::string& unit) {
+        Shown s;
+        s.className = className.empty() ? "SNGenericView" : className;
+        s.unit = unit;
+        s.image = s.className + ".png";
+        HostCommandLine options;
+        options.command = HostCommandLine::Command::Open;
+        options.factory = className;
+        options.unit = unit;
+        options.scale = scale;
+        try {
+            HostSession session(&bundle, options);
+            session.open();
+            s.unit = session.unitName();
+            if (!className.empty()) {
+                UXRef<UXObject> factory = bundle.createFactory(className);
+                if (auto* f = dynamic_cast<SNTesselUIBase*>(factory.get()))
+                    if (UXRef<UXString> description = f->description())
+                        s.title = description->UTF8String();
+            }
+            session.writePNG((fs::path(folder) / s.image).string());
+        } catch (const HostError& e) {
+            s.error = e.what();
+            s.image.clear();
+            ++failures;
+            std::fprintf(stderr, "tessel-host: %s: %s\n", s.className.c_str(), e.what());
+        }
+        if (s.title.empty())
+            s.title = className.empty() ? "Generic parameter view" : className;
+        UXApplication::sharedApplication()->reset();
+        shown.push_back(s);
+    };
+    for (const HostBundle::Factory& f : bundle.factories())
+        add(f.className, f.defaultUnit);
+    add("", "generic");
+
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tessel editors</title>\n"
+                       "<style>body{font-family:sans-serif;background:#222;color:#ddd}"
+                       "figure{display:inline-block;margin:12px;vertical-align:top}"
+                       "img{border:1px solid #555}figcaption{margin-top:4px}</style></head><body>\n"
+                       "<h1>Tessel editors</h1>\n";
+    for (const Shown& s : shown) {
+        html += "<figure>";
+        if (!s.image.empty())
+            html += "<img src=\"" + escapeHTML(s.image) + "\" alt=\"" + escapeHTML(s.title) + "\">";
+        else
+            html += "<p>No picture: " + escapeHTML(s.error) + "</p>";
+        html += "<figcaption><b>" + escapeHTML(s.title) + "</b> (" + escapeHTML(s.className) + ", unit " +
+                escapeHTML(s.unit) + ")</figcaption></figure>\n";
+    }
+    html += "</body></html>\n";
+    HostSession::writeText((fs::path(folder) / "index.html").string(), html, "gallery index");
+    return failures;
+}

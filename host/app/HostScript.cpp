@@ -1,0 +1,287 @@
+#include "host/app/HostScript.h"
+
+#include "host/app/HostError.h"
+#include "platform/ui/UXEvent.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+struct StepError {
+    std::string reason;
+};
+
+[[noreturn]] void bad(const std::string& reason) { throw StepError{reason}; }
+
+double number(const json& object, const char* field, bool required = true, double fallback = 0)
+{
+    auto found = object.find(field);
+    if (found == object.end()) {
+        if (required)
+            bad(std::string("missing \"") + field + "\"");
+        return fallback;
+    }
+    if (!found->is_number())
+        bad(std::string("\"") + field + "\" is not a number");
+    const double value = found->get<double>();
+    if (!std::isfinite(value))
+        bad(std::string("\"") + field + "\" is not finite");
+    return value;
+}
+
+uint32_t unsignedNumber(const json& object, const char* field, bool required)
+{
+    const double value = number(object, field, required, 0);
+    if (value < 0 || value > double(std::numeric_limits<uint32_t>::max()) || value != std::floor(value))
+        bad(std::string("\"") + field + "\" is not a whole number from 0 to 4294967295");
+    return uint32_t(value);
+}
+
+std::string text(const json& object, const char* field)
+{
+    auto found = object.find(field);
+    if (found == object.end())
+        bad(std::string("missing \"") + field + "\"");
+    if (!found->is_string())
+        bad(std::string("\"") + field + "\" is not a string");
+    return found->get<std::string>();
+}
+
+UXPoint pointField(const json& object, const char* field)
+{
+    auto found = object.find(field);
+    if (found == object.end())
+        bad(std::string("missing \"") + field + "\"");
+    if (!found->is_array() || found->size() != 2 || !(*found)[0].is_number() || !(*found)[1].is_number())
+        bad(std::string("\"") + field + "\" is not [x, y]");
+    const double x = (*found)[0].get<double>(), y = (*found)[1].get<double>();
+    if (!std::isfinite(x) || !std::isfinite(y))
+        bad(std::string("\"") + field + "\" is not finite");
+    return UXMakePoint(x, y);
+}
+
+uint64_t modifiers(const json& object)
+{
+    auto found = object.find("modifiers");
+    if (found == object.end())
+        return 0;
+    if (!found->is_array())
+        bad("\"modifiers\" is not an array");
+    static const std::map<std::string, uint64_t> flags = {
+        {"shift", UXEventModifierFlagShift},
+        {"control", UXEventModifierFlagControl},
+        {"option", UXEventModifierFlagOption},
+        {"command", UXEventModifierFlagCommand},
+    };
+    uint64_t result = 0;
+    for (const json& entry : *found) {
+        if (!entry.is_string())
+            bad("a modifier is not a string");
+        auto flag = flags.find(entry.get<std::string>());
+        if (flag == flags.end())
+            bad("unknown modifier \"" + entry.get<std::string>() + "\" (shift, control, option, command)");
+        result |= flag->second;
+    }
+    return result;
+}
+
+const std::map<std::string, HostScriptStep::Op>& opNames()
+{
+    using Op = HostScriptStep::Op;
+    static const std::map<std::string, Op> names = {
+        {"mouseDown", Op::MouseDown},   {"mouseDragged", Op::MouseDragged}, {"mouseUp", Op::MouseUp},
+        {"mouseMoved", Op::MouseMoved}, {"click", Op::Click},               {"drag", Op::Drag},
+        {"scroll", Op::Scroll},         {"key", Op::Key},                   {"type", Op::Type},
+        {"advance", Op::Advance},       {"automate", Op::Automate},         {"render", Op::Render},
+        {"snapshot", Op::Snapshot},     {"dumpViews", Op::DumpViews},       {"saveState", Op::SaveState},
+        {"restoreState", Op::RestoreState}, {"choose", Op::Choose},         {"answer", Op::Answer},
+        {"close", Op::Close},
+    };
+    return names;
+}
+
+// The fields each op may carry, besides "op".
+std::set<std::string> allowedFields(HostScriptStep::Op op)
+{
+    using Op = HostScriptStep::Op;
+    const std::set<std::string> input = {"modifiers", "clickCount"};
+    auto with = [&](std::set<std::string> fields) {
+        fields.insert(input.begin(), input.end());
+        return fields;
+    };
+    switch (op) {
+    case Op::MouseDown: case Op::MouseDragged: case Op::MouseUp: case Op::MouseMoved: case Op::Click:
+        return with({"x", "y"});
+    case Op::Drag: return with({"from", "to", "steps"});
+    case Op::Scroll: return with({"x", "y", "dx", "dy"});
+    case Op::Key: return with({"key"});
+    case Op::Type: return with({"text"});
+    case Op::Advance: return {"seconds"};
+    case Op::Automate: return {"parameter", "scope", "element", "value"};
+    case Op::Render: return {"on"};
+    case Op::Snapshot: return {"png"};
+    case Op::DumpViews: case Op::SaveState: case Op::RestoreState: return {"file"};
+    case Op::Choose: return {"item"};
+    case Op::Answer: return {"files", "button"};
+    case Op::Close: return {};
+    }
+    return {};
+}
+
+HostScriptStep parseStep(const json& object)
+{
+    using Op = HostScriptStep::Op;
+    if (!object.is_object())
+        bad("a step is a JSON object");
+    const std::string name = text(object, "op");
+    auto found = opNames().find(name);
+    if (found == opNames().end())
+        bad("unknown op \"" + name + "\"");
+    HostScriptStep step;
+    step.op = found->second;
+    step.opName = name;
+    const std::set<std::string> allowed = allowedFields(step.op);
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key() != "op" && !allowed.count(it.key()))
+            bad("\"" + name + "\" takes no \"" + it.key() + "\"");
+    step.modifiers = modifiers(object);
+    if (object.contains("clickCount")) {
+        const double count = number(object, "clickCount");
+        if (count < 1 || count > 10 || count != std::floor(count))
+            bad("\"clickCount\" is a whole number from 1 to 10");
+        step.clickCount = int(count);
+    }
+    switch (step.op) {
+    case Op::MouseDown: case Op::MouseDragged: case Op::MouseUp: case Op::MouseMoved: case Op::Click:
+        step.point = UXMakePoint(number(object, "x"), number(object, "y"));
+        break;
+    case Op::Drag: {
+        step.point = pointField(object, "from");
+        step.to = pointField(object, "to");
+        const double steps = number(object, "steps", false, 4);
+        if (steps < 1 || steps > 10000 || steps != std::floor(steps))
+            bad("\"steps\" is a whole number from 1 to 10000");
+        step.steps = int(steps);
+        break;
+    }
+    case Op::Scroll:
+        step.point = UXMakePoint(number(object, "x"), number(object, "y"));
+        step.dy = number(object, "dy", !object.contains("dx"), 0);
+        step.dx = number(object, "dx", false, 0);
+        break;
+    case Op::Key:
+        step.key = text(object, "key");
+        if (step.key.empty())
+            bad("\"key\" is empty");
+        break;
+    case Op::Type:
+        step.text = text(object, "text");
+        break;
+    case Op::Advance:
+        step.seconds = number(object, "seconds");
+        if (step.seconds < 0 || step.seconds > 3600)
+            bad("\"seconds\" is from 0 to 3600");
+        break;
+    case Op::Automate:
+        step.parameter = unsignedNumber(object, "parameter", true);
+        step.scope = unsignedNumber(object, "scope", false);
+        step.element = unsignedNumber(object, "element", false);
+        step.value = float(number(object, "value"));
+        break;
+    case Op::Render: {
+        auto on = object.find("on");
+        if (on == object.end() || !on->is_boolean())
+            bad("\"on\" is true or false");
+        step.on = on->get<bool>();
+        break;
+    }
+    case Op::Snapshot:
+        step.file = text(object, "png");
+        if (step.file.empty())
+            bad("\"png\" is empty");
+        break;
+    case Op::DumpViews: case Op::SaveState: case Op::RestoreState:
+        step.file = text(object, "file");
+        if (step.file.empty())
+            bad("\"file\" is empty");
+        break;
+    case Op::Choose:
+        step.item = text(object, "item");
+        break;
+    case Op::Answer:
+        if (object.contains("files") == object.contains("button"))
+            bad("\"answer\" takes either \"files\" or \"button\"");
+        if (object.contains("files")) {
+            const json& files = object["files"];
+            if (!files.is_array())
+                bad("\"files\" is not an array");
+            for (const json& f : files) {
+                if (!f.is_string())
+                    bad("a file is not a string");
+                step.files.push_back(f.get<std::string>());
+            }
+        } else {
+            const double button = number(object, "button");
+            if (button != std::floor(button) || std::fabs(button) > 1e6)
+                bad("\"button\" is a whole number");
+            step.button = long(button);
+        }
+        break;
+    case Op::Close:
+        break;
+    }
+    return step;
+}
+
+} // namespace
+
+std::vector<HostScriptStep> HostScript::load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw HostError("cannot read the script " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path);
+}
+
+std::vector<HostScriptStep> HostScript::parse(const std::string& text, const std::string& name)
+{
+    std::vector<HostScriptStep> steps;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        try {
+            json object;
+            try {
+                object = json::parse(line);
+            } catch (const json::exception& error) {
+                bad(std::string("not JSON (") + error.what() + ")");
+            }
+            HostScriptStep step = parseStep(object);
+            step.line = number;
+            steps.push_back(std::move(step));
+        } catch (const StepError& error) {
+            throw HostError("script " + name + " line " + std::to_string(number) + ": " + error.reason);
+        } catch (const json::exception& error) {
+            throw HostError("script " + name + " line " + std::to_string(number) + ": " + error.what());
+        }
+    }
+    return steps;
+}

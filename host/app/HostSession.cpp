@@ -1,0 +1,534 @@
+#include "host/app/HostSession.h"
+
+#include "host/app/HostBundle.h"
+#include "host/app/HostEditorWindow.h"
+#include "host/app/HostError.h"
+#include "host/app/HostTrace.h"
+#include "host/app/HostViewDump.h"
+#include "host/units/SNSimulatedUnitCatalog.h"
+#include "platform/base/UXError.h"
+#include "platform/base/UXMake.h"
+#include "platform/base/UXPropertyList.h"
+#include "platform/base/UXString.h"
+#include "platform/graphics/UXImage.h"
+#include "platform/runloop/UXRunLoop.h"
+#include "platform/soundnode/SNGenericPopUpMenu.h"
+#include "platform/soundnode/SNGenericView.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXScreen.h"
+#include "src/framework/SNCustomViewPersistentData.h"
+#include "src/framework/SNTesselUIBase.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The display flags editors give the generic view.
+constexpr uint32_t kGenericDisplayFlags = 4;
+// Rendering and timers advance in steps no longer than this.
+constexpr double kAdvanceStep = 0.01;
+
+std::string knownUnits()
+{
+    std::string list;
+    for (const std::string& name : SNSimulatedUnitCatalog::shared().names())
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// The UTF-8 sequences of a text, one per character.
+std::vector<std::string> characters(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (i + length > text.size())
+            length = text.size() - i;
+        out.push_back(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+std::string utf8(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | (c >> 6));
+        s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xE0 | (c >> 12));
+        s += char(0x80 | ((c >> 6) & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+UXRef<UXDictionary> persistentData(UXView* view)
+{
+    if (auto* editor = dynamic_cast<SNCustomViewPersistentData*>(view))
+        return editor->customViewPersistentData();
+    if (auto* generic = dynamic_cast<SNGenericView*>(view))
+        return generic->customViewPersistentData();
+    return {};
+}
+
+bool setPersistentData(UXView* view, UXDictionary* data)
+{
+    if (auto* editor = dynamic_cast<SNCustomViewPersistentData*>(view)) {
+        editor->setCustomViewPersistentData(data);
+        return true;
+    }
+    if (auto* generic = dynamic_cast<SNGenericView*>(view)) {
+        generic->setCustomViewPersistentData(data);
+        return true;
+    }
+    return false;
+}
+
+// The open pop-up menus of the generic view, frontmost first.
+SNGenericPopUpMenu* openMenu()
+{
+    for (const UXRef<UXWindow>& window : UXApplication::sharedApplication()->orderedWindows())
+        if (auto* menu = dynamic_cast<SNGenericPopUpMenu*>(window.get()))
+            return menu;
+    return nullptr;
+}
+
+} // namespace
+
+HostSession::HostSession(const HostBundle* bundle, HostCommandLine options)
+    : mBundle(bundle), mOptions(std::move(options))
+{
+}
+
+HostSession::~HostSession()
+{
+    if (mEditor)
+        mEditor->removeFromSuperview();
+    if (mWindow)
+        mWindow->close();
+    mWindowSystem.reset();
+    mTrace.reset();
+    if (mClock)
+        UXRunLoop::mainRunLoop()->setClock(nullptr);
+}
+
+void HostSession::checkWritable(const std::string& path, const char* what)
+{
+    if (path.empty())
+        return;
+    std::error_code error;
+    const fs::path p(path);
+    if (fs::is_directory(p, error))
+        throw HostError(std::string("cannot write the ") + what + " " + path + ": it is a folder");
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, error))
+        throw HostError(std::string("cannot write the ") + what + " " + path + ": no folder " + folder.string());
+    if (fs::exists(p, error) ? access(p.c_str(), W_OK) != 0 : access(folder.c_str(), W_OK) != 0)
+        throw HostError(std::string("cannot write the ") + what + " " + path + ": permission denied");
+}
+
+void HostSession::writeText(const std::string& path, const std::string& text, const char* what)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << text;
+    if (!out || !out.flush())
+        throw HostError(std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno));
+}
+
+UXRef<UXDictionary> HostSession::readState(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw HostError("cannot read the saved state " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    UXRef<UXError> error;
+    UXRef<UXDictionary> state = UXPropertyList::dictionaryWithJSONString(text.str(), &error);
+    if (!state) {
+        UXRef<UXString> reason = error ? error->localizedDescription() : UXRef<UXString>();
+        throw HostError("the saved state " + path + " is not a dictionary of property-list values" +
+                        (reason ? ": " + reason->UTF8String() : std::string()));
+    }
+    return state;
+}
+
+double HostSession::now() const { return UXRunLoop::mainRunLoop()->now() - mStartTime; }
+
+void HostSession::open()
+{
+    UXRunLoop* loop = UXRunLoop::mainRunLoop();
+    if (!mOptions.script.empty()) {
+        mClock = UX::make<UXManualClock>();
+        loop->setClock(mClock.get());
+    }
+    mStartTime = loop->now();
+
+    // The unit: the one named, else the factory's default.
+    const HostBundle::Factory* factory = nullptr;
+    if (!mOptions.factory.empty()) {
+        factory = mBundle ? mBundle->factory(mOptions.factory) : nullptr;
+        if (!factory) {
+            std::string known;
+            if (mBundle)
+                for (const HostBundle::Factory& f : mBundle->factories())
+                    known += (known.empty() ? "" : ", ") + f.className;
+            throw HostError("unknown factory \"" + mOptions.factory + "\" (the bundle has: " +
+                            (known.empty() ? std::string("none") : known) + ")");
+        }
+    }
+    mUnitName = !mOptions.unit.empty() ? mOptions.unit : factory ? factory->defaultUnit : std::string("generic");
+    mUnit = SNSimulatedUnitCatalog::shared().makeUnit(mUnitName);
+    if (!mUnit)
+        throw HostError("unknown unit \"" + mUnitName + "\" (known units: " + knownUnits() + ")");
+
+    if (!mOptions.trace.empty())
+        mTrace = std::make_unique<HostTrace>(mOptions.trace, mOptions.traceReads, [this] { return now(); });
+
+    const UXSize size = mOptions.size.value_or(UXMakeSize(SNGenericView::defaultWidth, 300));
+    if (factory) {
+        mFactory = mBundle->createFactory(factory->className);
+        auto* maker = dynamic_cast<SNTesselUIBase*>(mFactory.get());
+        if (!maker)
+            throw HostError("the bundle could not make the factory " + factory->className);
+        mEditor = maker->uiViewForSoundNode(mUnit.get(), size);
+        if (!mEditor)
+            throw HostError("the factory " + factory->className + " made no view for the unit \"" + mUnitName + "\"");
+    } else {
+        UXRef<SNGenericView> generic = SNGenericView::genericView(mUnit.get(), size, kGenericDisplayFlags, nullptr);
+        if (!generic)
+            throw HostError("could not make the generic parameter view for the unit \"" + mUnitName + "\"");
+        mEditor = generic;
+    }
+
+    if (!mOptions.stateIn.empty()) {
+        UXRef<UXDictionary> state = readState(mOptions.stateIn);
+        if (!setPersistentData(mEditor.get(), state.get()))
+            throw HostError(std::string("the editor ") + mEditor->className() + " keeps no saved state");
+    }
+
+    // The window: the editor at the origin of a plain content view, so closing it can remove
+    // it from its superview as a host does.
+    UXSize editorSize = mEditor->frame().size;
+    if (!(editorSize.width >= 1) || !(editorSize.height >= 1))
+        editorSize = size;
+    const UXRect screen = UXScreen::mainScreen() ? UXScreen::mainScreen()->frame() : UXMakeRect(0, 0, 1440, 900);
+    const UXRect content =
+        UXMakeRect(screen.origin.x + 40, UXMaxY(screen) - 40 - editorSize.height, editorSize.width, editorSize.height);
+    mWindow = UX::make<HostEditorWindow>(content, uint32_t(UXWindowStyleMaskBorderless));
+    if (!mWindow)
+        throw HostError("could not make the editor's window");
+    mWindow->setBackingScaleFactor(mOptions.scale);
+    mWindow->setTitle(UXStr(mEditor->className()).get());
+    mContainer = UX::makeWithFrame<UXView>(UXMakeRect(0, 0, editorSize.width, editorSize.height));
+    mWindow->setContentView(mContainer.get());
+    mEditor->setFrameOrigin(UXMakePoint(0, 0));
+    mContainer->addSubview(mEditor.get());
+    mWindow->makeKeyAndOrderFront();
+
+    if (mOptions.window) {
+        if (!mWindowSystemMaker)
+            throw HostError("this tessel-host was built without a window system");
+        mWindowSystem = mWindowSystemMaker(mWindow.get());
+    }
+    settle();
+}
+
+void HostSession::settle()
+{
+    UXRunLoop::mainRunLoop()->runUntilIdle();
+    UXApplication::sharedApplication()->processPendingEvents();
+    syncWindowSize();
+    UXApplication::sharedApplication()->updateWindows();
+    if (mWindowSystem)
+        mWindowSystem->present();
+}
+
+void HostSession::syncWindowSize()
+{
+    if (!mWindow || !mEditor || mClosed || mEditor->superview() != mContainer.get())
+        return;
+    const UXSize size = mEditor->frame().size;
+    const UXRect frame = mWindow->frame();
+    if (size.width < 1 || size.height < 1 || (frame.size.width == size.width && frame.size.height == size.height))
+        return;
+    // Keep the top-left corner, as the editor grows or shrinks downwards.
+    mWindow->setFrame(UXMakeRect(frame.origin.x, UXMaxY(frame) - size.height, size.width, size.height));
+    mEditor->setFrameOrigin(UXMakePoint(0, 0));
+}
+
+UXPoint HostSession::windowPoint(UXPoint editorPoint) const
+{
+    // The editor sits at the origin of the content view, which fills the window.
+    return mContainer->convertPointToView(editorPoint, nullptr);
+}
+
+void HostSession::postMouse(UXEventType type, UXPoint editorPoint, uint64_t flags, int clickCount)
+{
+    const UXPoint p = windowPoint(editorPoint);
+    const double dx = editorPoint.x - mLastMouse.x;
+    const double dy = -(editorPoint.y - mLastMouse.y);
+    mLastMouse = editorPoint;
+    UXRef<UXEvent> event = UXEvent::mouseEvent(type, p, flags, now(), mWindow.get(), clickCount, dx, dy);
+    UXApplication::sharedApplication()->postEvent(event.get());
+    settle();
+}
+
+void HostSession::postKey(const std::string& chars, uint16_t keyCode, uint64_t flags)
+{
+    UXRef<UXString> text = UXStr(chars);
+    for (UXEventType type : {UXEventTypeKeyDown, UXEventTypeKeyUp}) {
+        UXRef<UXEvent> event = UXEvent::keyEvent(type, windowPoint(mLastMouse), flags, now(), mWindow.get(), text.get(),
+                                                 text.get(), false, keyCode);
+        UXApplication::sharedApplication()->postEvent(event.get());
+    }
+    settle();
+}
+
+void HostSession::typeKey(const HostScriptStep& step)
+{
+    static const std::map<std::string, std::pair<uint16_t, char32_t>> named = {
+        {"Return", {UXKeyCodeReturn, UXCharacterReturn}}, {"Enter", {UXKeyCodeReturn, UXCharacterReturn}},
+        {"Tab", {UXKeyCodeTab, UXCharacterTab}},          {"Escape", {UXKeyCodeEscape, UXCharacterEscape}},
+        {"Delete", {UXKeyCodeDelete, UXCharacterDelete}}, {"Backspace", {UXKeyCodeDelete, UXCharacterDelete}},
+        {"Space", {UXKeyCodeSpace, U' '}},                {"Left", {UXKeyCodeLeftArrow, UXCharacterLeftArrow}},
+        {"Right", {UXKeyCodeRightArrow, UXCharacterRightArrow}}, {"Up", {UXKeyCodeUpArrow, UXCharacterUpArrow}},
+        {"Down", {UXKeyCodeDownArrow, UXCharacterDownArrow}},
+    };
+    if (auto found = named.find(step.key); found != named.end()) {
+        postKey(utf8(found->second.second), found->second.first, step.modifiers);
+        return;
+    }
+    const std::vector<std::string> chars = characters(step.key);
+    if (chars.size() != 1)
+        stepFailed(step, "unknown key \"" + step.key +
+                             "\" (a character, or Return, Enter, Tab, Escape, Delete, Backspace, Space, Left, Right, Up, Down)");
+    typeText(step);
+}
+
+void HostSession::typeText(const HostScriptStep& step)
+{
+    const std::string& text = step.op == HostScriptStep::Op::Key ? step.key : step.text;
+    for (const std::string& c : characters(text)) {
+        bool shift = false;
+        const uint16_t code = c.size() == 1 ? UXKeyCodeForCharacter(char32_t(uint8_t(c[0])), &shift) : UXKeyCodeNone;
+        postKey(c, code, step.modifiers | (shift ? uint64_t(UXEventModifierFlagShift) : 0));
+    }
+}
+
+void HostSession::advance(double seconds)
+{
+    double left = seconds;
+    while (left > 0) {
+        const double dt = std::min(left, kAdvanceStep);
+        if (mUnit && mUnit->isRendering())
+            mUnit->render(dt);
+        if (mClock)
+            mClock->advance(dt);
+        else
+            UXRunLoop::mainRunLoop()->run(nullptr, UXRunLoop::mainRunLoop()->now() + dt);
+        settle();
+        left -= dt;
+    }
+}
+
+void HostSession::choose(const HostScriptStep& step, bool pending)
+{
+    SNGenericPopUpMenu* menu = openMenu();
+    if (!menu) {
+        if (!pending)
+            mPendingChoices.push_back(step);
+        return;
+    }
+    if (pending)
+        mPendingChoices.erase(mPendingChoices.begin());
+    if (!menu->chooseItemWithTitle(step.item)) {
+        std::string items;
+        for (const std::string& t : menu->itemTitles())
+            items += (items.empty() ? "" : ", ") + t;
+        stepFailed(step, "the menu has no item \"" + step.item + "\" (it has: " + items + ")");
+    }
+    settle();
+}
+
+void HostSession::applyPendingChoice()
+{
+    if (!mPendingChoices.empty() && openMenu()) {
+        const HostScriptStep step = mPendingChoices.front();
+        choose(step, true);
+    }
+}
+
+void HostSession::saveState(const std::string& path)
+{
+    if (mClosed || !mEditor)
+        throw HostError("there is no editor to save the state of: it was closed");
+    UXRef<UXDictionary> state = persistentData(mEditor.get());
+    if (!state)
+        throw HostError(std::string("the editor ") + mEditor->className() + " keeps no saved state");
+    UXRef<UXError> error;
+    std::optional<std::string> text = UXPropertyList::JSONStringWithPropertyList(state.get(), UXPropertyList::Format::Pretty, &error);
+    if (!text)
+        throw HostError(std::string("the editor's saved state cannot be written as JSON") +
+                        (error ? ": " + error->localizedDescription()->UTF8String() : std::string()));
+    writeText(path, *text + "\n", "saved state");
+}
+
+void HostSession::restoreState(const std::string& path)
+{
+    if (mClosed || !mEditor)
+        throw HostError("there is no editor to restore the state of: it was closed");
+    UXRef<UXDictionary> state = readState(path);
+    if (!setPersistentData(mEditor.get(), state.get()))
+        throw HostError(std::string("the editor ") + mEditor->className() + " keeps no saved state");
+    settle();
+}
+
+void HostSession::dumpViews(const std::string& path)
+{
+    settle();
+    writeText(path, HostViewDump::dump(mClosed ? nullptr : mEditor.get(), mWindow.get()).dump(2) + "\n", "view dump");
+}
+
+void HostSession::writePNG(const std::string& path)
+{
+    settle();
+    UXRef<UXImage> image = mWindow ? mWindow->snapshot() : UXRef<UXImage>();
+    if (!image || !image->writeToPNGFile(path))
+        throw HostError("cannot write the PNG " + path);
+}
+
+void HostSession::closeEditor()
+{
+    if (mClosed)
+        return;
+    mClosed = true;
+    // As a host closes an editor: out of its superview, then let go of it.
+    mEditor->removeFromSuperview();
+    mEditor = nullptr;
+    mFactory = nullptr;
+    settle();
+    advance(1.0);
+}
+
+void HostSession::stepFailed(const HostScriptStep& step, const std::string& reason) const
+{
+    throw HostError("script " + mOptions.script + " line " + std::to_string(step.line) + " (" + step.opName + "): " + reason);
+}
+
+void HostSession::runStep(const HostScriptStep& step)
+{
+    using Op = HostScriptStep::Op;
+    try {
+        switch (step.op) {
+        case Op::MouseDown: postMouse(UXEventTypeLeftMouseDown, step.point, step.modifiers, step.clickCount); break;
+        case Op::MouseDragged: postMouse(UXEventTypeLeftMouseDragged, step.point, step.modifiers, step.clickCount); break;
+        case Op::MouseUp: postMouse(UXEventTypeLeftMouseUp, step.point, step.modifiers, step.clickCount); break;
+        case Op::MouseMoved: postMouse(UXEventTypeMouseMoved, step.point, step.modifiers, 0); break;
+        case Op::Click:
+            postMouse(UXEventTypeLeftMouseDown, step.point, step.modifiers, step.clickCount);
+            postMouse(UXEventTypeLeftMouseUp, step.point, step.modifiers, step.clickCount);
+            break;
+        case Op::Drag:
+            postMouse(UXEventTypeLeftMouseDown, step.point, step.modifiers, step.clickCount);
+            for (int i = 1; i <= step.steps; ++i) {
+                const double f = double(i) / step.steps;
+                postMouse(UXEventTypeLeftMouseDragged,
+                          UXMakePoint(step.point.x + (step.to.x - step.point.x) * f,
+                                      step.point.y + (step.to.y - step.point.y) * f),
+                          step.modifiers, step.clickCount);
+            }
+            postMouse(UXEventTypeLeftMouseUp, step.to, step.modifiers, step.clickCount);
+            break;
+        case Op::Scroll: {
+            mLastMouse = step.point;
+            UXRef<UXEvent> event = UXEvent::scrollEvent(windowPoint(step.point), step.modifiers, now(), mWindow.get(), step.dx, step.dy);
+            UXApplication::sharedApplication()->postEvent(event.get());
+            settle();
+            break;
+        }
+        case Op::Key: typeKey(step); break;
+        case Op::Type: typeText(step); break;
+        case Op::Advance: advance(step.seconds); break;
+        case Op::Automate: {
+            const SNStatus status = mUnit->automateParameter(step.parameter, step.scope, step.element, step.value);
+            if (status != kSNNoErr)
+                stepFailed(step, "the unit refused parameter " + std::to_string(step.parameter) + " (status " +
+                                     std::to_string(status) + ")");
+            settle();
+            break;
+        }
+        case Op::Render: mUnit->setRendering(step.on); break;
+        case Op::Snapshot: checkWritable(step.file, "PNG"); writePNG(step.file); break;
+        case Op::DumpViews: checkWritable(step.file, "view dump"); dumpViews(step.file); break;
+        case Op::SaveState: checkWritable(step.file, "saved state"); saveState(step.file); break;
+        case Op::RestoreState: restoreState(step.file); break;
+        case Op::Choose: choose(step, false); break;
+        case Op::Answer: mPendingAnswers.push_back(step); break;
+        case Op::Close: closeEditor(); break;
+        }
+        if (step.op != Op::Choose)
+            applyPendingChoice();
+    } catch (const HostError& error) {
+        const std::string message = error.what();
+        if (message.rfind("script ", 0) == 0)
+            throw;
+        stepFailed(step, message);
+    }
+}
+
+void HostSession::run()
+{
+    checkWritable(mOptions.png, "PNG");
+    checkWritable(mOptions.stateOut, "saved state");
+    checkWritable(mOptions.dumpViews, "view dump");
+    checkWritable(mOptions.trace, "trace");
+    std::vector<HostScriptStep> steps;
+    if (!mOptions.script.empty())
+        steps = HostScript::load(mOptions.script);
+
+    open();
+    for (const HostScriptStep& step : steps) {
+        if (mWindowSystem && !mWindowSystem->isOpen())
+            break;
+        runStep(step);
+    }
+    if (!mPendingChoices.empty())
+        stepFailed(mPendingChoices.front(), "no menu opened to choose \"" + mPendingChoices.front().item + "\" in");
+    if (!mPendingAnswers.empty())
+        stepFailed(mPendingAnswers.front(), "no panel or alert asked for an answer");
+
+    // Interactive: with a window and no script, run until the user closes it.
+    if (mWindowSystem && steps.empty()) {
+        UXRunLoop* loop = UXRunLoop::mainRunLoop();
+        while (mWindowSystem->isOpen()) {
+            loop->runOnce(nullptr, loop->now() + 1.0 / 30);
+            settle();
+        }
+    }
+
+    if (!mOptions.png.empty())
+        writePNG(mOptions.png);
+    if (!mOptions.stateOut.empty())
+        saveState(mOptions.stateOut);
+    if (!mOptions.dumpViews.empty())
+        dumpViews(mOptions.dumpViews);
+    if (mTrace)
+        mTrace->finish();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// HostSession: one editor opened by tessel-host. It creates the simulated unit (the factory's
+// default unless one is named), asks the factory for the view (or makes the generic parameter
+// view when there is no factory), puts it in a window, applies saved state, runs the script,
+// and writes the PNG, the saved state and the view dump asked for. Scripts run on a manual
+// clock starting at 0; without one the system clock runs.
+//
+// Every fault (unknown factory or unit, a factory without a view, unreadable input, an
+// unwritable output, a bad script step) throws HostError with one clear message.
+
+#include "host/app/HostCommandLine.h"
+#include "host/app/HostScript.h"
+#include "host/units/SNSimulatedUnit.h"
+#include "platform/base/UXDictionary.h"
+#include "platform/base/UXRef.h"
+#include "platform/runloop/UXManualClock.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HostBundle;
+class HostTrace;
+
+// A window system that shows the session's windows and feeds their input (the X11 display).
+class HostWindowSystem {
+public:
+    virtual ~HostWindowSystem() = default;
+    // Shows what changed since the last call.
+    virtual void present() = 0;
+    // False once the user closed the editor's window.
+    virtual bool isOpen() const = 0;
+};
+
+class HostSession {
+public:
+    using WindowSystemMaker = std::function<std::unique_ptr<HostWindowSystem>(UXWindow* editorWindow)>;
+
+    // `bundle` may be null when no factory is asked for.
+    HostSession(const HostBundle* bundle, HostCommandLine options);
+    ~HostSession();
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+    // Opens the window system with --window (without one, --window fails).
+    void setWindowSystemMaker(WindowSystemMaker maker) { mWindowSystemMaker = std::move(maker); }
+
+    // Everything the options ask for; throws HostError.
+    void run();
+
+    // --- parts, for the gallery and tests
+    void open();
+    void runStep(const HostScriptStep& step);
+    void writePNG(const std::string& path);
+    UXView* editor() const { return mEditor.get(); }
+    UXWindow* window() const { return mWindow.get(); }
+    SNSimulatedUnit* unit() const { return mUnit.get(); }
+    const std::string& unitName() const { return mUnitName; }
+
+    // Checks before anything runs that each output can be written.
+    static void checkWritable(const std::string& path, const char* what);
+    static UXRef<UXDictionary> readState(const std::string& path);
+    static void writeText(const std::string& path, const std::string& text, const char* what);
+
+private:
+    double now() const;
+    void settle();
+    void syncWindowSize();
+    UXPoint windowPoint(UXPoint editorPoint) const;
+    void postMouse(UXEventType type, UXPoint editorPoint, uint64_t flags, int clickCount);
+    void postKey(const std::string& characters, uint16_t keyCode, uint64_t flags);
+    void typeKey(const HostScriptStep& step);
+    void typeText(const HostScriptStep& step);
+    void advance(double seconds);
+    void choose(const HostScriptStep& step, bool pending);
+    void saveState(const std::string& path);
+    void restoreState(const std::string& path);
+    void dumpViews(const std::string& path);
+    void closeEditor();
+    void applyPendingChoice();
+    [[noreturn]] void stepFailed(const HostScriptStep& step, const std::string& reason) const;
+
+    const HostBundle* mBundle;
+    HostCommandLine mOptions;
+    WindowSystemMaker mWindowSystemMaker;
+    std::unique_ptr<HostWindowSystem> mWindowSystem;
+    std::unique_ptr<HostTrace> mTrace;
+    UXRef<UXManualClock> mClock;
+    double mStartTime = 0;
+    std::string mUnitName;
+    UXRef<SNSimulatedUnit> mUnit;
+    UXRef<UXObject> mFactory;
+    UXRef<UXView> mEditor;
+    UXRef<UXView> mContainer;
+    UXRef<UXWindow> mWindow;
+    UXPoint mLastMouse{0, 0};
+    bool mClosed = false;
+    std::vector<HostScriptStep> mPendingChoices;
+    std::vector<HostScriptStep> mPendingAnswers;
+};

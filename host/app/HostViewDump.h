@@ -1,0 +1,16 @@
+#pragma once
+// HostViewDump: the view tree of the editor's window as JSON, the editor view first: for each
+// view its class name, frame in window coordinates, hidden flag and tag, for controls their
+// title, string value, state, enabled flag and selected item, and for the generic view's rows
+// the parameter they show; then the child windows with their frames and trees.
+
+#include <nlohmann/json.hpp>
+
+class UXView;
+class UXWindow;
+
+class HostViewDump {
+public:
+    static nlohmann::json dump(UXView* editor, UXWindow* window);
+    static nlohmann::json viewTree(UXView* view);
+};

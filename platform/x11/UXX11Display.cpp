@@ -1,0 +1,278 @@
+#include "platform/x11/UXX11Display.h"
+
+#include "platform/base/UXMake.h"
+#include "platform/base/UXString.h"
+#include "platform/runloop/UXRunLoop.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/x11/UXX11Window.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr Time kDoubleClickMilliseconds = 400;
+constexpr int kDoubleClickDistance = 4;
+
+uint64_t modifierFlags(unsigned state)
+{
+    uint64_t flags = 0;
+    if (state & ShiftMask)
+        flags |= UXEventModifierFlagShift;
+    if (state & ControlMask)
+        flags |= UXEventModifierFlagControl;
+    if (state & Mod1Mask)
+        flags |= UXEventModifierFlagOption;
+    if (state & Mod4Mask)
+        flags |= UXEventModifierFlagCommand;
+    if (state & LockMask)
+        flags |= UXEventModifierFlagCapsLock;
+    return flags;
+}
+
+std::string utf8(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | (c >> 6));
+        s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xE0 | (c >> 12));
+        s += char(0x80 | ((c >> 6) & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// The toolkit's key code and characters for an X key event.
+void translateKey(XKeyEvent& event, uint16_t* keyCode, std::string* characters)
+{
+    char buffer[32] = {};
+    KeySym keysym = 0;
+    const int length = XLookupString(&event, buffer, sizeof buffer - 1, &keysym, nullptr);
+    struct Special {
+        KeySym sym;
+        uint16_t code;
+        char32_t character;
+    };
+    static const Special specials[] = {
+        {XK_Return, UXKeyCodeReturn, UXCharacterReturn},   {XK_KP_Enter, UXKeyCodeReturn, UXCharacterReturn},
+        {XK_Tab, UXKeyCodeTab, UXCharacterTab},            {XK_Escape, UXKeyCodeEscape, UXCharacterEscape},
+        {XK_BackSpace, UXKeyCodeDelete, UXCharacterDelete}, {XK_Delete, UXKeyCodeDelete, UXCharacterDelete},
+        {XK_Left, UXKeyCodeLeftArrow, UXCharacterLeftArrow}, {XK_Right, UXKeyCodeRightArrow, UXCharacterRightArrow},
+        {XK_Up, UXKeyCodeUpArrow, UXCharacterUpArrow},     {XK_Down, UXKeyCodeDownArrow, UXCharacterDownArrow},
+    };
+    for (const Special& s : specials)
+        if (keysym == s.sym) {
+            *keyCode = s.code;
+            *characters = utf8(s.character);
+            return;
+        }
+    *characters = length > 0 ? std::string(buffer, size_t(length)) : std::string();
+    *keyCode = characters->size() == 1 ? UXKeyCodeForCharacter(char32_t(uint8_t((*characters)[0]))) : UXKeyCodeNone;
+}
+
+} // namespace
+
+UXX11Display::~UXX11Display()
+{
+    if (mSource)
+        mSource->invalidate();
+    mWindows.clear();
+    if (mDisplay)
+        XCloseDisplay(mDisplay);
+}
+
+UXRef<UXX11Display> UXX11Display::open(const char* name, std::string* reason)
+{
+    UXRef<UXX11Display> display = UX::make<UXX11Display>();
+    if (!display || !display->connect(name, reason))
+        return {};
+    return display;
+}
+
+bool UXX11Display::connect(const char* name, std::string* reason)
+{
+    const char* target = name ? name : std::getenv("DISPLAY");
+    if (!target || !*target) {
+        if (reason)
+            *reason = "DISPLAY is not set";
+        return false;
+    }
+    mDisplay = XOpenDisplay(target);
+    if (!mDisplay) {
+        if (reason)
+            *reason = std::string("cannot open the X display \"") + target + "\"";
+        return false;
+    }
+    mDeleteWindow = XInternAtom(mDisplay, "WM_DELETE_WINDOW", False);
+    UXWeak<UXX11Display> weak(this);
+    mSource = UXRunLoop::mainRunLoop()->addFileDescriptor(
+        ConnectionNumber(mDisplay), POLLIN,
+        [weak](int, short) {
+            if (UXRef<UXX11Display> self = weak.lock())
+                self->processEvents();
+        },
+        {UXRunLoopCommonModes()});
+    return true;
+}
+
+::Window UXX11Display::windowFor(const UXWindow* window) const
+{
+    for (const UXRef<UXX11Window>& mirror : mWindows)
+        if (mirror->isAlive() && mirror->window() == window)
+            return mirror->xid();
+    return 0;
+}
+
+UXX11Window* UXX11Display::mirrorFor(::Window xid) const
+{
+    for (const UXRef<UXX11Window>& mirror : mWindows)
+        if (mirror->xid() == xid)
+            return mirror.get();
+    return nullptr;
+}
+
+bool UXX11Display::isWindowClosed(const UXWindow* window) const
+{
+    for (const UXRef<UXX11Window>& mirror : mWindows)
+        if (mirror->isAlive() && mirror->window() == window)
+            return mirror->isClosedByUser();
+    return false;
+}
+
+void UXX11Display::update()
+{
+    if (!mDisplay)
+        return;
+    processEvents();
+    // Drop the mirrors of windows that are gone.
+    mWindows.erase(std::remove_if(mWindows.begin(), mWindows.end(),
+                                  [](const UXRef<UXX11Window>& mirror) { return !mirror->isAlive(); }),
+                   mWindows.end());
+    // Back to front, so each X window is raised above the ones below it.
+    std::vector<UXRef<UXWindow>> ordered = UXApplication::sharedApplication()->orderedWindows();
+    std::reverse(ordered.begin(), ordered.end());
+    for (const UXRef<UXWindow>& window : ordered) {
+        if (windowFor(window.get()))
+            continue;
+        const bool managed = !window->parentWindow();
+        UXRef<UXX11Window> mirror = UX::make<UXX11Window>(mDisplay, window.get(), managed, mDeleteWindow);
+        if (mirror)
+            mWindows.push_back(mirror);
+    }
+    for (const UXRef<UXX11Window>& mirror : mWindows) {
+        mirror->sync();
+        mirror->paint();
+    }
+    XFlush(mDisplay);
+}
+
+void UXX11Display::processEvents()
+{
+    if (!mDisplay)
+        return;
+    while (XPending(mDisplay) > 0) {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        handleEvent(event);
+    }
+}
+
+void UXX11Display::handleEvent(XEvent& event)
+{
+    UXApplication* app = UXApplication::sharedApplication();
+    UXX11Window* mirror = mirrorFor(event.xany.window);
+    if (!mirror)
+        return;
+    UXRef<UXWindow> window(mirror->window());
+    if (!window)
+        return;
+    const double now = UXRunLoop::mainRunLoop()->now();
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0)
+            mirror->paint();
+        break;
+    case ClientMessage:
+        if (Atom(event.xclient.data.l[0]) == mDeleteWindow)
+            mirror->setClosedByUser();
+        break;
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& b = event.xbutton;
+        const UXPoint location = mirror->basePoint(b.x, b.y);
+        const uint64_t flags = modifierFlags(b.state);
+        if (b.button >= 4 && b.button <= 7) {
+            if (event.type == ButtonPress) {
+                const double dy = b.button == 4 ? 1 : b.button == 5 ? -1 : 0;
+                const double dx = b.button == 6 ? 1 : b.button == 7 ? -1 : 0;
+                app->postEvent(UXEvent::scrollEvent(location, flags, now, window.get(), dx, dy).get());
+            }
+            break;
+        }
+        if (event.type == ButtonPress) {
+            const bool again = b.button == mLastButton && b.time - mLastPressTime <= kDoubleClickMilliseconds &&
+                               std::abs(b.x - mLastPressX) <= kDoubleClickDistance &&
+                               std::abs(b.y - mLastPressY) <= kDoubleClickDistance;
+            mClickCount = again ? mClickCount + 1 : 1;
+            mLastButton = b.button;
+            mLastPressTime = b.time;
+            mLastPressX = b.x;
+            mLastPressY = b.y;
+        }
+        UXEventType type;
+        if (b.button == 1)
+            type = event.type == ButtonPress ? UXEventTypeLeftMouseDown : UXEventTypeLeftMouseUp;
+        else if (b.button == 3)
+            type = event.type == ButtonPress ? UXEventTypeRightMouseDown : UXEventTypeRightMouseUp;
+        else
+            type = event.type == ButtonPress ? UXEventTypeOtherMouseDown : UXEventTypeOtherMouseUp;
+        mLastMotionX = b.x;
+        mLastMotionY = b.y;
+        app->postEvent(UXEvent::mouseEvent(type, location, flags, now, window.get(), mClickCount).get());
+        break;
+    }
+    case MotionNotify: {
+        const XMotionEvent& m = event.xmotion;
+        UXEventType type = UXEventTypeMouseMoved;
+        if (m.state & Button1Mask)
+            type = UXEventTypeLeftMouseDragged;
+        else if (m.state & Button3Mask)
+            type = UXEventTypeRightMouseDragged;
+        else if (m.state & Button2Mask)
+            type = UXEventTypeOtherMouseDragged;
+        const double scale = window->backingScaleFactor();
+        const double dx = double(m.x - mLastMotionX) / scale, dy = double(m.y - mLastMotionY) / scale;
+        mLastMotionX = m.x;
+        mLastMotionY = m.y;
+        app->postEvent(UXEvent::mouseEvent(type, mirror->basePoint(m.x, m.y), modifierFlags(m.state), now, window.get(),
+                                           type == UXEventTypeMouseMoved ? 0 : mClickCount, dx, dy)
+                           .get());
+        break;
+    }
+    case KeyPress:
+    case KeyRelease: {
+        uint16_t keyCode = UXKeyCodeNone;
+        std::string characters;
+        translateKey(event.xkey, &keyCode, &characters);
+        if (characters.empty() && keyCode == UXKeyCodeNone)
+            break;
+        UXRef<UXString> text = UXStr(characters);
+        app->postEvent(UXEvent::keyEvent(event.type == KeyPress ? UXEventTypeKeyDown : UXEventTypeKeyUp,
+                                         mirror->basePoint(event.xkey.x, event.xkey.y), modifierFlags(event.xkey.state),
+                                         now, window.get(), text.get(), text.get(), false, keyCode)
+                           .get());
+        break;
+    }
+    default:
+        break;
+    }
+}

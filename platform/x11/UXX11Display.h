@@ -1,0 +1,63 @@
+#pragma once
+// UXX11Display: the toolkit's windows shown on an X11 display. Every visible toolkit window gets
+// an X window at its place on the screen (top-level windows managed by the window manager, child
+// windows such as menus and tooltips unmanaged, above their parent) showing the window's backing
+// surface; X mouse, wheel and key events are turned into toolkit events and posted to the
+// application's queue. The X connection is a file-descriptor source of the main run loop, in
+// the common modes, so input arrives while controls track the mouse too.
+//
+//   std::string reason;
+//   UXRef<UXX11Display> display = UXX11Display::open(nullptr, &reason); // null: no display
+//   display->update();            // after the toolkit drew: mirror and paint the windows
+//   display->isWindowClosed(w)    // the user closed w's X window
+
+#include "platform/base/UXObject.h"
+#include "platform/base/UXRef.h"
+#include "platform/base/UXWeak.h"
+#include "platform/runloop/UXRunLoopFileSource.h"
+#include "platform/ui/UXWindow.h"
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UXX11Window;
+
+class UXX11Display : public UXObject {
+    UX_CLASS(UXX11Display, UXObject)
+public:
+    ~UXX11Display() override;
+
+    // Connects to the display named (null: $DISPLAY). Null, with the reason, when there is none.
+    static UXRef<UXX11Display> open(const char* name, std::string* reason);
+
+    ::Display* display() const { return mDisplay; }
+    // The X window showing a toolkit window, 0 when it has none.
+    ::Window windowFor(const UXWindow* window) const;
+
+    // Creates, moves, maps and paints the X windows of the visible toolkit windows; unmaps and
+    // drops those of windows no longer shown. Reads pending input first.
+    void update();
+    // Reads the queued X events, posting the input to the application.
+    void processEvents();
+    // Whether the user asked the window manager to close the window.
+    bool isWindowClosed(const UXWindow* window) const;
+
+private:
+    bool connect(const char* name, std::string* reason);
+    UXX11Window* mirrorFor(::Window xid) const;
+    void handleEvent(XEvent& event);
+
+    ::Display* mDisplay = nullptr;
+    Atom mDeleteWindow = 0;
+    UXRef<UXRunLoopFileSource> mSource;
+    std::vector<UXRef<UXX11Window>> mWindows;
+    // Click counting.
+    Time mLastPressTime = 0;
+    int mLastPressX = 0, mLastPressY = 0;
+    unsigned mLastButton = 0;
+    int mClickCount = 0;
+    int mLastMotionX = 0, mLastMotionY = 0;
+};

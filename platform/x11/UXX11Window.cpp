@@ -1,0 +1,120 @@
+#include "platform/x11/UXX11Window.h"
+
+#include "platform/graphics/UXGraphicsContext.h"
+#include "platform/ui/UXScreen.h"
+
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double screenHeight()
+{
+    UXScreen* screen = UXScreen::mainScreen();
+    return screen ? UXMaxY(screen->frame()) : 900;
+}
+
+} // namespace
+
+UXX11Window::~UXX11Window()
+{
+    if (mDisplay && mXid)
+        XDestroyWindow(mDisplay, mXid);
+}
+
+bool UXX11Window::init(::Display* display, UXWindow* window, bool managed, Atom deleteWindow)
+{
+    if (!display || !window)
+        return false;
+    mDisplay = display;
+    mWindow = window;
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = managed ? False : True;
+    attributes.background_pixel = WhitePixel(display, screen);
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            KeyReleaseMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask;
+    mXid = XCreateWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                         CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    if (!mXid)
+        return false;
+    if (managed) {
+        XSetWMProtocols(display, mXid, &deleteWindow, 1);
+        UXString* title = window->title();
+        XStoreName(display, mXid, title ? title->UTF8String().c_str() : "Tessel");
+    }
+    sync();
+    return true;
+}
+
+UXPoint UXX11Window::basePoint(int x, int y) const
+{
+    UXRef<UXWindow> window = mWindow.lock();
+    const double scale = window ? window->backingScaleFactor() : 1;
+    return UXMakePoint(double(x) / scale, double(int(mHeight) - y) / scale);
+}
+
+void UXX11Window::sync()
+{
+    UXRef<UXWindow> window = mWindow.lock();
+    if (!window || !window->isVisible()) {
+        unmap();
+        return;
+    }
+    const double scale = window->backingScaleFactor();
+    const UXRect frame = window->frame();
+    const int x = int(std::lround(frame.origin.x * scale));
+    const int y = int(std::lround((screenHeight() - UXMaxY(frame)) * scale));
+    const unsigned width = unsigned(std::max(1L, std::lround(frame.size.width * scale)));
+    const unsigned height = unsigned(std::max(1L, std::lround(frame.size.height * scale)));
+    if (x != mX || y != mY || width != mWidth || height != mHeight) {
+        XMoveResizeWindow(mDisplay, mXid, x, y, width, height);
+        // Tell the window manager where the window belongs, not only where it starts.
+        XSizeHints hints{};
+        hints.flags = PPosition | PSize | USPosition;
+        hints.x = x;
+        hints.y = y;
+        hints.width = int(width);
+        hints.height = int(height);
+        XSetWMNormalHints(mDisplay, mXid, &hints);
+        mX = x;
+        mY = y;
+        mWidth = width;
+        mHeight = height;
+    }
+    if (!mMapped) {
+        XMapRaised(mDisplay, mXid);
+        mMapped = true;
+    }
+}
+
+void UXX11Window::unmap()
+{
+    if (mMapped && mDisplay && mXid)
+        XUnmapWindow(mDisplay, mXid);
+    mMapped = false;
+}
+
+void UXX11Window::paint()
+{
+    UXRef<UXWindow> window = mWindow.lock();
+    if (!window || !mMapped)
+        return;
+    window->displayIfNeeded();
+    UXGraphicsContext* backing = window->backingContext();
+    if (!backing || !backing->surface())
+        return;
+    const int screen = DefaultScreen(mDisplay);
+    cairo_surface_t* target =
+        cairo_xlib_surface_create(mDisplay, mXid, DefaultVisual(mDisplay, screen), int(mWidth), int(mHeight));
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, backing->surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// UXX11Window: the X window that shows one toolkit window for UXX11Display: kept at the toolkit
+// window's screen place and size (in pixels of its backing scale), painted from its backing
+// surface.
+
+#include "platform/base/UXObject.h"
+#include "platform/base/UXWeak.h"
+#include "platform/ui/UXWindow.h"
+
+#include <X11/Xlib.h>
+
+class UXX11Window : public UXObject {
+    UX_CLASS(UXX11Window, UXObject)
+public:
+    ~UXX11Window() override;
+
+    // `managed`: a top-level window the window manager decorates; otherwise an unmanaged one
+    // (menus, tooltips) placed exactly.
+    bool init(::Display* display, UXWindow* window, bool managed, Atom deleteWindow);
+
+    ::Window xid() const { return mXid; }
+    UXWindow* window() const { return mWindow.lock().get(); }
+    bool isAlive() const { return !mWindow.expired(); }
+    bool isClosedByUser() const { return mClosedByUser; }
+    void setClosedByUser() { mClosedByUser = true; }
+
+    // Follows the toolkit window's frame, visibility and drawing.
+    void sync();
+    void paint();
+    void unmap();
+
+    // Toolkit base coordinates of an X position in the window (pixels, y down).
+    UXPoint basePoint(int x, int y) const;
+
+private:
+    ::Display* mDisplay = nullptr;
+    ::Window mXid = 0;
+    UXWeak<UXWindow> mWindow;
+    bool mMapped = false;
+    bool mClosedByUser = false;
+    int mX = 0, mY = 0;
+    unsigned mWidth = 0, mHeight = 0;
+};

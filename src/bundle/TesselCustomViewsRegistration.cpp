@@ -1,0 +1,10 @@
+#include "src/bundle/TesselCustomViewsRegistration.h"
+
+#include "src/bundle/SNTesselFactoryRegistry.h"
+
+// Add one line per editor family, with its header above:
+//   SNFilterEditorsRegisterFactories(registry);
+void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
+{
+    (void)registry;
+}
