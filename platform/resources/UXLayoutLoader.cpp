@@ -11,6 +11,7 @@
 #include "platform/resources/UXBundle.h"
 #include "platform/resources/UXKeyedUnarchiver.h"
 #include "platform/ui/UXActionSender.h"
+#include "platform/ui/UXToolkitClasses.h"
 #include "platform/ui/UXView.h"
 
 #include <fstream>
@@ -299,6 +300,7 @@ UXRef<UXArray> LayoutBuild::run(const UXDictionary* layout)
 
 UXRef<UXArray> UXLayoutLoader::loadLayoutFromJSON(std::string_view json, UXObject* owner, std::string_view name)
 {
+    UXRegisterToolkitClasses();
     UXRef<UXError> error;
     UXRef<UXDictionary> layout = UXPropertyList::dictionaryWithJSONString(json, &error);
     if (!layout) {
