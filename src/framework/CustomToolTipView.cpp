@@ -4,6 +4,7 @@
 #include "platform/runloop/UXNotificationCenter.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
 #include "src/framework/ToolTipParameterStrip.h"
+#include "src/framework/ToolTipPopupMenuStrip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,17 @@ void CustomToolTipView::addToolTipStripForParameter(uint32_t parameter, UXString
         editable);
     if (strip)
         addStripHelper(strip, parameter);
+}
+
+bool CustomToolTipView::addToolTipPopupStripForParameter(uint32_t parameter, UXString* label, float minValue,
+                                                         float maxValue, UXArray* stringValues)
+{
+    UXRef<ToolTipPopupMenuStrip> strip = UX::makeWithFrame<ToolTipPopupMenuStrip>(
+        UXMakeRect(0, 0, 50, ToolTipParameterStrip::kRowHeight), parameter, label, minValue, maxValue, stringValues);
+    if (!strip)
+        return false;
+    addStripHelper(strip, parameter);
+    return true;
 }
 
 void CustomToolTipView::observeStrip(ToolTipParameterStrip* strip)

@@ -55,6 +55,10 @@ public:
     // A numeric row for the parameter.
     void addToolTipStripForParameter(uint32_t parameter, UXString* label, float minValue, float maxValue,
                                      UXString* unitLabel, bool editable = true);
+    // A row with a pop-up of the value names; answers false (adding nothing) when there are
+    // fewer names than the range needs.
+    bool addToolTipPopupStripForParameter(uint32_t parameter, UXString* label, float minValue, float maxValue,
+                                          UXArray* stringValues);
     // Adds a made row under the ID and lays all rows out again.
     void addStripHelper(ToolTipParameterStrip* strip, uint32_t parameter);
     // The row of the ID, or null.

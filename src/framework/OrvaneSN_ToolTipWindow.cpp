@@ -6,6 +6,7 @@
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXFieldEditor.h"
+#include "platform/ui/UXPopUpButton.h"
 #include "src/framework/ToolTipNotifications.h"
 
 OrvaneSN_ToolTipWindow::~OrvaneSN_ToolTipWindow()
@@ -36,7 +37,7 @@ bool OrvaneSN_ToolTipWindow::initWithWindow(UXWindow* window, UXPoint anchorPoin
     center->addObserver(this, &OrvaneSN_ToolTipWindow::tooltipTextBeganEditing,
                         EQV_TooltipTextBeganEditingNotification(), nullptr);
 
-    // The view takes no first-responder role; the window keeps it until a field is clicked.
+    setInitialFirstResponder(mToolTipView);
     setAnchorSide(1);
     return true;
 }
@@ -93,6 +94,16 @@ void OrvaneSN_ToolTipWindow::bindParameter(uint32_t parameter, UXString* label, 
     updateWindowPosition();
 }
 
+bool OrvaneSN_ToolTipWindow::bindIndexedParameter(uint32_t parameter, UXString* label, float minValue, float maxValue,
+                                                  UXArray* stringValues)
+{
+    if (!mToolTipView)
+        return false;
+    bool added = mToolTipView->addToolTipPopupStripForParameter(parameter, label, minValue, maxValue, stringValues);
+    updateWindowPosition();
+    return added;
+}
+
 void OrvaneSN_ToolTipWindow::setLabelForParameter(UXString* text, uint32_t parameter)
 {
     if (!mToolTipView)
@@ -145,6 +156,19 @@ void OrvaneSN_ToolTipWindow::parameterTextFieldValueChanged(UXObject* sender)
     UXRef<UXWindow> editorWindow = mItsWindow.lock();
     makeFirstResponder(editorWindow.get());
     tooltipTextEndedEditing(dynamic_cast<UXControl*>(sender));
+}
+
+void OrvaneSN_ToolTipWindow::parameterPopupMenuValueChanged(UXObject* sender)
+{
+    auto* popup = dynamic_cast<UXPopUpButton*>(sender);
+    if (!popup)
+        return;
+    UXRef<UXDictionary> info = UXDictionary::dictionaryWithEntries({
+        {UXStr(kTooltipParameterKey), UXNumber::numberWithUnsignedInt(static_cast<uint32_t>(popup->tag()))},
+        {UXStr(kTooltipValueKey), UXNumber::numberWithFloat(static_cast<float>(popup->selectedTag()))},
+    });
+    UXNotificationCenter::defaultCenter()->postNotificationName(EQV_TooltipPopupValueChangedNotification(), this,
+                                                                info.get());
 }
 
 void OrvaneSN_ToolTipWindow::mouseDown(UXEvent*)

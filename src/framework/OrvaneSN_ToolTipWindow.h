@@ -8,7 +8,8 @@
 //   the field: "EQV_TooltipTextValueChangedNotification" with "Parameter" and "Value", once;
 // - a click on the balloon outside its fields: the same notification without user info (after
 //   the value notification of an edit that the click ended);
-// - a pop-up choice: "EQV_TooltipPopupValueChangedNotification" with "Parameter" and "Value";
+// - a pop-up choice: "EQV_TooltipPopupValueChangedNotification" with "Parameter" and "Value"
+//   (the item's tag);
 // - a click into any ToolTipEditTextField (of any balloon): every open balloon posts
 //   UXControlTextDidBeginEditingNotification with itself as object and no user info.
 //
@@ -22,6 +23,12 @@
 //   editorWindow->addChildWindow(balloon, UXWindowOrderingMode::Above);
 //   center->addObserver(this, &Graph::tooltipValueChanged, EQV_TooltipTextValueChangedNotification(), balloon);
 //   balloon->updateParameter(kFrequency, 440);
+//   …
+//   center->removeObserver(this, nullptr, balloon);
+//   balloon->close();   // leaves the editor's window and the screen
+//   balloon = nullptr;
+// Removing the balloon with removeChildWindow alone leaves it on screen (as any window that was
+// ordered front); close() does both.
 
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXRef.h"
@@ -66,6 +73,10 @@ public:
     // --- rows -----------------------------------------------------------------------------------
     void bindParameter(uint32_t parameter, UXString* label, float minValue, float maxValue, UXString* unitLabel,
                        bool editable = true);
+    // A row with a pop-up of `stringValues` for the whole numbers min…max; no row when there are
+    // fewer names than values. Answers whether the row was made.
+    bool bindIndexedParameter(uint32_t parameter, UXString* label, float minValue, float maxValue,
+                              UXArray* stringValues);
     void setLabelForParameter(UXString* text, uint32_t parameter);
     void updateParameter(uint32_t parameter, float value);
 
@@ -77,6 +88,8 @@ public:
     // Action of the editable value fields: editing ends (the editor's window becomes this
     // window's first responder), then the value is reported.
     void parameterTextFieldValueChanged(UXObject* sender);
+    // Action of the pop-up rows: posts the pop-up notification with the chosen item's tag.
+    void parameterPopupMenuValueChanged(UXObject* sender);
 
     // --- window ---------------------------------------------------------------------------------
     bool canBecomeMainWindow() const override { return false; }

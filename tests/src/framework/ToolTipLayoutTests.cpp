@@ -367,7 +367,7 @@ TEST_F(ToolTipLayoutTest, ANewBalloonIsAHiddenTransparentKeyableWindow)
     EXPECT_EQ(balloon->itsWindow(), editor.get());
     EXPECT_EQ(balloon->anchorSide(), 1);
     EXPECT_EQ(balloon->anchorPoint(), UXMakePoint(150, 150));
-    EXPECT_EQ(balloon->firstResponder(), balloon.get());
+    EXPECT_EQ(balloon->initialFirstResponder(), balloon->toolTipView());
     // Without rows: the initial 50 × 20 content, right of the anchor and centred on it.
     EXPECT_EQ(balloon->frame(), UXMakeRect(150, 140, 50, 20));
     CustomToolTipView* view = balloon->toolTipView();
@@ -436,7 +436,8 @@ TEST_F(ToolTipLayoutTest, TheBalloonIsDrawnAsAChildWindowWithItsArrow)
         EXPECT_TRUE(isNeutral(beside)) << beside.r << " " << beside.g << " " << beside.b;
         // Far from the balloon the editor shows through untouched.
         EXPECT_TRUE(UIColorNear(UITestDriver::pixel(shot, editor, UXMakePoint(5, 195)), 1, 1, 1));
-        editor->removeChildWindow(balloon);
+        balloon->close();
+        EXPECT_TRUE(editor->childWindows().empty());
     }
 }
 
