@@ -13,12 +13,12 @@
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/ui/UXView.h"
+#include "src/controls/KMKnobPopupSliderWindow.h"
 #include "src/controls/KMSynthControllerBase.h"
 #include "src/controls/KMSynthParameterControlBase.h"
 
 #include <cstdint>
 
-class KMKnobPopupSliderWindow;
 class UXNotification;
 
 class KMSimpleKnobView : public UXView, public KMSynthParameterControlBase {
