@@ -431,6 +431,8 @@ TEST_F(ViewBaseTest, DetailsAreaOpensWithTheGenericViewAndClosesToTheSameHeight)
     button->performClick(button);
     auto* generic = dynamic_cast<SNGenericView*>(editor->detailsArea());
     ASSERT_NE(generic, nullptr);
+    editor->display();
+    driver.writePNG(window, "editor-details-open");
     EXPECT_EQ(placeholder->superview(), nullptr);
     EXPECT_EQ(generic->superview(), editor.get());
     EXPECT_EQ(generic->soundNode(), unit.get());

@@ -134,6 +134,23 @@ TEST_F(GraphDrawingTest, GridLinesSitOnPixelCentres)
     EXPECT_TRUE(isFill(at(47.5, 100)));
 }
 
+TEST_F(GraphDrawingTest, LinesAreUnsnappedDuringALiveResizeAndSnappedAgainAfterIt)
+{
+    window->beginLiveResize();
+    ASSERT_TRUE(graph->inLiveResize());
+    // The x line of index 1 lies exactly on x = 75: half of pixel columns 74 and 75 each.
+    UITestDriver::RGBA left = at(74.5, 100), right = at(75.5, 100);
+    EXPECT_GT(left.r, 0.3);
+    EXPECT_LT(left.r, 0.8);
+    EXPECT_GT(right.r, 0.3);
+    EXPECT_LT(right.r, 0.8);
+    window->endLiveResize();
+    EXPECT_TRUE(graph->needsDisplay()) << "the graph rectangle is marked for redrawing";
+    redraw();
+    EXPECT_TRUE(UIColorNear(at(75.5, 100), 1, 1, 1));
+    EXPECT_TRUE(isFill(at(74.5, 100)));
+}
+
 TEST_F(GraphDrawingTest, InactiveRangesAreShadedOnlyWithMinorLinesAndShowActiveArea)
 {
     AxisSettings* x = graph->xAxisSettings();
