@@ -40,6 +40,8 @@ struct Posted {
     bool hasUserInfo = false;
     std::optional<uint32_t> parameter;
     std::optional<float> value;
+    bool integerParameter = false;
+    bool floatValue = false;
 };
 
 // Records the notifications of the given names, from any object.
@@ -51,10 +53,14 @@ public:
             UXNotificationCenter::defaultCenter()->addObserver(mObserver, name, nullptr, [this](UXNotification* note) {
                 Posted p{note->name()->UTF8String(), note->object(), note->userInfo() != nullptr, {}, {}};
                 if (UXDictionary* info = note->userInfo()) {
-                    if (auto* n = info->objectForKeyAs<UXNumber>(std::string_view(kTooltipParameterKey)))
+                    if (auto* n = info->objectForKeyAs<UXNumber>(std::string_view(kTooltipParameterKey))) {
                         p.parameter = n->unsignedIntValue();
-                    if (auto* n = info->objectForKeyAs<UXNumber>(std::string_view(kTooltipValueKey)))
+                        p.integerParameter = n->isInteger();
+                    }
+                    if (auto* n = info->objectForKeyAs<UXNumber>(std::string_view(kTooltipValueKey))) {
                         p.value = n->floatValue();
+                        p.floatValue = n->kind() == UXNumber::Kind::Float;
+                    }
                 }
                 posted.push_back(p);
             });
@@ -164,6 +170,8 @@ TEST_F(ToolTipEditingTest, ATypedValueIsReportedOnceHoweverEditingEnds)
         EXPECT_EQ(posted[0].object, b.get());
         EXPECT_EQ(posted[0].parameter, kFrequency);
         EXPECT_EQ(posted[0].value, 440.0f);
+        EXPECT_TRUE(posted[0].integerParameter);
+        EXPECT_TRUE(posted[0].floatValue);
         if (end == End::Background) {
             EXPECT_FALSE(posted[1].hasUserInfo); // the click itself, after the edit it ended
         }
@@ -198,6 +206,48 @@ TEST_F(ToolTipEditingTest, TheSecondRowReportsItsOwnParameter)
     // The owner applies the value and hands it back: shown through the formatter.
     balloon->updateParameter(kGain, posted[0].value.value());
     EXPECT_EQ(valueField(balloon, kGain)->stringValue()->UTF8String(), "-6.5 dB");
+}
+
+TEST_F(ToolTipEditingTest, ParameterIDsBeyondTheSignedRangeComeBackUnchanged)
+{
+    const uint32_t id = 0x80000005u;
+    UXRef<OrvaneSN_ToolTipWindow> b =
+        UX::make<OrvaneSN_ToolTipWindow>(editor.get(), editor->convertPointToScreen(UXMakePoint(60, 60)));
+    b->bindParameter(id, UXStr("Mix"), 0, 1, UXStr("%"));
+    b->updateParameter(id, 0.25f);
+    editor->addChildWindow(b, UXWindowOrderingMode::Above);
+    EXPECT_EQ(valueField(b, id)->stringValue()->UTF8String(), "0.25 %");
+    Recorder recorder({EQV_TooltipTextValueChangedNotification()});
+    typeInto(b, id, "0.125");
+    driver.pressKey(UXKeyCodeReturn);
+    ASSERT_EQ(valueNotifications(recorder).size(), 1u);
+    EXPECT_EQ(valueNotifications(recorder)[0].parameter, id);
+    EXPECT_EQ(valueNotifications(recorder)[0].value, 0.125f);
+}
+
+TEST_F(ToolTipEditingTest, ABalloonOutlivingTheEditorsWindowStillEndsEditing)
+{
+    UXRef<UXWindow> other = driver.makeWindow(UXMakeRect(500, 100, 200, 200));
+    UXRef<OrvaneSN_ToolTipWindow> b =
+        UX::make<OrvaneSN_ToolTipWindow>(other.get(), other->convertPointToScreen(UXMakePoint(100, 100)));
+    b->bindParameter(kGain, UXStr("Gain"), -24, 24, UXStr("dB"));
+    other->addChildWindow(b, UXWindowOrderingMode::Above);
+    Recorder recorder({EQV_TooltipTextValueChangedNotification()});
+    typeInto(b, kGain, "3");
+    // The editor's window goes away while the balloon edits.
+    other->removeChildWindow(b);
+    other->close();
+    other = nullptr;
+    ASSERT_TRUE(b->isKeyWindow());
+    EXPECT_EQ(b->itsWindow(), nullptr);
+    driver.pressKey(UXKeyCodeReturn);
+    ASSERT_EQ(valueNotifications(recorder).size(), 1u);
+    EXPECT_EQ(valueNotifications(recorder)[0].value, 3.0f);
+    EXPECT_FALSE(valueField(b, kGain)->isEditing());
+    EXPECT_EQ(b->firstResponder(), b.get()); // the balloon took the role itself
+    driver.click(b, background(b));
+    ASSERT_EQ(valueNotifications(recorder).size(), 2u);
+    EXPECT_FALSE(valueNotifications(recorder)[1].hasUserInfo);
 }
 
 TEST_F(ToolTipEditingTest, RefusedTextKeepsEditingAndReportsNothing)
@@ -401,6 +451,8 @@ TEST_F(ToolTipEditingTest, APopUpChoiceIsReportedWithTheItemsTag)
     EXPECT_EQ(recorder.posted[0].object, balloon.get());
     EXPECT_EQ(recorder.posted[0].parameter, kType);
     EXPECT_EQ(recorder.posted[0].value, 3.0f);
+    EXPECT_TRUE(recorder.posted[0].integerParameter);
+    EXPECT_TRUE(recorder.posted[0].floatValue);
     EXPECT_EQ(row->valuePopup()->titleOfSelectedItem()->UTF8String(), "High");
 
     // A dismissed menu reports nothing.
