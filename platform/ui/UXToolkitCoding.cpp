@@ -55,8 +55,9 @@ UXRef<UXFont> UXDecodeFont(UXCoder* coder, std::string_view prefix)
     UXRef<UXString> name = UXDecodeString(coder, p + "Name");
     if (!name)
         return {};
+    // Sizes outside what a control can show fall back to the system size.
     double size = coder->decodeDoubleForKey(p + "Size");
-    return UXFont::fontWithName(name->view(), size > 0 && std::isfinite(size) ? size : UXFont::systemFontSize());
+    return UXFont::fontWithName(name->view(), size >= 1 && size <= 1000 ? size : UXFont::systemFontSize());
 }
 
 void UXEncodeViewKeys(UXCoder* coder, const UXView* view)

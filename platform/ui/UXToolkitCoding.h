@@ -19,7 +19,8 @@ UXRef<UXColor> UXDecodeColor(UXCoder* coder, std::string_view key);
 
 // Writes "<prefix>Name" and "<prefix>Size".
 void UXEncodeFont(UXCoder* coder, const UXFont* font, std::string_view prefix = "font");
-// The font of those keys; null when the name is absent.
+// The font of those keys (a size outside 1…1000 points means the system size); null when the
+// name is absent.
 UXRef<UXFont> UXDecodeFont(UXCoder* coder, std::string_view prefix = "font");
 
 void UXEncodeViewKeys(UXCoder* coder, const UXView* view);
