@@ -219,7 +219,8 @@ void SNGenericParameterRow::drawRect(UXRect)
             SNGenericDrawText(mParameter.unitLabel(), UXMakeRect(UXMaxX(valueBox) - 40, valueBox.origin.y, 40,
                                                                  valueBox.size.height),
                               mAppearance.unitsColor.get(), kSmallFontSize);
-    } else {
+    } else if (mParameter.kind == SNGenericViewParameter::Kind::CheckBox) {
+        // The pop-up shows its value itself.
         SNGenericDrawText(valueText(), valueBox, mAppearance.valueColor.get(), kFontSize);
     }
 }

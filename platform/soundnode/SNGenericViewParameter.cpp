@@ -73,22 +73,26 @@ std::optional<SNGenericViewParameter> SNGenericViewParameter::read(SNUnit* unit,
     SoundNodeParameterInfo info;
     uint32_t size = sizeof info;
     SNStatus status = SoundNodeGetProperty(unit, kSNProperty_ParameterInfo, scope, id, &info, &size);
+    // The strings of the record: ours to release when the record says so. The record starts
+    // zeroed, so a string pointer that is set was put there by the unit, even when it then
+    // reports the wrong size.
+    UXRef<UXString> nameString, unitName;
+    if (status == kSNNoErr) {
+        nameString = info.mNameString;
+        unitName = info.mUnitName;
+        if (info.mFlags & kSNParameterFlag_CallerOwnsStrings) {
+            if (info.mNameString)
+                info.mNameString->release();
+            if (info.mUnitName)
+                info.mUnitName->release();
+        }
+    }
     if (status == kSNNoErr && size != sizeof info)
         status = kSNErr_WrongSize;
     if (outStatus)
         *outStatus = status;
     if (status != kSNNoErr)
         return std::nullopt;
-
-    // The strings of the record: ours to release when the record says so.
-    UXRef<UXString> nameString = info.mNameString;
-    UXRef<UXString> unitName = info.mUnitName;
-    if (info.mFlags & kSNParameterFlag_CallerOwnsStrings) {
-        if (info.mNameString)
-            info.mNameString->release();
-        if (info.mUnitName)
-            info.mUnitName->release();
-    }
 
     SNGenericViewParameter p;
     p.id = id;
