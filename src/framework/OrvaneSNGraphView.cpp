@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -331,14 +332,14 @@ void OrvaneSNGraphView::drawXAxisGrid()
     const bool live = inLiveResize();
     const double x0 = mGraphFrame.origin.x, y0 = mGraphFrame.origin.y;
     const double W = mGraphFrame.size.width, H = mGraphFrame.size.height;
-    const int n = axis->gridLineCount();
+    const int64_t n = axis->gridLineCount();
     const bool clip = axis->clipDisplayToMaxAllowed();
     const float maxAllowed = axis->maxAllowedValue(), minAllowed = axis->minAllowedValue();
     const double top = live ? y0 + H - 2 : snap(y0 + H - 2);
 
     if (UXColor* major = axis->majorLineColor()) {
         major->set();
-        for (int i = 0; i <= n; ++i) {
+        for (int64_t i = 0; i <= n; ++i) {
             float v = valueAtXGridIndex(static_cast<float>(i));
             if (clip && v > maxAllowed)
                 break;
@@ -357,7 +358,7 @@ void OrvaneSNGraphView::drawXAxisGrid()
     const bool showActive = axis->showActiveArea();
     const bool linear = axis->logBase() == 0;
     UXRect below = UXZeroRect, above = UXZeroRect;
-    for (int i = 0; i <= n; ++i) {
+    for (int64_t i = 0; i <= n; ++i) {
         float lo = valueAtXGridIndex(static_cast<float>(i));
         float hi = valueAtXGridIndex(static_cast<float>(i + 1));
         for (int k = 0; k < 5; ++k) {
@@ -411,13 +412,13 @@ void OrvaneSNGraphView::drawYAxisGrid()
     const double x0 = mGraphFrame.origin.x, y0 = mGraphFrame.origin.y;
     const double right = mXAxisSettings->clipDisplayToMaxAllowed() ? x0 + mActiveWidth : x0 + mGraphFrame.size.width;
     const double end = live ? right - 2 : snap(right - 2);
-    const int n = axis->gridLineCount();
+    const int64_t n = axis->gridLineCount();
     UXColor* major = axis->majorLineColor();
     UXColor* center = axis->centerLineColor();
     const bool linear = axis->logBase() == 0;
     bool centerDrawn = false;
 
-    for (int i = 0; i <= n; ++i) {
+    for (int64_t i = 0; i <= n; ++i) {
         float v = valueAtYGridIndex(static_cast<float>(i));
         double py = locationForYValue(v);
         if (!live)
@@ -461,7 +462,7 @@ std::vector<OrvaneSNGraphView::GraphLabel> OrvaneSNGraphView::xAxisLabelLayout()
     const double x0 = mGraphFrame.origin.x, y0 = mGraphFrame.origin.y;
     const double W = mGraphFrame.size.width, H = mGraphFrame.size.height;
     const double viewWidth = bounds().size.width;
-    const int n = axis->gridLineCount();
+    const int64_t n = axis->gridLineCount();
     UXDictionary* valueAttributes = axis->valueLabelStringAttributes();
     UXDictionary* unitsAttributes = axis->unitsLabelStringAttributes();
 
@@ -479,7 +480,7 @@ std::vector<OrvaneSNGraphView::GraphLabel> OrvaneSNGraphView::xAxisLabelLayout()
         axis->unitsLabelString() ? axis->unitsLabelString() : UXStr("").get(), unitsAttributes);
     bool seenK = false, fresh = false;
     double lastRight = 0;
-    for (int i = 0; i <= n + 1; ++i) {
+    for (int64_t i = 0; i <= n + 1; ++i) {
         const bool last = i == n + 1;
         float v = (last && axis->clipDisplayToMaxAllowed()) ? axis->maxAllowedValue()
                                                              : valueAtXGridIndex(static_cast<float>(i));
@@ -534,7 +535,7 @@ std::vector<OrvaneSNGraphView::GraphLabel> OrvaneSNGraphView::yAxisLabelLayout()
     const AxisSettings* axis = mYAxisSettings.get();
     const double y0 = mGraphFrame.origin.y, H = mGraphFrame.size.height;
     const double left = leftMargin();
-    const int n = axis->gridLineCount();
+    const int64_t n = axis->gridLineCount();
     const UXRect visible = UXMakeRect(0, y0 - 4, left, H + 8);
     UXDictionary* valueAttributes = axis->valueLabelStringAttributes();
     UXRef<UXAttributedString> unitText = UXAttributedString::attributedStringWithString(
@@ -545,7 +546,7 @@ std::vector<OrvaneSNGraphView::GraphLabel> OrvaneSNGraphView::yAxisLabelLayout()
     UXRect firstBox = UXZeroRect, lastBox = UXZeroRect, firstMiddle = UXZeroRect, previous = UXZeroRect;
     UXRef<UXAttributedString> firstLabel, lastLabel;
     bool haveFirstMiddle = false, havePrevious = false;
-    for (int i = 0; i <= n + 1; ++i) {
+    for (int64_t i = 0; i <= n + 1; ++i) {
         float v = valueAtYGridIndex(static_cast<float>(i));
         double py = locationForYValue(v);
         if (!std::isfinite(py))
