@@ -473,7 +473,9 @@ void KMKnobView::setControlValue(float newValue)
     setNeedsDisplay(true);
     updateValueRectangles();
     UXNotificationCenter::defaultCenter()->postNotificationName(KMKnobValueChangedNotification(), this);
-    if (editingValue || (highlighted && mIsContinuous))
+    // Only the user's changes go to the owner: a typed value, or a drag step in continuous
+    // mode. Values the owner pushes in, also during a drag, are never sent back.
+    if (editingValue || (highlighted && mIsContinuous && draggingValue))
         reportValueChanged();
 }
 

@@ -285,6 +285,7 @@ void KMSimpleKnobView::mouseDragged(UXEvent* event)
     if (!highlighted)
         return;
     const double dx = UXCursor::lastMouseDelta().x;
+    draggingValue = true;
     if (mIsLogarithmic && usableLogBase(mLogBase)) {
         const float b = mLogBase;
         const double p = travelPosition(value) + dx / 200.0;
@@ -293,6 +294,7 @@ void KMSimpleKnobView::mouseDragged(UXEvent* event)
     } else {
         setControlValue(float(value + dx * ((mMaxValue - mMinValue) / 200.0)));
     }
+    draggingValue = false;
 }
 
 void KMSimpleKnobView::mouseUp(UXEvent* event)

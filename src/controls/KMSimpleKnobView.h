@@ -163,5 +163,7 @@ protected:
     UXRef<KMKnobPopupSliderWindow> sliderWindow;
     int64_t mControlTag = 0;
     bool cursorCaptured = false;
+    // Set while a drag step applies its value, so only the user's own changes count as such.
+    bool draggingValue = false;
     UXWeak<UXWindow> observedWindow;
 };
