@@ -61,9 +61,9 @@ bool ToolTipPopupMenuStrip::initWithFrame(UXRect frame, uint32_t parameter, UXSt
             item->setTag(static_cast<int>(*first + i));
     }
     popup->selectItemAtIndex(0);
+    // Fitted to the widest name and the arrows. An unbordered pop-up of this toolkit has no bezel
+    // padding that could be trimmed further without clipping the names.
     popup->sizeToFit();
-    UXRect fitted = popup->frame();
-    popup->setFrameSize(UXMakeSize(std::max(0.0, fitted.size.width - 25), fitted.size.height));
     popup->setAction([](UXControl* sender) {
         if (auto* balloon = dynamic_cast<OrvaneSN_ToolTipWindow*>(sender ? sender->window() : nullptr))
             balloon->parameterPopupMenuValueChanged(sender);

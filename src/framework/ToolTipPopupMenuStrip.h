@@ -1,7 +1,8 @@
 #pragma once
 // ToolTipPopupMenuStrip: a balloon row for a parameter with named values: the caption and a
 // small pop-up of the names. For the range min…max (both truncated to whole numbers) the items
-// are names[0] to names[k], k = max − min, tagged min + 0 to min + k; choosing one sends the
+// are names[0] to names[k], k = max − min, tagged min + 0 to min + k; the pop-up is as wide as
+// its widest name and its arrows; choosing one sends the
 // pop-up's action to the balloon holding the row. A row cannot be made with fewer than k + 1
 // names (or with a range that is not a run of whole numbers).
 

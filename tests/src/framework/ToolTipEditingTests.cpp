@@ -431,8 +431,11 @@ TEST_F(ToolTipEditingTest, PopUpRowValuesAndLayout)
     double column = UXMaxX(strip(balloon, kFrequency)->labelField()->frame());
     EXPECT_DOUBLE_EQ(UXMaxX(row->labelField()->frame()), column);
     EXPECT_EQ(popup->frame().origin, UXMakePoint(column - 8, 1));
+    // Wide enough for the longest name and the arrows.
+    EXPECT_GE(popup->frame().size.width, popup->cell()->cellSize().width);
     EXPECT_DOUBLE_EQ(row->frame().size.width, column + popup->frame().size.width);
     EXPECT_EQ(balloon->toolTipView()->orderedStrips().back(), row);
+    driver.writePNG(editor, "tooltip-popup-row");
 }
 
 TEST_F(ToolTipEditingTest, APopUpChoiceIsReportedWithTheItemsTag)

@@ -99,6 +99,28 @@ TEST_F(ToolTipLayoutTest, ExamplesOfTheThreeCommonSides)
     EXPECT_DOUBLE_EQ(above->toolTipView()->orderedStrips()[1]->frame().origin.y, 11);
 }
 
+TEST_F(ToolTipLayoutTest, AFlatArrowAddsOnlyItsReach)
+{
+    // The arrow's base (16) runs along its side; only its reach (6) adds to the size.
+    struct Case {
+        int side;
+        double height, firstRowX, firstRowY, extraWidth;
+    };
+    const Case cases[] = {{0, 24, 0, 1, 0}, {3, 24, 0, 7, 0}, {1, 18, 6, 1, 6}, {2, 18, 0, 1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("side " + std::to_string(c.side));
+        UXRef<OrvaneSN_ToolTipWindow> balloon = UX::make<OrvaneSN_ToolTipWindow>(editor.get(), UXMakePoint(200, 200));
+        balloon->setAnchorSide(c.side);
+        balloon->toolTipView()->setArrowSize(UXMakeSize(16, 6));
+        balloon->bindParameter(1, UXStr("Gain"), 0, 10, UXStr("dB"));
+        CustomToolTipView* view = balloon->toolTipView();
+        EXPECT_DOUBLE_EQ(view->frame().size.height, c.height);
+        EXPECT_EQ(view->orderedStrips()[0]->frame().origin, UXMakePoint(c.firstRowX, c.firstRowY));
+        EXPECT_DOUBLE_EQ(view->frame().size.width, widestRow(view) + 4 + c.extraWidth);
+        EXPECT_EQ(view->tooltipPath()->bounds(), UXMakeRect(0, 0, view->frame().size.width, c.height));
+    }
+}
+
 TEST_F(ToolTipLayoutTest, CaptionsEndAtTheWidestCaptionAndValuesStartThere)
 {
     UXRef<OrvaneSN_ToolTipWindow> balloon = makeBalloon(UXMakePoint(200, 200), 1, 3);
