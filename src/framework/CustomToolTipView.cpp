@@ -164,7 +164,8 @@ void CustomToolTipView::addStripHelper(ToolTipParameterStrip* strip, uint32_t pa
     observeStrip(strip);
 
     std::vector<ToolTipParameterStrip*> rows = orderedStrips();
-    double height = static_cast<double>(rows.size()) * ToolTipParameterStrip::kRowHeight + kVerticalPadding + addedHeight;
+    double height =
+        static_cast<double>(rows.size()) * ToolTipParameterStrip::kRowHeight + kVerticalPadding + addedHeight;
     setFrameSize(UXMakeSize(10, height));
 
     float labelWidth = 0;

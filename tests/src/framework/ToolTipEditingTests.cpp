@@ -298,7 +298,8 @@ TEST_F(ToolTipEditingTest, ABackgroundClickWithoutAnEditReportsWithoutUserInfo)
 
 TEST_F(ToolTipEditingTest, AReadOnlyRowTakesNoTyping)
 {
-    UXRef<OrvaneSN_ToolTipWindow> b = UX::make<OrvaneSN_ToolTipWindow>(editor.get(), editor->convertPointToScreen(UXMakePoint(200, 60)));
+    UXRef<OrvaneSN_ToolTipWindow> b =
+        UX::make<OrvaneSN_ToolTipWindow>(editor.get(), editor->convertPointToScreen(UXMakePoint(200, 60)));
     b->bindParameter(7, UXStr("Level"), -96, 0, UXStr("dB"), false);
     b->updateParameter(7, -12);
     editor->addChildWindow(b, UXWindowOrderingMode::Above);

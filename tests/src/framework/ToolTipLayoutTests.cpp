@@ -161,7 +161,8 @@ TEST_F(ToolTipLayoutTest, WindowTopLeftForEachSide)
         EXPECT_DOUBLE_EQ(balloon->frame().origin.x, frame.origin.x + 30);
         EXPECT_DOUBLE_EQ(balloon->frame().origin.y, frame.origin.y - 20);
     }
-    EXPECT_EQ(OrvaneSN_ToolTipWindow::topLeftForAnchor(UXMakePoint(10, 10), 2, UXMakeSize(40, 20)), UXMakePoint(-30, 20));
+    EXPECT_EQ(OrvaneSN_ToolTipWindow::topLeftForAnchor(UXMakePoint(10, 10), 2, UXMakeSize(40, 20)),
+              UXMakePoint(-30, 20));
 }
 
 // The tip of the arrow in screen coordinates: the outline's point that lies on the view's edge.
@@ -441,8 +442,8 @@ TEST_F(ToolTipLayoutTest, TheBalloonIsDrawnAsAChildWindowWithItsArrow)
         const double W = view->frame().size.width, H = view->frame().size.height;
         // A point of the balloon (its own coordinates) as a point of the editor's window.
         auto at = [&](double x, double y) {
-            return UITestDriver::pixel(shot, editor,
-                                       editor->convertPointFromScreen(balloon->convertPointToScreen(UXMakePoint(x, y))));
+            UXPoint screen = balloon->convertPointToScreen(UXMakePoint(x, y));
+            return UITestDriver::pixel(shot, editor, editor->convertPointFromScreen(screen));
         };
         // Inside the arrow, near its tip, and beside it.
         UXPoint inArrow, besideArrow, body;
