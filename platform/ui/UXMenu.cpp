@@ -4,6 +4,7 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXEvent.h"
 #include "platform/ui/UXMenuView.h"
 #include "platform/ui/UXMenuWindow.h"
 #include "platform/ui/UXToolkitCoding.h"
@@ -230,6 +231,35 @@ void UXMenu::performActionForItemAtIndex(size_t index)
     UXRef<UXMenuItem> item = itemAtIndex(index);
     if (item && item->isEnabled() && !item->isSeparatorItem())
         item->sendAction();
+}
+
+bool UXMenu::performKeyEquivalent(UXEvent* event)
+{
+    if (!event || event->type() != UXEventTypeKeyDown || !event->charactersIgnoringModifiers())
+        return false;
+    UXRef<UXMenu> keep(this);
+    update();
+    constexpr uint64_t relevant = UXEventModifierFlagShift | UXEventModifierFlagControl | UXEventModifierFlagOption |
+                                  UXEventModifierFlagCommand;
+    UXRef<UXString> key = event->charactersIgnoringModifiers()->lowercaseString();
+    uint64_t flags = event->modifierFlags() & relevant;
+    for (const auto& item : mItems) {
+        if (item->hasSubmenu() && item->submenu()->performKeyEquivalent(event))
+            return true;
+        if (!item->isEnabled() || item->isHidden() || !item->keyEquivalent() || item->keyEquivalent()->isEmpty())
+            continue;
+        // An upper-case key equivalent implies Shift.
+        UXString* equivalent = item->keyEquivalent();
+        uint64_t wanted = item->keyEquivalentModifierMask() & relevant;
+        if (!equivalent->isEqualToString(equivalent->lowercaseString()))
+            wanted |= UXEventModifierFlagShift;
+        if (wanted == flags && equivalent->lowercaseString()->isEqualToString(key)) {
+            UXRef<UXMenuItem> chosen(item);
+            chosen->sendAction();
+            return true;
+        }
+    }
+    return false;
 }
 
 void UXMenu::setScriptedChooser(ScriptedChooser chooser) { scriptedChooser() = std::move(chooser); }

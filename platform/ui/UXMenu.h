@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-class UXMenuWindow;
+class UXEvent;
 class UXView;
 class UXWindow;
 
@@ -85,6 +85,9 @@ public:
     // --- actions and showing --------------------------------------------------------------------
     // Sends the action of the enabled item at the index.
     void performActionForItemAtIndex(size_t index);
+    // The enabled item (submenus included) whose key equivalent and modifiers (Shift, Control,
+    // Option, Command) match the key event sends its action; answers whether one did.
+    bool performKeyEquivalent(UXEvent* event);
     // Shows the menu with `item`'s top-left corner (the first item's when null) at `location`
     // in `view` (screen coordinates when view is null) and tracks the mouse until an item is
     // chosen or the menu is dismissed. `onChoose` runs with the chosen item (null when

@@ -5,6 +5,7 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXEvent.h"
 #include "platform/ui/UXMenuView.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXTextField.h"
@@ -279,4 +280,30 @@ TEST_F(UXPopUpButtonTest, SizeToFitMiniAndBezelLess)
     UITestDriver::RGBA background = driver.pixelAt(window, UXMakePoint(280.5, 190.5));
     EXPECT_FALSE(UIColorNear(withBezel, background.r, background.g, background.b));
     EXPECT_TRUE(UIColorNear(plain, background.r, background.g, background.b));
+}
+
+TEST_F(UXPopUpButtonTest, KeyEquivalentsSendTheMatchingEnabledItemsAction)
+{
+    UXRef<UXMenu> menu = UXMenu::menuWithTitle("Edit");
+    int plain = 0, shifted = 0;
+    UXMenuItem* zoom = menu->addItemWithTitle("Zoom In", {}, "z");
+    zoom->setAction([&](UXMenuItem*) { ++plain; });
+    UXMenuItem* zoomOut = menu->addItemWithTitle("Zoom Out", {}, "Z"); // upper case: Shift too
+    zoomOut->setAction([&](UXMenuItem*) { ++shifted; });
+    UXMenuItem* vetoed = menu->addItemWithTitle("Vetoed", "toggleLogarithmic:", "l");
+    vetoed->setTag(99);
+
+    auto key = [&](const char* characters, uint64_t flags) {
+        UXRef<UXString> text = UXStr(characters);
+        UXRef<UXEvent> event = UXEvent::keyEvent(UXEventTypeKeyDown, UXZeroPoint, flags, 0, window, text, text, false,
+                                                 UXKeyCodeForCharacter(characters[0]));
+        return menu->performKeyEquivalent(event);
+    };
+    EXPECT_TRUE(key("z", UXEventModifierFlagCommand));
+    EXPECT_FALSE(key("z", 0)); // Command is part of the equivalent
+    EXPECT_TRUE(key("Z", UXEventModifierFlagCommand | UXEventModifierFlagShift));
+    EXPECT_FALSE(key("l", UXEventModifierFlagCommand)); // the answerer's validation disables it
+    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(shifted, 1);
+    EXPECT_EQ(owner->logActions, 0);
 }
