@@ -1,5 +1,6 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
+#include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
 #include "platform/base/UXMake.h"
 
@@ -8,6 +9,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
     static SNSimulatedUnitCatalog* catalog = [] {
         auto* made = new SNSimulatedUnitCatalog;
         made->registerUnit("generic", [] { return UXRef<SNSimulatedUnit>(UX::make<SNGenericUnit>()); });
+        SNFilterUnitsRegister(*made);
         return made;
     }();
     return *catalog;

@@ -1,0 +1,68 @@
+#include "host/units/SNFilterUnit.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool SNFilterUnit::init()
+{
+    return SNSimulatedUnit::init(unitName(), parameterTable(defaultSampleRate));
+}
+
+SNSimulatedParameter SNFilterUnit::row(uint32_t id, const char* name, uint32_t unit, float minValue, float maxValue,
+                                       float defaultValue)
+{
+    SNSimulatedParameter p;
+    p.id = id;
+    p.name = name;
+    p.unit = unit;
+    p.minValue = minValue;
+    p.maxValue = std::max(minValue, maxValue);
+    p.defaultValue = std::clamp(defaultValue, p.minValue, p.maxValue);
+    p.flags = kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable | kSNParameterFlag_HasName |
+              kSNParameterFlag_CallerOwnsStrings;
+    return p;
+}
+
+SNStatus SNFilterUnit::frequencyResponse(SoundNodeFrequencyResponseBin* bins, uint32_t count)
+{
+    const double fs = sampleRate();
+    const SNBiquad section = design(parameterValue(kFrequencyParameter).value_or(0),
+                                    parameterValue(kShapeParameter).value_or(0), fs);
+    for (uint32_t i = 0; i < count; ++i)
+        bins[i].mMagnitude = section.magnitudeDB(bins[i].mFrequency, fs);
+    return kSNNoErr;
+}
+
+bool SNFilterUnit::setSampleRate(double sampleRate)
+{
+    if (!(sampleRate > 0) || !std::isfinite(sampleRate))
+        return false;
+    std::optional<SoundNodeStreamFormat> format =
+        propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, kSNScope_Output, 0);
+    if (!format)
+        return false;
+    format->mSampleRate = sampleRate;
+    // Stored quietly first so the ranges follow before the format's own announcement.
+    defineProperty(kSNProperty_StreamFormat, kSNScope_Output, 0, *format, true);
+    applySampleRate(sampleRate);
+    changeProperty(kSNProperty_StreamFormat, kSNScope_Output, 0, bytesOf(*format));
+    return true;
+}
+
+void SNFilterUnit::propertyDidChange(uint32_t id, uint32_t scope, uint32_t element)
+{
+    if (id == kSNProperty_StreamFormat && scope == kSNScope_Output && element == 0)
+        applySampleRate(sampleRate());
+}
+
+void SNFilterUnit::applySampleRate(double sampleRate)
+{
+    std::vector<SNSimulatedParameter> table = parameterTable(sampleRate);
+    setParameters(table);
+    for (const SNSimulatedParameter& p : table) {
+        const float value = parameterValue(p.id, p.scope, p.element).value_or(p.defaultValue);
+        const float clamped = std::clamp(value, p.minValue, p.maxValue);
+        if (clamped != value)
+            automateParameter(p.id, p.scope, p.element, clamped);
+    }
+}
