@@ -249,6 +249,7 @@ bool KMKnobView::initWithCoder(UXCoder* coder)
     if (!std::isfinite(value))
         value = mMinValue;
     mLogBase = 2.0f;
+    mMarkerLength = 3;
     const double diameter = coder->decodeFloatForKey("knobDiameter");
     setKnobDiameter(std::isfinite(diameter) && diameter > 0 ? diameter : 0);
 

@@ -160,7 +160,7 @@ private:
     int32_t mLabelPosition = 0;
     UXRef<UXColor> mLabelColor;
     double mInitialTickPosition = 0;
-    double mMarkerLength = 0;
+    double mMarkerLength = 3; // always 3, archived knobs included
     double mLineWidth = 0;
     double mOutlineWidth = 0;
     UXRef<UXImage> mBackgroundImage;
