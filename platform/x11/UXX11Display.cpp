@@ -7,6 +7,7 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/x11/UXX11Window.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -124,7 +125,7 @@ bool UXX11Display::connect(const char* name, std::string* reason)
     return true;
 }
 
-::Window UXX11Display::windowFor(const UXWindow* window) const
+unsigned long UXX11Display::windowFor(const UXWindow* window) const
 {
     for (const UXRef<UXX11Window>& mirror : mWindows)
         if (mirror->isAlive() && mirror->window() == window)
@@ -132,7 +133,7 @@ bool UXX11Display::connect(const char* name, std::string* reason)
     return 0;
 }
 
-UXX11Window* UXX11Display::mirrorFor(::Window xid) const
+UXX11Window* UXX11Display::mirrorFor(unsigned long xid) const
 {
     for (const UXRef<UXX11Window>& mirror : mWindows)
         if (mirror->xid() == xid)

@@ -17,13 +17,14 @@
 #include "platform/runloop/UXRunLoopFileSource.h"
 #include "platform/ui/UXWindow.h"
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 class UXX11Window;
+// Xlib's types, without its macros in every includer.
+struct _XDisplay;
+union _XEvent;
 
 class UXX11Display : public UXObject {
     UX_CLASS(UXX11Display, UXObject)
@@ -33,9 +34,9 @@ public:
     // Connects to the display named (null: $DISPLAY). Null, with the reason, when there is none.
     static UXRef<UXX11Display> open(const char* name, std::string* reason);
 
-    ::Display* display() const { return mDisplay; }
+    _XDisplay* display() const { return mDisplay; }
     // The X window showing a toolkit window, 0 when it has none.
-    ::Window windowFor(const UXWindow* window) const;
+    unsigned long windowFor(const UXWindow* window) const; // an X Window
 
     // Creates, moves, maps and paints the X windows of the visible toolkit windows; unmaps and
     // drops those of windows no longer shown. Reads pending input first.
@@ -47,15 +48,15 @@ public:
 
 private:
     bool connect(const char* name, std::string* reason);
-    UXX11Window* mirrorFor(::Window xid) const;
-    void handleEvent(XEvent& event);
+    UXX11Window* mirrorFor(unsigned long xid) const;
+    void handleEvent(_XEvent& event);
 
-    ::Display* mDisplay = nullptr;
-    Atom mDeleteWindow = 0;
+    _XDisplay* mDisplay = nullptr;
+    unsigned long mDeleteWindow = 0; // the WM_DELETE_WINDOW atom
     UXRef<UXRunLoopFileSource> mSource;
     std::vector<UXRef<UXX11Window>> mWindows;
     // Click counting.
-    Time mLastPressTime = 0;
+    unsigned long mLastPressTime = 0;
     int mLastPressX = 0, mLastPressY = 0;
     unsigned mLastButton = 0;
     int mClickCount = 0;

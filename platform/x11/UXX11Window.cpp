@@ -3,6 +3,8 @@
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/ui/UXScreen.h"
 
+#include <X11/Xlib.h>
+
 #include <X11/Xutil.h>
 #include <cairo-xlib.h>
 
@@ -25,7 +27,7 @@ UXX11Window::~UXX11Window()
         XDestroyWindow(mDisplay, mXid);
 }
 
-bool UXX11Window::init(::Display* display, UXWindow* window, bool managed, Atom deleteWindow)
+bool UXX11Window::init(_XDisplay* display, UXWindow* window, bool managed, unsigned long deleteWindow)
 {
     if (!display || !window)
         return false;
@@ -42,7 +44,8 @@ bool UXX11Window::init(::Display* display, UXWindow* window, bool managed, Atom 
     if (!mXid)
         return false;
     if (managed) {
-        XSetWMProtocols(display, mXid, &deleteWindow, 1);
+        Atom protocol = deleteWindow;
+        XSetWMProtocols(display, mXid, &protocol, 1);
         UXString* title = window->title();
         XStoreName(display, mXid, title ? title->UTF8String().c_str() : "Tessel");
     }

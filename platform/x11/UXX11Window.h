@@ -7,7 +7,7 @@
 #include "platform/base/UXWeak.h"
 #include "platform/ui/UXWindow.h"
 
-#include <X11/Xlib.h>
+struct _XDisplay;
 
 class UXX11Window : public UXObject {
     UX_CLASS(UXX11Window, UXObject)
@@ -16,9 +16,9 @@ public:
 
     // `managed`: a top-level window the window manager decorates; otherwise an unmanaged one
     // (menus, tooltips) placed exactly.
-    bool init(::Display* display, UXWindow* window, bool managed, Atom deleteWindow);
+    bool init(_XDisplay* display, UXWindow* window, bool managed, unsigned long deleteWindow);
 
-    ::Window xid() const { return mXid; }
+    unsigned long xid() const { return mXid; }
     UXWindow* window() const { return mWindow.lock().get(); }
     bool isAlive() const { return !mWindow.expired(); }
     bool isClosedByUser() const { return mClosedByUser; }
@@ -33,8 +33,8 @@ public:
     UXPoint basePoint(int x, int y) const;
 
 private:
-    ::Display* mDisplay = nullptr;
-    ::Window mXid = 0;
+    _XDisplay* mDisplay = nullptr;
+    unsigned long mXid = 0;
     UXWeak<UXWindow> mWindow;
     bool mMapped = false;
     bool mClosedByUser = false;

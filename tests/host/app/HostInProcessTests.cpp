@@ -1,0 +1,160 @@
+// The host's parts in this process: the module loaded as tessel-host loads it, the host identity
+// it declares, and the X11 display feeding toolkit events.
+
+#include "HostTestSupport.h"
+
+#include "host/app/HostApp.h"
+#include "host/app/HostBundle.h"
+#include "host/app/HostError.h"
+#include "host/units/SNGenericUnit.h"
+#include "platform/base/UXMake.h"
+#include "platform/resources/UXBundle.h"
+#include "platform/services/UXHostIdentity.h"
+#include "platform/soundnode/SNGenericView.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/x11/UXX11Display.h"
+#include "src/framework/SNTesselUIBase.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UITestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// Last: Xlib's macros would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+TEST(HostBundle, LoadsAModuleAndMakesItsFactoriesViews)
+{
+    HostBundle bundle = HostBundle::load(TESSEL_FIXTURE_MODULE);
+    const HostBundle::Factory* factory = bundle.factory("TesselTestViewFactory");
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->defaultUnit, "generic");
+    EXPECT_EQ(bundle.factory("Missing"), nullptr);
+
+    UXRef<UXObject> made = bundle.createFactory("TesselTestViewFactory");
+    auto* ui = dynamic_cast<SNTesselUIBase*>(made.get());
+    ASSERT_NE(ui, nullptr) << "the module's factory is seen through the host's own class";
+    EXPECT_EQ(ui->description()->UTF8String(), "Test Editor");
+    UXRef<SNGenericUnit> unit = UX::make<SNGenericUnit>();
+    UXRef<UXView> view = ui->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
+    auto* generic = dynamic_cast<SNGenericView*>(view.get());
+    ASSERT_NE(generic, nullptr);
+    EXPECT_EQ(generic->rows().size(), 4u);
+    EXPECT_FALSE(bundle.createFactory("Missing"));
+}
+
+TEST(HostBundle, MissingOrForeignFilesAreRefused)
+{
+    TemporaryFolder folder;
+    const std::string text = (folder.path() / "text.so").string();
+    writeFile(text, "not a library");
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {(folder.path() / "none").string(), "no bundle at"},
+        {text, "cannot load the bundle"},
+        {folder.path().string(), "no bundle at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            HostBundle::load(c.path);
+            ADD_FAILURE() << "loaded";
+        } catch (const HostError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(HostApp, RunsUnderTheHostIdentityAskedFor)
+{
+    TemporaryFolder folder;
+    const std::string png = (folder.path() / "g.png").string();
+    ASSERT_EQ(HostApp::run({"--host-identity", "com.example.OtherHost", "2.1", "open", "--unit", "generic", "--png", png}), 0);
+    UXRef<UXHostIdentity> identity = UXHostIdentity::mainHostIdentity();
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->bundleIdentifier()->UTF8String(), "com.example.OtherHost");
+    EXPECT_EQ(identity->numericVersion(), 0x02108000u);
+    EXPECT_EQ(identity->shortVersionString()->UTF8String(), "2.1");
+    // The main bundle tells the same.
+    ASSERT_TRUE(UXBundle::mainBundle()->bundleIdentifier());
+    EXPECT_EQ(UXBundle::mainBundle()->bundleIdentifier()->UTF8String(), "com.example.OtherHost");
+    EXPECT_TRUE(std::filesystem::exists(png));
+
+    ASSERT_EQ(HostApp::run({"open", "--unit", "generic", "--png", png}), 0);
+    EXPECT_EQ(UXHostIdentity::mainHostIdentity()->bundleIdentifier()->UTF8String(), "org.tessel.tessel-host");
+    EXPECT_EQ(HostApp::run({"--host-identity", "com.example.OtherHost", "two", "list"}), 2);
+    UXApplication::sharedApplication()->reset();
+}
+
+TEST(UXX11Display, ShowsWindowsAndPostsTheirInput)
+{
+    PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    UITestDriver driver;
+    std::string reason;
+    UXRef<UXX11Display> display = UXX11Display::open(server.display().c_str(), &reason);
+    ASSERT_TRUE(display) << reason;
+    EXPECT_FALSE(UXX11Display::open(":9999", &reason));
+    EXPECT_NE(reason.find("cannot open the X display"), std::string::npos);
+
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(100, 100, 200, 120));
+    window->setBackingScaleFactor(2);
+    display->update();
+    const unsigned long xid = display->windowFor(window.get());
+    ASSERT_NE(xid, 0u);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display->display(), xid, &attributes));
+    EXPECT_EQ(attributes.width, 2 * int(window->frame().size.width)) << "pixels at the backing scale";
+    EXPECT_EQ(attributes.map_state, IsViewable);
+
+    // A press at X pixel (40, 30) is a mouse down at base point (20, height - 15).
+    UXApplication* app = UXApplication::sharedApplication();
+    app->discardEventsMatchingMask(UXEventMaskAny);
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = display->display();
+    press.xbutton.window = xid;
+    press.xbutton.button = 1;
+    press.xbutton.x = 40;
+    press.xbutton.y = 30;
+    press.xbutton.state = ShiftMask;
+    press.xbutton.same_screen = True;
+    ASSERT_TRUE(XSendEvent(display->display(), xid, False, ButtonPressMask, &press));
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = display->display();
+    key.xkey.window = xid;
+    key.xkey.keycode = XKeysymToKeycode(display->display(), XK_Return);
+    key.xkey.same_screen = True;
+    ASSERT_TRUE(XSendEvent(display->display(), xid, False, KeyPressMask, &key));
+    XSync(display->display(), False);
+    display->processEvents();
+
+    UXRef<UXEvent> down = app->nextEventMatchingMask(UXEventMaskAny, 0, nullptr, true);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->type(), UXEventTypeLeftMouseDown);
+    EXPECT_EQ(down->window(), window.get());
+    EXPECT_DOUBLE_EQ(down->locationInWindow().x, 20);
+    EXPECT_DOUBLE_EQ(down->locationInWindow().y, window->frame().size.height - 15);
+    EXPECT_TRUE(down->modifierFlags() & UXEventModifierFlagShift);
+    UXRef<UXEvent> typed = app->nextEventMatchingMask(UXEventMaskAny, 0, nullptr, true);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->type(), UXEventTypeKeyDown);
+    EXPECT_EQ(typed->keyCode(), UXKeyCodeReturn);
+
+    // A window that is closed loses its X window at the next update.
+    window->close();
+    display->update();
+    XGetWindowAttributes(display->display(), xid, &attributes);
+    EXPECT_NE(attributes.map_state, IsViewable);
+}
+
+} // namespace

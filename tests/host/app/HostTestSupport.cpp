@@ -1,0 +1,125 @@
+#include "HostTestSupport.h"
+
+#include "tests/support/TemporaryFolder.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+} // namespace
+
+std::vector<std::string> HostRun::messages() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("tessel-host: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+HostRun runHost(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    TemporaryFolder folder;
+    const std::string out = (folder.path() / "out").string(), err = (folder.path() / "err").string();
+    std::string command = "env";
+    for (const std::string& entry : environment)
+        command += " " + quoted(entry);
+    command += " " + quoted(TESSEL_HOST_PROGRAM);
+    for (const std::string& argument : arguments)
+        command += " " + quoted(argument);
+    command += " >" + quoted(out) + " 2>" + quoted(err);
+    HostRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
+}
+
+PrivateXServer::PrivateXServer()
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0)
+        return;
+    // A display number unlikely to be taken: derived from our process id.
+    for (int attempt = 0; attempt < 5 && mDisplay.empty(); ++attempt) {
+        const int number = 100 + (getpid() + attempt * 7) % 400;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (std::filesystem::exists(socket))
+            continue;
+        const std::string name = ":" + std::to_string(number);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0)
+            return;
+        for (int i = 0; i < 100; ++i) {
+            if (std::filesystem::exists(socket)) {
+                mPid = pid;
+                mDisplay = name;
+                break;
+            }
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (mDisplay.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+PrivateXServer::~PrivateXServer()
+{
+    if (mPid > 0) {
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Helpers of the host's tests: running tessel-host, reading files, and a private X server.
+
+#include <string>
+#include <vector>
+
+struct HostRun {
+    int status = -1;
+    std::string out, err;
+    // The lines of standard error that tessel-host wrote itself ("tessel-host: ...").
+    std::vector<std::string> messages() const;
+};
+
+// Runs tessel-host with the arguments (each quoted), with extra "NAME=value" environment entries.
+HostRun runHost(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+std::string readFile(const std::string& path);
+std::vector<std::string> readLines(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+
+// An Xvfb server of our own for the test's lifetime; display() is empty when none could start.
+class PrivateXServer {
+public:
+    PrivateXServer();
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    const std::string& display() const { return mDisplay; }
+
+private:
+    int mPid = -1;
+    std::string mDisplay;
+};
