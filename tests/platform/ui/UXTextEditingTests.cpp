@@ -371,3 +371,34 @@ TEST_F(UXTextEditingTest, TheFieldDrawsItsTextAndAFocusRingThatCanBeTurnedOff)
     field->setShowsFocusRing(false);
     EXPECT_LT(std::fabs(ringPixel().b - ringPixel().r), 0.1);
 }
+
+TEST_F(UXTextEditingTest, AnEditSurvivesItsFieldOrWindowGoingAway)
+{
+    // The edited field leaves the window: the window takes the first-responder role back and
+    // the edit ends with the typed text.
+    field->setSendsActionOnEndEditing(true);
+    int actions = 0;
+    field->setAction([&](UXControl*) { ++actions; });
+    window->makeFirstResponder(field);
+    driver.typeText("gone");
+    field->removeFromSuperview();
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->stringValue()->UTF8String(), "gone");
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(window->firstResponder(), window.get());
+
+    // A window closed and released in the middle of an edit; a new window edits as usual.
+    window->makeFirstResponder(other);
+    driver.typeText("lost");
+    window->close();
+    content = nullptr;
+    other = nullptr;
+    window = nullptr;
+    UXRef<UXWindow> second = driver.makeWindow(UXMakeRect(50, 50, 200, 100));
+    UXRef<UXTextField> again = UX::makeWithFrame<UXTextField>(UXMakeRect(10, 10, 150, 22));
+    second->contentView()->addSubview(again);
+    second->makeFirstResponder(again);
+    driver.typeText("fine");
+    driver.pressKey(UXKeyCodeReturn);
+    EXPECT_EQ(again->stringValue()->UTF8String(), "fine");
+}
