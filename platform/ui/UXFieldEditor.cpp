@@ -293,7 +293,10 @@ size_t UXFieldEditor::characterIndexForPoint(UXPoint point) const
     UXRef<UXAttributedString> text = attributedText(displayText(), mFont, mTextColor);
     UXTextLayout layout(text);
     int byteIndex = 0, trailing = 0;
-    double x = point.x - textOriginX();
+    // Clamped so the conversion to Pango units stays within an int.
+    double x = std::clamp(point.x - textOriginX(), -1e6, 1e6);
+    if (!std::isfinite(x))
+        x = 0;
     pango_layout_xy_to_index(layout.pangoLayout(), static_cast<int>(x * PANGO_SCALE), 0, &byteIndex, &trailing);
     // Walk the units to the byte offset Pango answered, then past the trailing characters.
     size_t byte = 0, index = 0;

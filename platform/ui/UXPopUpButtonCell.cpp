@@ -292,8 +292,8 @@ bool UXPopUpButtonCell::attachPopUpWithFrame(UXRect cellFrame, UXView* controlVi
 {
     if (!mMenu || !controlView)
         return false;
-    if (mFont && !mMenu->font())
-        mMenu->setFont(mFont);
+    // The menu shows its items in the cell's font (a mini pop-up has a mini menu).
+    mMenu->setFont(mFont);
     mMenu->setMinimumWidth(cellFrame.size.width);
     bool flipped = controlView->isFlipped();
     double top = flipped ? UXMinY(cellFrame) : UXMaxY(cellFrame);
