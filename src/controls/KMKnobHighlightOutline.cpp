@@ -143,13 +143,8 @@ Polygon unionBoundary(const std::vector<Polygon>& polys)
 
 bool KMKnobHighlightOutline::valueBoxTopCrossesCircle() const
 {
-    const double dy = UXMaxY(valueBox) - centre.y;
-    if (std::fabs(dy) >= radius)
-        return false;
-    const double half = std::sqrt(radius * radius - dy * dy);
-    const double l = UXMinX(valueBox), r = UXMaxX(valueBox);
-    const double x1 = centre.x - half, x2 = centre.x + half;
-    return (x1 >= l && x1 <= r) || (x2 >= l && x2 <= r);
+    // The line of the top edge meets the circle (a narrow box joins along its sides instead).
+    return std::fabs(UXMaxY(valueBox) - centre.y) < radius;
 }
 
 UXRef<UXBezierPath> KMKnobHighlightOutline::path() const

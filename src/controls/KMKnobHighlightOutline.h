@@ -16,7 +16,7 @@ struct KMKnobHighlightOutline {
     UXRect valueBox;   // rounded with cornerRadius on its top corners
     double cornerRadius = 4;
 
-    // Whether the value box's top edge crosses the circle.
+    // Whether the line of the value box's top edge crosses the circle.
     bool valueBoxTopCrossesCircle() const;
     // The outline. A box that does not reach the circle is stretched towards it until it does,
     // so the panel stays one shape.
