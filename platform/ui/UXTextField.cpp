@@ -288,7 +288,8 @@ void UXTextField::textDidEndEditing(UXFieldEditor* editor, UXTextMovement moveme
     mEnding = false;
     if (movement == UXTextMovementCancel)
         return;
-    if (movement == UXTextMovementReturn || sendsActionOnEndEditing())
+    // A field that can only be selected has nothing to report.
+    if (isEditable() && (movement == UXTextMovementReturn || sendsActionOnEndEditing()))
         sendAction();
     if (movement == UXTextMovementTab || movement == UXTextMovementBacktab) {
         UXView* next = movement == UXTextMovementTab ? nextKeyView() : previousKeyView();
