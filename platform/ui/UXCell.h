@@ -46,6 +46,8 @@ public:
     // A text cell with an empty text.
     bool init() override { return initTextCell(nullptr); }
     virtual bool initTextCell(UXString* text);
+    // So that UX::make<SomeCell>(text) makes a text cell.
+    bool init(UXString* text) { return initTextCell(text); }
     virtual bool initImageCell(UXImage* image);
     // Reads the keys encodeWithCoder writes; every key is optional.
     virtual bool initWithCoder(UXCoder* coder);
