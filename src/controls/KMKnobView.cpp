@@ -310,10 +310,7 @@ bool KMKnobView::initWithCoder(UXCoder* coder)
     }
     // Archived bounds are the value field's limits, as bounds set through the setters are.
     mBoundsSet = true;
-    if (UXNumberFormatter* formatter = valueFormatter()) {
-        formatter->setMinimum(UXNumber::numberWithFloat(mMinValue));
-        formatter->setMaximum(UXNumber::numberWithFloat(mMaxValue));
-    }
+    applyFormatterLimits();
     isInited = true;
     mIsContinuous = true;
     mMaxDecimalDigits = -1;
@@ -480,16 +477,21 @@ void KMKnobView::setControlValue(float newValue)
         reportValueChanged();
 }
 
+void KMKnobView::applyFormatterLimits()
+{
+    if (UXNumberFormatter* formatter = valueFormatter()) {
+        formatter->setMinimum(UXNumber::numberWithFloat(std::min(mMinValue, mMaxValue)));
+        formatter->setMaximum(UXNumber::numberWithFloat(std::max(mMinValue, mMaxValue)));
+    }
+}
+
 void KMKnobView::setMinValue(float v)
 {
     if (v == mMinValue && mBoundsSet)
         return;
     mMinValue = v;
     mBoundsSet = true;
-    if (UXNumberFormatter* formatter = valueFormatter()) {
-        formatter->setMinimum(UXNumber::numberWithFloat(std::min(mMinValue, mMaxValue)));
-        formatter->setMaximum(UXNumber::numberWithFloat(std::max(mMinValue, mMaxValue)));
-    }
+    applyFormatterLimits();
     if (minValueCell)
         minValueCell->setObjectValue(UXNumber::numberWithFloat(v));
     if (isInited)
@@ -502,10 +504,7 @@ void KMKnobView::setMaxValue(float v)
         return;
     mMaxValue = v;
     mBoundsSet = true;
-    if (UXNumberFormatter* formatter = valueFormatter()) {
-        formatter->setMinimum(UXNumber::numberWithFloat(std::min(mMinValue, mMaxValue)));
-        formatter->setMaximum(UXNumber::numberWithFloat(std::max(mMinValue, mMaxValue)));
-    }
+    applyFormatterLimits();
     if (maxValueCell)
         maxValueCell->setObjectValue(UXNumber::numberWithFloat(v));
     if (isInited)
@@ -917,9 +916,34 @@ void KMKnobView::mouseExited(UXEvent*)
     setNeedsDisplayInRect(maxRect);
 }
 
+void KMKnobView::didAddSubview(UXView* subview)
+{
+    KMSimpleKnobView::didAddSubview(subview);
+    auto* field = dynamic_cast<KMKnobTextField*>(subview);
+    if (!field || field == valueField.get() || !valueField)
+        return;
+    UXRef<KMKnobView> keep(this);
+    UXRef<KMKnobTextField> old = valueField;
+    valueField = field;
+    adoptingField = true;
+    old->removeFromSuperview();
+    adoptingField = false;
+    if (!valueFormatter())
+        field->setFormatter(makeDecimalFormatter().get());
+    if (mBoundsSet)
+        applyFormatterLimits();
+    field->setHidden(!controllable);
+    valueRect = field->frame();
+    observeValueField();
+    showValueInField();
+    updateValueRectangles();
+}
+
 void KMKnobView::willRemoveSubview(UXView* subview)
 {
     KMSimpleKnobView::willRemoveSubview(subview);
+    if (adoptingField)
+        return;
     UXNotificationCenter::defaultCenter()->removeObserver(this);
     if (mKnobTrackingArea) {
         removeTrackingArea(mKnobTrackingArea.get());

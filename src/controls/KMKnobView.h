@@ -141,11 +141,15 @@ public:
     void mouseEntered(UXEvent* event) override;
     void mouseExited(UXEvent* event) override;
     void willRemoveSubview(UXView* subview) override;
+    // A value field added after creation (the one a layout resource holds for an archived
+    // knob) replaces the knob's own.
+    void didAddSubview(UXView* subview) override;
 
 private:
     void setUpValueField();
     void observeValueField();
     void showValueInField();
+    void applyFormatterLimits();
     void replaceTrackingArea();
     void redrawHighlightArea();
     double arcRadius() const;
@@ -187,4 +191,5 @@ private:
     UXRef<UXBezierPath> trackArc;
     UXRef<UXNumberFormatter> boundsFormatter; // shared by the min and max texts
     bool mBoundsSet = false;                  // min or max went through the setters
+    bool adoptingField = false;               // swapping value fields: keep observing
 };

@@ -10,6 +10,7 @@
 #include "src/controls/KMKnobStyleKeys.h"
 #include "src/controls/KMKnobView.h"
 #include "src/controls/TesselControlClasses.h"
+#include "tests/src/controls/KnobTestOwner.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/UITestDriver.h"
 
@@ -208,12 +209,29 @@ TEST_F(KnobLayoutTest, KnobsComeBackFromALayoutResource)
     EXPECT_TRUE(UXEqualRects(gain->knobRectangle(), UXMakeRect(20, 24, 40, 40)));
     EXPECT_EQ(empty->maxValue(), 6.0f);
     EXPECT_EQ(empty->controlValue(), 5.0f);
+    // The field the layout holds became the knob's value field, in place of its own.
+    ASSERT_EQ(gain->subviews().size(), 1u);
+    EXPECT_EQ(gain->subviews()[0].get(), gain->valueTextField());
+    EXPECT_EQ(gain->valueTextField()->stringValue()->view(), "1.5");
+    EXPECT_NE(gain->valueFormatter(), nullptr);
+    EXPECT_EQ(empty->subviews().size(), 1u);
 
     // The restored knob draws in a window: the red value arc on a stroked track.
     UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(100, 100, 200, 120));
     window->contentView()->addSubview(panel);
     window->display();
     driver.writePNG(window.get(), "knob_layout");
+
+    // Its field edits the knob: typing a value reports it to the owner.
+    UXRef<KnobTestOwner> owner = UX::make<KnobTestOwner>();
+    gain->setControlOwner(owner.get());
+    const UXRect field = gain->valueTextField()->frame();
+    driver.click(window.get(), gain->convertPointToView(UXMakePoint(UXMidX(field), UXMidY(field)), nullptr));
+    driver.advance(0);
+    driver.typeText("-2");
+    driver.pressKey(UXKeyCodeReturn);
+    EXPECT_EQ(gain->controlValue(), -2.0f);
+    EXPECT_EQ(owner->calls, (std::vector<std::string>{"valueChanged -2"}));
     // Value 1.5 of −6…6, clockwise from 225 with a 90° gap: the arc passes the top-left.
     const UXPoint centre = gain->convertPointToView(UXMakePoint(40, 44), nullptr);
     const double radius = 20 - 3 + 1.5; // the 5-point stroke, outside the 1.5-point track

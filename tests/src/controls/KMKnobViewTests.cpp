@@ -136,6 +136,28 @@ TEST(KMKnobView, ValueTextDigitsFollowTheRange)
     }
 }
 
+TEST(KMKnobView, InvertedRangeClampsToItsOwnBounds)
+{
+    UXRef<KMKnobView> knob = makeKnob();
+    knob->setIsInverted(true);
+    knob->setMinValue(10);
+    knob->setMaxValue(-10);
+    const struct {
+        float in, stored;
+    } cases[] = {{20, 10}, {-20, -10}, {3, 3}, {10, 10}, {-10, -10}};
+    for (const auto& c : cases) {
+        knob->setControlValue(c.in);
+        EXPECT_EQ(knob->controlValue(), c.stored) << c.in;
+    }
+    EXPECT_EQ(knob->valueAsString(3.3f)->view(), "3"); // span 20: no fraction digits
+    // The field's limits are the range's, whichever way round it is given.
+    ASSERT_NE(knob->valueFormatter()->minimum(), nullptr);
+    EXPECT_EQ(knob->valueFormatter()->minimum()->floatValue(), -10.0f);
+    EXPECT_EQ(knob->valueFormatter()->maximum()->floatValue(), 10.0f);
+    // The travel starts at min: min points at the start angle.
+    EXPECT_NEAR(std::fmod(knob->valueToAngle(10), 360.0), knob->startAngle(), 1e-9);
+}
+
 TEST(KMKnobView, ValueFieldShowsAtMostTheDecimalDigitsAsked)
 {
     UXRef<KMKnobView> knob = makeKnob();
