@@ -1,10 +1,11 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
+#include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 
 // Add one line per editor family, with its header above:
 //   SNFilterEditorsRegisterFactories(registry);
 void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
 {
-    (void)registry;
+    SNFilterEditorsRegisterFactories(registry);
 }

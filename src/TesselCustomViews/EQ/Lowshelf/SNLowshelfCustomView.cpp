@@ -1,0 +1,27 @@
+#include "src/TesselCustomViews/EQ/Lowshelf/SNLowshelfCustomView.h"
+
+namespace {
+
+const SNSingleFilterCustomView::Description kDescription{
+    {{"Cutoff Frequency", "Freq", "Hz", 10, 200, false}, {"Gain", "Gain", "dB", -40, 40, false}},
+    false,
+    kSNWidthTypeNone,
+    "SNLowshelfCustomView", "[SNLowShelfCustomView synchronizeUIWithParameterValues] (x.1)",
+     "[SNLowShelfCustomView parameterValue] (x.1)"};
+
+const SNSingleFilterCustomView::Axes kAxes{-40, 40, 3, 6, 1500, 10, 200, 2, 7};
+
+} // namespace
+
+const SNSingleFilterCustomView::Description& SNLowshelfCustomView::filterDescription() const
+{
+    return kDescription;
+}
+
+void SNLowshelfCustomView::prepareData()
+{
+    setUpAxes(kAxes);
+    if (OrvaneEQGraphView* graph = eqGraph())
+        graph->setTopMargin(6);
+    setWhiteCenterLine();
+}
