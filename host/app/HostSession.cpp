@@ -12,7 +12,8 @@
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/runloop/UXRunLoop.h"
-#include "platform/soundnode/SNGenericPopUpMenu.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXMenuItem.h"
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScreen.h"
@@ -100,15 +101,6 @@ bool setPersistentData(UXView* view, UXDictionary* data)
     return false;
 }
 
-// The open pop-up menus of the generic view, frontmost first.
-SNGenericPopUpMenu* openMenu()
-{
-    for (const UXRef<UXWindow>& window : UXApplication::sharedApplication()->orderedWindows())
-        if (auto* menu = dynamic_cast<SNGenericPopUpMenu*>(window.get()))
-            return menu;
-    return nullptr;
-}
-
 } // namespace
 
 HostSession::HostSession(const HostBundle* bundle, HostCommandLine options)
@@ -118,6 +110,8 @@ HostSession::HostSession(const HostBundle* bundle, HostCommandLine options)
 
 HostSession::~HostSession()
 {
+    if (mAnswersMenus)
+        UXMenu::setScriptedChooser({});
     if (mEditor)
         mEditor->removeFromSuperview();
     if (mWindow)
@@ -177,6 +171,9 @@ void HostSession::open()
     if (!mOptions.script.empty()) {
         mClock = UX::make<UXManualClock>();
         loop->setClock(mClock.get());
+        // Menus of a scripted run take the script's choices; with none pending they close.
+        mAnswersMenus = true;
+        UXMenu::setScriptedChooser([this](UXMenu* menu) { return chooseInMenu(menu); });
     }
     mStartTime = loop->now();
 
@@ -348,31 +345,23 @@ void HostSession::advance(double seconds)
     }
 }
 
-void HostSession::choose(const HostScriptStep& step, bool pending)
+UXMenuItem* HostSession::chooseInMenu(UXMenu* menu)
 {
-    SNGenericPopUpMenu* menu = openMenu();
-    if (!menu) {
-        if (!pending)
-            mPendingChoices.push_back(step);
-        return;
+    if (mPendingChoices.empty() || !menu)
+        return nullptr;
+    const HostScriptStep step = mPendingChoices.front();
+    mPendingChoices.erase(mPendingChoices.begin());
+    std::string items;
+    for (size_t i = 0; i < menu->numberOfItems(); ++i) {
+        UXMenuItem* item = menu->itemAtIndex(i);
+        const std::string title = item && item->title() ? item->title()->UTF8String() : std::string();
+        if (title == step.item)
+            return item;
+        items += (items.empty() ? "" : ", ") + title;
     }
-    if (pending)
-        mPendingChoices.erase(mPendingChoices.begin());
-    if (!menu->chooseItemWithTitle(step.item)) {
-        std::string items;
-        for (const std::string& t : menu->itemTitles())
-            items += (items.empty() ? "" : ", ") + t;
-        stepFailed(step, "the menu has no item \"" + step.item + "\" (it has: " + items + ")");
-    }
-    settle();
-}
-
-void HostSession::applyPendingChoice()
-{
-    if (!mPendingChoices.empty() && openMenu()) {
-        const HostScriptStep step = mPendingChoices.front();
-        choose(step, true);
-    }
+    mChoiceError = "script " + mOptions.script + " line " + std::to_string(step.line) + " (choose): the menu has no item \"" +
+                   step.item + "\" (it has: " + items + ")";
+    return nullptr;
 }
 
 void HostSession::saveState(const std::string& path)
@@ -479,12 +468,12 @@ void HostSession::runStep(const HostScriptStep& step)
         case Op::DumpViews: checkWritable(step.file, "view dump"); dumpViews(step.file); break;
         case Op::SaveState: checkWritable(step.file, "saved state"); saveState(step.file); break;
         case Op::RestoreState: restoreState(step.file); break;
-        case Op::Choose: choose(step, false); break;
+        case Op::Choose: mPendingChoices.push_back(step); break;
         case Op::Answer: mPendingAnswers.push_back(step); break;
         case Op::Close: closeEditor(); break;
         }
-        if (step.op != Op::Choose)
-            applyPendingChoice();
+        if (!mChoiceError.empty())
+            throw HostError(mChoiceError);
     } catch (const HostError& error) {
         const std::string message = error.what();
         if (message.rfind("script ", 0) == 0)

@@ -25,6 +25,8 @@
 
 class HostBundle;
 class HostTrace;
+class UXMenu;
+class UXMenuItem;
 
 // A window system that shows the session's windows and feeds their input (the X11 display).
 class HostWindowSystem {
@@ -76,12 +78,12 @@ private:
     void typeKey(const HostScriptStep& step);
     void typeText(const HostScriptStep& step);
     void advance(double seconds);
-    void choose(const HostScriptStep& step, bool pending);
+    // The scripted answer to a menu being shown: the next pending choice's item.
+    UXMenuItem* chooseInMenu(UXMenu* menu);
     void saveState(const std::string& path);
     void restoreState(const std::string& path);
     void dumpViews(const std::string& path);
     void closeEditor();
-    void applyPendingChoice();
     [[noreturn]] void stepFailed(const HostScriptStep& step, const std::string& reason) const;
 
     const HostBundle* mBundle;
@@ -99,6 +101,8 @@ private:
     UXRef<UXWindow> mWindow;
     UXPoint mLastMouse{0, 0};
     bool mClosed = false;
+    bool mAnswersMenus = false;
+    std::string mChoiceError;
     std::vector<HostScriptStep> mPendingChoices;
     std::vector<HostScriptStep> mPendingAnswers;
 };

@@ -2,10 +2,13 @@
 
 #include "platform/base/UXString.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
-#include "platform/soundnode/SNGenericPopUpMenu.h"
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/ui/UXCell.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXMenuWindow.h"
+#include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -24,11 +27,6 @@ json windowJSON(UXWindow* window)
               {"visible", window->isVisible()}};
     if (UXWindow* parent = window->parentWindow())
         w["frameInParent"] = rectJSON(parent->convertRectFromScreen(window->frame()));
-    if (auto* menu = dynamic_cast<SNGenericPopUpMenu*>(window)) {
-        w["items"] = menu->itemTitles();
-        if (menu->selectedIndex() < menu->itemTitles().size())
-            w["selectedItem"] = menu->itemTitles()[menu->selectedIndex()];
-    }
     w["views"] = window->contentView() ? HostViewDump::viewTree(window->contentView()) : json();
     json children = json::array();
     for (const UXRef<UXWindow>& child : window->childWindows())
@@ -53,6 +51,10 @@ json HostViewDump::viewTree(UXView* view)
         v["stringValue"] = text(control->stringValue().get());
         v["enabled"] = control->isEnabled();
     }
+    if (auto* popUp = dynamic_cast<UXPopUpButton*>(view)) {
+        v["items"] = popUp->itemTitles();
+        v["selectedItem"] = text(popUp->titleOfSelectedItem().get());
+    }
     if (auto* row = dynamic_cast<SNGenericParameterRow*>(view)) {
         const SNGenericViewParameter& p = row->parameter();
         v["title"] = p.name;
@@ -60,10 +62,6 @@ json HostViewDump::viewTree(UXView* view)
         v["value"] = row->value();
         v["stringValue"] = row->valueText();
         v["enabled"] = p.isWritable();
-        if (p.kind == SNGenericViewParameter::Kind::PopUp)
-            v["selectedItem"] = p.textForValue(nullptr, row->value());
-        if (p.kind == SNGenericViewParameter::Kind::CheckBox)
-            v["state"] = row->value() >= 0.5f ? 1 : 0;
     }
     if (auto* generic = dynamic_cast<SNGenericView*>(view)) {
         json groups = json::array();

@@ -1,13 +1,14 @@
 #include "platform/soundnode/SNGenericParameterRow.h"
 
-#include "platform/graphics/UXBezierPath.h"
+#include "platform/base/UXMake.h"
 #include "platform/graphics/UXColor.h"
-#include "platform/graphics/UXGraphicsContext.h"
+#include "platform/graphics/UXFont.h"
+#include "platform/soundnode/SNGenericSlider.h"
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/soundnode/SoundNodeRecords.h"
-#include "platform/soundnode/SNGenericViewDrawing.h"
-#include "platform/ui/UXEvent.h"
-#include "platform/ui/UXWindow.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXPopUpButton.h"
+#include "platform/ui/UXTextField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,24 +16,28 @@
 namespace {
 
 constexpr double kNameWidth = 130;
-constexpr double kValueWidth = 130;
+constexpr double kValueWidth = 86;
+constexpr double kUnitsWidth = 44;
 constexpr double kInset = 6;
 constexpr double kFontSize = 11;
 constexpr double kSmallFontSize = 9;
-constexpr double kKnobRadius = 6;
-
-// Removes the last UTF-8 character.
-void dropLastCharacter(std::string& text)
-{
-    if (text.empty())
-        return;
-    size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.erase(end);
-}
+// Indexed parameters without names get one tick per value up to this many.
+constexpr double kMaximumTicks = 100;
 
 } // namespace
+
+SNGenericParameterRow::SNGenericParameterRow() = default;
+SNGenericParameterRow::~SNGenericParameterRow() = default;
+
+UXRef<UXTextField> SNGenericParameterRow::label(const std::string& text, UXColor* color, double fontSize)
+{
+    UXRef<UXTextField> field = UXTextField::labelWithString(text);
+    field->setFont(UXFont::systemFontOfSize(fontSize).get());
+    if (color)
+        field->setTextColor(color);
+    addSubview(field.get());
+    return field;
+}
 
 void SNGenericParameterRow::configure(SNGenericView* owner, SNGenericViewParameter parameter,
                                       const SNGenericViewAppearance& appearance, float value, bool valueKnown)
@@ -45,18 +50,173 @@ void SNGenericParameterRow::configure(SNGenericView* owner, SNGenericViewParamet
     SNUnit* unit = owner ? owner->soundNode() : nullptr;
     mMinText = mParameter.minimumText(unit);
     mMaxText = mParameter.maximumText(unit);
-    setNeedsDisplay(true);
+    build();
+    layout();
+    showValue();
+}
+
+void SNGenericParameterRow::build()
+{
+    for (UXRef<UXView> view : std::vector<UXRef<UXView>>(subviews()))
+        view->removeFromSuperview();
+    mSlider = nullptr;
+    mPopUp = nullptr;
+    mCheckBox = nullptr;
+    mMin = mMax = mUnits = nullptr;
+
+    const bool writable = mParameter.isWritable();
+    UXWeak<SNGenericParameterRow> weak(this);
+    mName = label(mParameter.name, mAppearance.nameColor.get(), kFontSize);
+
+    switch (mParameter.kind) {
+    case SNGenericViewParameter::Kind::Slider:
+    case SNGenericViewParameter::Kind::Meter: {
+        mSlider = UX::makeWithFrame<SNGenericSlider>(UXMakeRect(0, 0, 100, 20));
+        mSlider->setMinValue(mParameter.minValue);
+        mSlider->setMaxValue(mParameter.maxValue);
+        const double steps = double(mParameter.maxValue) - double(mParameter.minValue);
+        if (mParameter.isDiscrete() && steps >= 1 && steps < kMaximumTicks) {
+            mSlider->setNumberOfTickMarks(int(steps) + 1);
+            mSlider->setAllowsTickMarkValuesOnly(true);
+        }
+        mSlider->setEnabled(writable);
+        mSlider->setContinuous(true);
+        SNGenericSlider* slider = mSlider.get();
+        mSlider->onPress = [weak, slider] {
+            if (UXRef<SNGenericParameterRow> row = weak.lock())
+                if (UXRef<SNGenericView> owner = row->mOwner.lock())
+                    owner->rowDidBeginGesture(row.get(), slider);
+        };
+        mSlider->onRelease = [weak, slider] {
+            if (UXRef<SNGenericParameterRow> row = weak.lock())
+                if (UXRef<SNGenericView> owner = row->mOwner.lock())
+                    owner->rowDidEndGesture(row.get(), slider);
+        };
+        mSlider->setAction([weak](UXControl* sender) {
+            if (UXRef<SNGenericParameterRow> row = weak.lock())
+                row->controlChanged(sender, row->mParameter.clamp(sender->floatValue()), false);
+        });
+        addSubview(mSlider.get());
+        mMin = label(mMinText, mAppearance.minMaxColor.get(), kSmallFontSize);
+        mMax = label(mMaxText, mAppearance.minMaxColor.get(), kSmallFontSize);
+        mMax->setAlignment(UXTextAlignmentRight);
+        break;
+    }
+    case SNGenericViewParameter::Kind::PopUp: {
+        mPopUp = UX::makeWithFrame<UXPopUpButton>(UXMakeRect(0, 0, 160, 22), false);
+        mPopUp->addItemsWithTitles(mParameter.valueNames);
+        mPopUp->setEnabled(writable);
+        mPopUp->setAction([weak](UXControl*) {
+            UXRef<SNGenericParameterRow> row = weak.lock();
+            if (!row || row->mPopUp->indexOfSelectedItem() < 0)
+                return;
+            const float value = row->mParameter.clamp(
+                float(double(row->mParameter.minValue) + double(row->mPopUp->indexOfSelectedItem())));
+            row->controlChanged(row->mPopUp.get(), value, true);
+        });
+        addSubview(mPopUp.get());
+        break;
+    }
+    case SNGenericViewParameter::Kind::CheckBox: {
+        mCheckBox = UXButton::buttonWithTitle("", UXButtonTypeSwitch);
+        mCheckBox->setEnabled(writable);
+        mCheckBox->setAction([weak](UXControl*) {
+            if (UXRef<SNGenericParameterRow> row = weak.lock())
+                row->controlChanged(row->mCheckBox.get(), row->mCheckBox->state() == UXOnState ? 1.0f : 0.0f, true);
+        });
+        addSubview(mCheckBox.get());
+        break;
+    }
+    }
+
+    mValueField = UXTextField::textFieldWithString("");
+    mValueField->setFont(UXFont::systemFontOfSize(kFontSize).get());
+    mValueField->setAlignment(UXTextAlignmentRight);
+    mValueField->setEditable(writable);
+    mValueField->setSelectable(writable);
+    if (mAppearance.valueColor)
+        mValueField->setTextColor(mAppearance.valueColor.get());
+    if (mAppearance.valueBackgroundColor)
+        mValueField->setBackgroundColor(mAppearance.valueBackgroundColor.get());
+    mValueField->setDrawsBackground(mAppearance.valueDrawsBackground);
+    mValueField->setAction([weak](UXControl* sender) {
+        UXRef<SNGenericParameterRow> row = weak.lock();
+        if (!row)
+            return;
+        UXRef<UXString> text = sender->stringValue();
+        if (UXRef<SNGenericView> owner = row->mOwner.lock())
+            owner->rowDidCommitText(row.get(), text ? text->UTF8String() : std::string(), sender);
+        row->showValue();
+    });
+    // The pop-up and the check box show their value themselves.
+    mValueField->setHidden(mParameter.kind == SNGenericViewParameter::Kind::PopUp ||
+                           mParameter.kind == SNGenericViewParameter::Kind::CheckBox);
+    addSubview(mValueField.get());
+    if (mParameter.kind == SNGenericViewParameter::Kind::Slider || mParameter.kind == SNGenericViewParameter::Kind::Meter)
+        if (!(mParameter.flags & kSNParameterFlag_ValuesHaveStrings))
+            mUnits = label(mParameter.unitLabel(), mAppearance.unitsColor.get(), kSmallFontSize);
+}
+
+void SNGenericParameterRow::layout()
+{
+    const double width = bounds().size.width;
+    const double x = kInset + kNameWidth + 6;
+    const double controlWidth = std::max(40.0, width - x - kValueWidth - kUnitsWidth - 3 * kInset);
+    if (mName)
+        mName->setFrame(UXMakeRect(kInset, 14, kNameWidth, 16));
+    if (mSlider)
+        mSlider->setFrame(UXMakeRect(x, 13, controlWidth, 20));
+    if (mMin)
+        mMin->setFrame(UXMakeRect(x, 0, controlWidth / 2, 12));
+    if (mMax)
+        mMax->setFrame(UXMakeRect(x + controlWidth / 2, 0, controlWidth / 2, 12));
+    if (mPopUp)
+        mPopUp->setFrame(UXMakeRect(x, 11, std::min(controlWidth, 160.0), 22));
+    if (mCheckBox)
+        mCheckBox->setFrame(UXMakeRect(x, 13, 20, 20));
+    const double valueX = width - kInset - kUnitsWidth - kValueWidth;
+    if (mValueField)
+        mValueField->setFrame(UXMakeRect(valueX, 12, kValueWidth, 20));
+    if (mUnits)
+        mUnits->setFrame(UXMakeRect(valueX + kValueWidth + 4, 14, kUnitsWidth, 16));
+}
+
+void SNGenericParameterRow::resizeSubviewsWithOldSize(UXSize)
+{
+    layout();
+}
+
+UXControl* SNGenericParameterRow::control() const
+{
+    if (mSlider)
+        return mSlider.get();
+    if (mPopUp)
+        return mPopUp.get();
+    return mCheckBox.get();
+}
+
+void SNGenericParameterRow::controlChanged(UXControl* sender, float value, bool framed)
+{
+    UXRef<SNGenericView> owner = mOwner.lock();
+    if (!owner)
+        return;
+    if (framed)
+        owner->rowDidBeginGesture(this, sender);
+    mValue = value;
+    mValueKnown = true;
+    owner->rowDidChangeValue(this, value, sender);
+    if (framed)
+        owner->rowDidEndGesture(this, sender);
+    showValue();
 }
 
 void SNGenericParameterRow::setDisplayedValue(float value)
 {
-    if (mTracking)
-        return;
     if (mValueKnown && value == mValue)
         return;
     mValue = value;
     mValueKnown = true;
-    setNeedsDisplay(true);
+    showValue();
 }
 
 std::string SNGenericParameterRow::valueText() const
@@ -73,308 +233,21 @@ std::string SNGenericParameterRow::valueText() const
     return text;
 }
 
-std::string SNGenericParameterRow::minimumText() const { return mMinText; }
-
-std::string SNGenericParameterRow::maximumText() const { return mMaxText; }
-
-UXRect SNGenericParameterRow::nameRect() const
+void SNGenericParameterRow::showValue()
 {
-    return UXMakeRect(kInset, 14, kNameWidth, 18);
-}
-
-UXRect SNGenericParameterRow::controlRect() const
-{
-    const double x = kInset + kNameWidth + 6;
-    const double width = std::max(40.0, bounds().size.width - x - kValueWidth - 2 * kInset);
-    return UXMakeRect(x, 13, width, 20);
-}
-
-UXRect SNGenericParameterRow::valueRect() const
-{
-    return UXMakeRect(bounds().size.width - kInset - kValueWidth, 13, kValueWidth, 20);
-}
-
-UXPoint SNGenericParameterRow::knobCenter() const
-{
-    const UXRect track = UXInsetRect(controlRect(), kKnobRadius, 0);
-    return UXMakePoint(track.origin.x + mParameter.fraction(mValue) * track.size.width, UXMidY(controlRect()));
-}
-
-float SNGenericParameterRow::valueAtX(double x) const
-{
-    const UXRect track = UXInsetRect(controlRect(), kKnobRadius, 0);
-    if (track.size.width <= 0)
-        return mParameter.minValue;
-    return mParameter.valueAtFraction((x - track.origin.x) / track.size.width);
-}
-
-void SNGenericParameterRow::drawRect(UXRect)
-{
-    const bool enabled = mParameter.isWritable();
-    SNGenericDrawText(mParameter.name, nameRect(), mAppearance.nameColor.get(), kFontSize);
-
-    const UXRect control = controlRect();
-    const double midY = UXMidY(control);
-    switch (mParameter.kind) {
-    case SNGenericViewParameter::Kind::Slider: {
-        const UXRect track = UXMakeRect(control.origin.x + kKnobRadius, midY - 2, control.size.width - 2 * kKnobRadius, 4);
-        UXColor::colorWithDeviceWhite(0.55, enabled ? 1 : 0.4)->setFill();
-        UXBezierPath::bezierPathWithRoundedRect(track, 2, 2)->fill();
-        const UXPoint knob = knobCenter();
-        UXColor::colorWithDeviceRed(0.25, 0.4, 0.8, enabled ? 1 : 0.4)->setFill();
-        UXBezierPath::fillRect(UXMakeRect(track.origin.x, midY - 2, knob.x - track.origin.x, 4));
-        UXRef<UXBezierPath> circle = UXBezierPath::bezierPathWithOvalInRect(
-            UXMakeRect(knob.x - kKnobRadius, knob.y - kKnobRadius, 2 * kKnobRadius, 2 * kKnobRadius));
-        UXColor::colorWithDeviceWhite(mTracking ? 0.85 : 0.97, 1)->setFill();
-        circle->fill();
-        UXColor::colorWithDeviceWhite(0.3, 1)->setStroke();
-        circle->setLineWidth(1);
-        circle->stroke();
-        break;
+    if (mSlider && !mSlider->isPressed() && mValueKnown)
+        mSlider->setFloatValue(mValue);
+    if (mPopUp && mValueKnown) {
+        const long index = std::lround(double(mValue) - double(mParameter.minValue));
+        mPopUp->selectItemAtIndex(index >= 0 && size_t(index) < mParameter.valueNames.size() ? index : -1);
     }
-    case SNGenericViewParameter::Kind::Meter: {
-        const UXRect bar = UXMakeRect(control.origin.x, midY - 4, control.size.width, 8);
-        UXColor::colorWithDeviceWhite(0.2, 1)->setFill();
-        UXBezierPath::fillRect(bar);
-        UXColor::colorWithDeviceRed(0.2, 0.8, 0.3, 1)->setFill();
-        UXBezierPath::fillRect(UXMakeRect(bar.origin.x, bar.origin.y, bar.size.width * mParameter.fraction(mValue), 8));
-        break;
-    }
-    case SNGenericViewParameter::Kind::CheckBox: {
-        const UXRect box = UXMakeRect(control.origin.x, midY - 7, 14, 14);
-        UXColor::colorWithDeviceWhite(0.98, enabled ? 1 : 0.5)->setFill();
-        UXRef<UXBezierPath> frame = UXBezierPath::bezierPathWithRoundedRect(box, 3, 3);
-        frame->fill();
-        UXColor::colorWithDeviceWhite(0.35, 1)->setStroke();
-        frame->setLineWidth(1);
-        frame->stroke();
-        if (mValue >= 0.5f) {
-            UXRef<UXBezierPath> tick = UXBezierPath::bezierPath();
-            tick->moveToPoint(UXMakePoint(box.origin.x + 3, midY));
-            tick->lineToPoint(UXMakePoint(box.origin.x + 6, midY - 4));
-            tick->lineToPoint(UXMakePoint(box.origin.x + 11, midY + 4));
-            tick->setLineWidth(2);
-            UXColor::colorWithDeviceRed(0.15, 0.3, 0.75, 1)->setStroke();
-            tick->stroke();
-        }
-        break;
-    }
-    case SNGenericViewParameter::Kind::PopUp: {
-        const UXRect button = UXMakeRect(control.origin.x, control.origin.y, std::min(control.size.width, 160.0),
-                                         control.size.height);
-        UXRef<UXBezierPath> frame = UXBezierPath::bezierPathWithRoundedRect(UXInsetRect(button, 0.5, 0.5), 4, 4);
-        UXColor::colorWithDeviceWhite(0.97, enabled ? 1 : 0.5)->setFill();
-        frame->fill();
-        UXColor::colorWithDeviceWhite(0.4, 1)->setStroke();
-        frame->setLineWidth(1);
-        frame->stroke();
-        SNGenericDrawText(mParameter.textForValue(nullptr, mValue),
-                          UXMakeRect(button.origin.x + 6, button.origin.y, button.size.width - 24, button.size.height),
-                          UXColor::blackColor(), kFontSize);
-        UXRef<UXBezierPath> arrow = UXBezierPath::bezierPath();
-        const double ax = UXMaxX(button) - 13;
-        arrow->moveToPoint(UXMakePoint(ax, midY + 2));
-        arrow->lineToPoint(UXMakePoint(ax + 8, midY + 2));
-        arrow->lineToPoint(UXMakePoint(ax + 4, midY - 3));
-        arrow->closePath();
-        UXColor::colorWithDeviceWhite(0.2, 1)->setFill();
-        arrow->fill();
-        break;
-    }
-    }
-
-    if (mParameter.kind == SNGenericViewParameter::Kind::Slider || mParameter.kind == SNGenericViewParameter::Kind::Meter) {
-        const UXRect ends = UXMakeRect(control.origin.x, 0, control.size.width, 12);
-        SNGenericDrawText(mMinText, ends, mAppearance.minMaxColor.get(), kSmallFontSize, SNGenericTextAlign::Left);
-        SNGenericDrawText(mMaxText, ends, mAppearance.minMaxColor.get(), kSmallFontSize, SNGenericTextAlign::Right);
-    }
-
-    const UXRect valueBox = valueRect();
-    if (mParameter.kind != SNGenericViewParameter::Kind::PopUp &&
-        mParameter.kind != SNGenericViewParameter::Kind::CheckBox) {
-        if (mAppearance.valueDrawsBackground && mAppearance.valueBackgroundColor) {
-            mAppearance.valueBackgroundColor->setFill();
-            UXBezierPath::fillRect(UXMakeRect(valueBox.origin.x, valueBox.origin.y, valueBox.size.width - 44,
-                                              valueBox.size.height));
-        }
-        if (mEditing) {
-            UXColor::colorWithDeviceRed(0.3, 0.5, 0.95, 1)->setStroke();
-            UXBezierPath::strokeRect(UXInsetRect(UXMakeRect(valueBox.origin.x, valueBox.origin.y,
-                                                            valueBox.size.width - 44, valueBox.size.height), 0.5, 0.5));
-        }
-    }
-    if (mEditing) {
-        SNGenericDrawText(mEditText + "|", UXMakeRect(valueBox.origin.x + 3, valueBox.origin.y, valueBox.size.width - 50,
-                                                      valueBox.size.height),
-                          mAppearance.valueColor.get(), kFontSize);
-    } else if (mParameter.kind == SNGenericViewParameter::Kind::Slider ||
-               mParameter.kind == SNGenericViewParameter::Kind::Meter) {
+    if (mCheckBox)
+        mCheckBox->setState(mValueKnown && mValue >= 0.5f ? UXOnState : UXOffState);
+    if (mValueField && !mValueField->currentEditor()) {
         UXRef<SNGenericView> owner = mOwner.lock();
-        const std::string number =
+        const std::string text =
             mValueKnown ? mParameter.textForValue(owner ? owner->soundNode() : nullptr, mValue) : std::string("-");
-        SNGenericDrawText(number, UXMakeRect(valueBox.origin.x + 3, valueBox.origin.y, valueBox.size.width - 50,
-                                             valueBox.size.height),
-                          mAppearance.valueColor.get(), kFontSize, SNGenericTextAlign::Right);
-        if (!(mParameter.flags & kSNParameterFlag_ValuesHaveStrings))
-            SNGenericDrawText(mParameter.unitLabel(), UXMakeRect(UXMaxX(valueBox) - 40, valueBox.origin.y, 40,
-                                                                 valueBox.size.height),
-                              mAppearance.unitsColor.get(), kSmallFontSize);
-    } else if (mParameter.kind == SNGenericViewParameter::Kind::CheckBox) {
-        // The pop-up shows its value itself.
-        SNGenericDrawText(valueText(), valueBox, mAppearance.valueColor.get(), kFontSize);
+        mValueField->setStringValue(UXStr(text).get());
     }
-}
-
-void SNGenericParameterRow::mouseDown(UXEvent* event)
-{
-    UXRef<SNGenericView> owner = mOwner.lock();
-    if (owner)
-        owner->closePopUp();
-    const UXPoint point = convertPointFromView(event->locationInWindow(), nullptr);
-    if (mEditing && !UXPointInRect(point, valueRect()))
-        endEditing(true);
-    if (!owner || !mParameter.isWritable())
-        return;
-    const UXRect control = controlRect();
-    switch (mParameter.kind) {
-    case SNGenericViewParameter::Kind::Slider:
-        if (UXPointInRect(point, UXInsetRect(control, -kKnobRadius, -4))) {
-            mTracking = true;
-            owner->rowDidBeginGesture(this);
-            const float value = valueAtX(point.x);
-            mValue = value;
-            mValueKnown = true;
-            owner->rowDidChangeValue(this, value);
-            setNeedsDisplay(true);
-            return;
-        }
-        break;
-    case SNGenericViewParameter::Kind::CheckBox:
-        if (UXPointInRect(point, UXMakeRect(control.origin.x - 2, control.origin.y, 18 + 2, control.size.height))) {
-            const float value = mValue >= 0.5f ? 0.0f : 1.0f;
-            owner->rowDidBeginGesture(this);
-            mValue = value;
-            mValueKnown = true;
-            owner->rowDidChangeValue(this, value);
-            owner->rowDidEndGesture(this);
-            setNeedsDisplay(true);
-            return;
-        }
-        break;
-    case SNGenericViewParameter::Kind::PopUp:
-        if (UXPointInRect(point, UXMakeRect(control.origin.x, control.origin.y, std::min(control.size.width, 160.0),
-                                            control.size.height))) {
-            owner->openPopUpForRow(this);
-            return;
-        }
-        break;
-    case SNGenericViewParameter::Kind::Meter:
-        break;
-    }
-    if (UXPointInRect(point, valueRect()) && mParameter.kind == SNGenericViewParameter::Kind::Slider && !mEditing)
-        beginEditing();
-}
-
-void SNGenericParameterRow::mouseDragged(UXEvent* event)
-{
-    UXRef<SNGenericView> owner = mOwner.lock();
-    if (!mTracking || !owner)
-        return;
-    const UXPoint point = convertPointFromView(event->locationInWindow(), nullptr);
-    const float value = valueAtX(point.x);
-    if (value == mValue)
-        return;
-    mValue = value;
-    owner->rowDidChangeValue(this, value);
-    setNeedsDisplay(true);
-}
-
-void SNGenericParameterRow::mouseUp(UXEvent* event)
-{
-    UXRef<SNGenericView> owner = mOwner.lock();
-    if (!mTracking)
-        return;
-    mTracking = false;
-    if (!owner)
-        return;
-    const UXPoint point = convertPointFromView(event->locationInWindow(), nullptr);
-    const float value = valueAtX(point.x);
-    if (value != mValue) {
-        mValue = value;
-        owner->rowDidChangeValue(this, value);
-    }
-    owner->rowDidEndGesture(this);
-    setNeedsDisplay(true);
-}
-
-void SNGenericParameterRow::beginEditing()
-{
-    mEditing = true;
-    mEditText.clear();
-    if (UXWindow* w = window())
-        if (!w->makeFirstResponder(this))
-            mEditing = false;
-    setNeedsDisplay(true);
-}
-
-void SNGenericParameterRow::endEditing(bool commit)
-{
-    if (!mEditing)
-        return;
-    mEditing = false;
-    const std::string text = mEditText;
-    mEditText.clear();
-    if (UXWindow* w = window(); w && w->firstResponder() == this)
-        w->makeFirstResponder(nullptr);
-    if (commit)
-        if (UXRef<SNGenericView> owner = mOwner.lock())
-            owner->rowDidCommitText(this, text);
-    setNeedsDisplay(true);
-}
-
-bool SNGenericParameterRow::resignFirstResponder()
-{
-    if (mEditing) {
-        // Leaving the field commits it, as a text field does.
-        mEditing = false;
-        const std::string text = mEditText;
-        mEditText.clear();
-        if (UXRef<SNGenericView> owner = mOwner.lock(); owner && !text.empty())
-            owner->rowDidCommitText(this, text);
-        setNeedsDisplay(true);
-    }
-    return true;
-}
-
-void SNGenericParameterRow::keyDown(UXEvent* event)
-{
-    if (!mEditing) {
-        UXView::keyDown(event);
-        return;
-    }
-    UXString* characters = event->characters();
-    const std::string text = characters ? characters->UTF8String() : std::string();
-    if (text.size() == 1 && text[0] == char(UXCharacterReturn)) {
-        endEditing(true);
-        return;
-    }
-    if (text.size() == 1 && text[0] == char(UXCharacterEscape)) {
-        endEditing(false);
-        return;
-    }
-    if ((text.size() == 1 && (text[0] == char(UXCharacterDelete) || text[0] == '\b')) ||
-        event->keyCode() == UXKeyCodeDelete) {
-        dropLastCharacter(mEditText);
-        setNeedsDisplay(true);
-        return;
-    }
-    // Printable text only; arrows and the other function keys carry private-use characters.
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f)
-            return;
-    if (text.find("\xef\x9c") != std::string::npos || text.find("\xef\x9d") != std::string::npos)
-        return;
-    if (mEditText.size() < 64)
-        mEditText += text;
     setNeedsDisplay(true);
 }

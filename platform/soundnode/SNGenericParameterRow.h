@@ -1,13 +1,12 @@
 #pragma once
-// SNGenericParameterRow: one row of the generic parameter view: the parameter's name, its control
-// (a slider for continuous parameters, a pop-up for indexed ones with names, a check box for
-// booleans, a level bar for meters), the value as text with its unit label, and the range ends
-// under the control. Clicking the value text edits it: typed text and Return set the parameter,
-// Escape cancels.
+// SNGenericParameterRow: one row of the generic parameter view, made of toolkit controls: the
+// parameter's name, its control (a slider for continuous parameters, a pop-up for indexed ones
+// with names, a check box for booleans, a read-only slider for meters), an editable value field
+// with the unit label beside it, and the range ends under the slider.
 //
 // The row never calls the unit itself: it reports edits to its generic view, which frames them
-// with gestures and sets the parameter with the row as sender; the row shows what the unit then
-// reports.
+// with gestures and sets the parameter with the control as sender; the row shows what the unit
+// then reports.
 
 #include "platform/base/UXWeak.h"
 #include "platform/soundnode/SNGenericViewAppearance.h"
@@ -17,11 +16,19 @@
 #include <string>
 
 class SNGenericView;
+class SNGenericSlider;
+class UXButton;
+class UXControl;
+class UXPopUpButton;
+class UXTextField;
 
 class SNGenericParameterRow : public UXView {
     UX_CLASS(SNGenericParameterRow, UXView)
 public:
     static constexpr double rowHeight = 36;
+
+    SNGenericParameterRow();
+    ~SNGenericParameterRow() override;
 
     bool initWithFrame(UXRect frame) override { return UXView::initWithFrame(frame); }
     void configure(SNGenericView* owner, SNGenericViewParameter parameter, const SNGenericViewAppearance& appearance,
@@ -29,43 +36,38 @@ public:
 
     const SNGenericViewParameter& parameter() const { return mParameter; }
     float value() const { return mValue; }
-    // Shows a value the unit reported (ignored while the user drags this row's slider).
+    // Shows a value the unit reported (the slider keeps following the mouse while dragged, and a
+    // value being typed is left alone).
     void setDisplayedValue(float value);
-    bool isTracking() const { return mTracking; }
-    bool isEditing() const { return mEditing; }
-    const std::string& editedText() const { return mEditText; }
     // The value as shown, with its unit label ("1000 Hz").
     std::string valueText() const;
-    std::string minimumText() const;
-    std::string maximumText() const;
+    std::string minimumText() const { return mMinText; }
+    std::string maximumText() const { return mMaxText; }
 
-    // Where the parts are, in the row's coordinates.
-    UXRect nameRect() const;
-    UXRect controlRect() const;
-    UXRect valueRect() const;
-    // The slider's knob centre for the current value.
-    UXPoint knobCenter() const;
+    // The control that edits the value (slider, pop-up or check box) and the value field.
+    UXControl* control() const;
+    SNGenericSlider* slider() const { return mSlider.get(); }
+    UXPopUpButton* popUpButton() const { return mPopUp.get(); }
+    UXButton* checkBox() const { return mCheckBox.get(); }
+    UXTextField* valueField() const { return mValueField.get(); }
 
-    void drawRect(UXRect dirtyRect) override;
-    void mouseDown(UXEvent* event) override;
-    void mouseDragged(UXEvent* event) override;
-    void mouseUp(UXEvent* event) override;
-    void keyDown(UXEvent* event) override;
-    bool acceptsFirstResponder() const override { return mEditing; }
-    bool resignFirstResponder() override;
+    void resizeSubviewsWithOldSize(UXSize oldSize) override;
 
 private:
-    float valueAtX(double x) const;
-    void beginEditing();
-    void endEditing(bool commit);
+    void build();
+    void layout();
+    void showValue();
+    void controlChanged(UXControl* sender, float value, bool framed);
+    UXRef<UXTextField> label(const std::string& text, UXColor* color, double fontSize);
 
     UXWeak<SNGenericView> mOwner;
     SNGenericViewParameter mParameter;
     SNGenericViewAppearance mAppearance;
     float mValue = 0;
     bool mValueKnown = false;
-    bool mTracking = false;
-    bool mEditing = false;
-    std::string mEditText;
     std::string mMinText, mMaxText;
+    UXRef<UXTextField> mName, mMin, mMax, mUnits, mValueField;
+    UXRef<SNGenericSlider> mSlider;
+    UXRef<UXPopUpButton> mPopUp;
+    UXRef<UXButton> mCheckBox;
 };

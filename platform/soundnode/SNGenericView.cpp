@@ -9,7 +9,6 @@
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
-#include "platform/soundnode/SNGenericPopUpMenu.h"
 #include "platform/soundnode/SNGenericViewDrawing.h"
 #include "platform/soundnode/SNGenericViewKeys.h"
 #include "platform/soundnode/SoundNode.h"
@@ -33,7 +32,6 @@ constexpr double kNotificationInterval = 0.05;
 
 SNGenericView::~SNGenericView()
 {
-    closePopUp();
     disposeListener();
 }
 
@@ -115,7 +113,6 @@ void SNGenericView::addRegistrations()
 
 void SNGenericView::rebuildUI()
 {
-    closePopUp();
     removeRegistrations();
     for (const UXRef<SNGenericParameterRow>& row : mRows)
         row->removeFromSuperview();
@@ -286,99 +283,44 @@ void SNGenericView::handleEvent(const SoundNodeEvent& event, float value)
         row->setDisplayedValue(value);
 }
 
-void SNGenericView::notifyGesture(SNGenericParameterRow* row, uint32_t type)
+void SNGenericView::notifyGesture(SNGenericParameterRow* row, uint32_t type, UXObject* sender)
 {
     const SNGenericViewParameter& p = row->parameter();
     SoundNodeEvent event = SNMakeParameterEvent(type, mSN, p.id, p.scope, p.element);
-    SNEventListenerNotify(mListener, row, &event);
+    SNEventListenerNotify(mListener, sender, &event);
 }
 
-void SNGenericView::rowDidBeginGesture(SNGenericParameterRow* row)
+void SNGenericView::rowDidBeginGesture(SNGenericParameterRow* row, UXObject* sender)
 {
-    notifyGesture(row, kSNEvent_BeginParameterChangeGesture);
+    notifyGesture(row, kSNEvent_BeginParameterChangeGesture, sender);
 }
 
-void SNGenericView::rowDidEndGesture(SNGenericParameterRow* row)
+void SNGenericView::rowDidEndGesture(SNGenericParameterRow* row, UXObject* sender)
 {
-    notifyGesture(row, kSNEvent_EndParameterChangeGesture);
+    notifyGesture(row, kSNEvent_EndParameterChangeGesture, sender);
 }
 
-void SNGenericView::rowDidChangeValue(SNGenericParameterRow* row, float value)
+void SNGenericView::rowDidChangeValue(SNGenericParameterRow* row, float value, UXObject* sender)
 {
     const SNGenericViewParameter& p = row->parameter();
     SoundNodeParameter parameter{mSN, p.id, p.scope, p.element};
-    const SNStatus status = SNParameterSet(mListener, row, &parameter, value, 0);
+    const SNStatus status = SNParameterSet(mListener, sender, &parameter, value, 0);
     if (status != kSNNoErr)
         UXAssertionHandler::currentHandler()->handleFailureInMethod(
             "rowDidChangeValue", this, __FILE__, __LINE__, "Error setting parameter %u to %f: %d", unsigned(p.id),
             double(value), int(status));
 }
 
-bool SNGenericView::rowDidCommitText(SNGenericParameterRow* row, const std::string& text)
+bool SNGenericView::rowDidCommitText(SNGenericParameterRow* row, const std::string& text, UXObject* sender)
 {
     std::optional<float> value = row->parameter().valueForText(mSN, text);
     if (!value)
         return false;
-    rowDidBeginGesture(row);
-    rowDidChangeValue(row, *value);
-    rowDidEndGesture(row);
+    rowDidBeginGesture(row, sender);
+    rowDidChangeValue(row, *value, sender);
+    rowDidEndGesture(row, sender);
     row->setDisplayedValue(*value);
     return true;
-}
-
-void SNGenericView::openPopUpForRow(SNGenericParameterRow* row)
-{
-    closePopUp();
-    UXWindow* parent = window();
-    if (!row || !parent || row->parameter().valueNames.empty())
-        return;
-    const UXRect control = row->controlRect();
-    const UXRect button = UXMakeRect(control.origin.x, control.origin.y, std::min(control.size.width, 160.0),
-                                     control.size.height);
-    const UXRect onScreen = parent->convertRectToScreen(row->convertRectToView(button, nullptr));
-    const SNGenericViewParameter& p = row->parameter();
-    const long current = std::lround(double(row->value()) - double(p.minValue));
-    UXWeak<SNGenericView> weakSelf(this);
-    UXWeak<SNGenericParameterRow> weakRow(row);
-    UXRef<SNGenericPopUpMenu> menu = UX::make<SNGenericPopUpMenu>(
-        p.valueNames, current >= 0 ? size_t(current) : SNGenericPopUpMenu::npos(),
-        UXMakePoint(onScreen.origin.x, onScreen.origin.y), std::max(onScreen.size.width, 120.0),
-        [weakSelf, weakRow](size_t index) {
-            UXRef<SNGenericView> self = weakSelf.lock();
-            UXRef<SNGenericParameterRow> chosen = weakRow.lock();
-            if (!self)
-                return;
-            if (chosen) {
-                const float value = chosen->parameter().clamp(float(double(chosen->parameter().minValue) + double(index)));
-                self->rowDidBeginGesture(chosen.get());
-                self->rowDidChangeValue(chosen.get(), value);
-                self->rowDidEndGesture(chosen.get());
-                chosen->setDisplayedValue(value);
-            }
-            self->closePopUp();
-        });
-    if (!menu)
-        return;
-    mPopUp = menu;
-    parent->addChildWindow(menu.get());
-    menu->orderFront();
-}
-
-void SNGenericView::closePopUp()
-{
-    UXRef<SNGenericPopUpMenu> menu = std::move(mPopUp);
-    mPopUp = nullptr;
-    if (!menu)
-        return;
-    if (UXWindow* parent = menu->parentWindow())
-        parent->removeChildWindow(menu.get());
-    menu->close();
-}
-
-void SNGenericView::viewDidMoveToWindow()
-{
-    if (!window())
-        closePopUp();
 }
 
 // ---- drawing and the group titles
@@ -431,7 +373,6 @@ void SNGenericView::drawRect(UXRect)
 
 void SNGenericView::mouseDown(UXEvent* event)
 {
-    closePopUp();
     const UXPoint point = convertPointFromView(event->locationInWindow(), nullptr);
     for (const GroupFrame& f : mGroupFrames)
         if (!UXIsEmptyRect(f.title) && UXPointInRect(point, f.title)) {

@@ -6,7 +6,7 @@
 // and the colours (SNGenericViewAppearance).
 //
 // It talks to the unit only through the unit interface and the event-listener service: an edit
-// is a begin gesture, SNParameterSet calls with the row as sender, and an end gesture; the rows
+// is a begin gesture, SNParameterSet calls with the control as sender, and an end gesture; the rows
 // follow the value changes the unit reports (automation, other editors); a change of the
 // parameter list (3) or of the stream format (8) rebuilds the view. It decides its own height;
 // rebuilding or collapsing changes the height of its frame (posting the frame change when it
@@ -28,7 +28,6 @@
 #include <vector>
 
 class SNGenericParameterRow;
-class SNGenericPopUpMenu;
 class SNUnit;
 
 class SNGenericView : public UXView {
@@ -68,20 +67,16 @@ public:
     // The clickable title strip of a boxed group with a title, in the view's coordinates (empty
     // when the group has none or is not shown).
     UXRect titleRectOfGroup(const std::string& key) const;
-    SNGenericPopUpMenu* openPopUp() const { return mPopUp.get(); }
 
-    // --- what its rows report
-    void rowDidBeginGesture(SNGenericParameterRow* row);
-    void rowDidChangeValue(SNGenericParameterRow* row, float value);
-    void rowDidEndGesture(SNGenericParameterRow* row);
+    // --- what its rows report; the sender is the control the user moved
+    void rowDidBeginGesture(SNGenericParameterRow* row, UXObject* sender);
+    void rowDidChangeValue(SNGenericParameterRow* row, float value, UXObject* sender);
+    void rowDidEndGesture(SNGenericParameterRow* row, UXObject* sender);
     // A typed value: set with a gesture when the text converts; false otherwise.
-    bool rowDidCommitText(SNGenericParameterRow* row, const std::string& text);
-    void openPopUpForRow(SNGenericParameterRow* row);
-    void closePopUp();
+    bool rowDidCommitText(SNGenericParameterRow* row, const std::string& text, UXObject* sender);
 
     void drawRect(UXRect dirtyRect) override;
     void mouseDown(UXEvent* event) override;
-    void viewDidMoveToWindow() override;
 
 private:
     struct GroupFrame {
@@ -98,7 +93,7 @@ private:
     void addRegistrations();
     void removeRegistrations();
     void layoutRows();
-    void notifyGesture(SNGenericParameterRow* row, uint32_t type);
+    void notifyGesture(SNGenericParameterRow* row, uint32_t type, UXObject* sender);
 
     SNUnit* mSN = nullptr; // a handle: calls through it answer an error once the unit is gone
     uint32_t mDisplayFlags = 0;
@@ -112,5 +107,4 @@ private:
     std::vector<UXRef<SNGenericParameterRow>> mRows;
     std::vector<SoundNodeEvent> mRegistered;
     std::set<std::string> mCollapsed;
-    UXRef<SNGenericPopUpMenu> mPopUp;
 };

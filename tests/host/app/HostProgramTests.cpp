@@ -68,7 +68,7 @@ TEST_F(HostProgram, OpensTheGenericViewRunsAScriptAndTracesTheCalls)
     for (size_t i = 1; i + 1 < edits.size(); ++i) {
         EXPECT_EQ(edits[i]["call"], "SNParameterSet");
         EXPECT_EQ(edits[i]["parameter"], 0);
-        EXPECT_EQ(edits[i]["sender"], "SNGenericParameterRow");
+        EXPECT_EQ(edits[i]["sender"], "SNGenericSlider");
     }
     EXPECT_EQ(edits[edits.size() - 2]["value"], 1.0);
     EXPECT_EQ(edits.front()["t"], 0.0) << "a script runs on the manual clock from 0";

@@ -9,10 +9,15 @@
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/soundnode/SNCallTrace.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
-#include "platform/soundnode/SNGenericPopUpMenu.h"
+#include "platform/soundnode/SNGenericSlider.h"
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/soundnode/SNGenericViewKeys.h"
 #include "platform/soundnode/SoundNode.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXPopUpButton.h"
+#include "platform/ui/UXTextField.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +68,12 @@ protected:
         window->contentView()->addSubview(view.get());
         driver.advance(0);
     }
-    UXPoint inWindow(SNGenericParameterRow* row, UXPoint point) { return row->convertPointToView(point, nullptr); }
+    // The centre of a view, or a point at a fraction of its width, in window coordinates.
+    UXPoint inWindow(UXView* view, double fraction = 0.5)
+    {
+        const UXRect b = view->bounds();
+        return view->convertPointToView(UXMakePoint(b.origin.x + b.size.width * fraction, UXMidY(b)), nullptr);
+    }
 
     UITestDriver driver;
     UXRef<SNGenericUnit> unit;
@@ -166,10 +176,8 @@ TEST_F(SNGenericViewTest, DraggingASliderFramesItsSetsWithGestures)
     show();
     SNGenericParameterRow* row = view->rowForParameter(0);
     ASSERT_NE(row, nullptr);
-    const UXRect control = row->controlRect();
-    const UXPoint from = inWindow(row, row->knobCenter());
-    const UXPoint to = inWindow(row, UXMakePoint(UXMaxX(control) - 6, UXMidY(control)));
-    driver.drag(window.get(), from, to, 4);
+    ASSERT_NE(row->slider(), nullptr);
+    driver.drag(window.get(), inWindow(row->slider(), 0.5), inWindow(row->slider(), 1.2), 4);
     driver.advance(0.2);
 
     ASSERT_GE(calls.size(), 3u);
@@ -180,30 +188,29 @@ TEST_F(SNGenericViewTest, DraggingASliderFramesItsSetsWithGestures)
     for (size_t i = 1; i + 1 < calls.size(); ++i) {
         EXPECT_EQ(calls[i].call, "SNParameterSet");
         EXPECT_EQ(calls[i].id, 0u);
-        EXPECT_EQ(calls[i].sender, "SNGenericParameterRow");
+        EXPECT_EQ(calls[i].sender, "SNGenericSlider");
     }
     EXPECT_FLOAT_EQ(calls[calls.size() - 2].value, 1.0f);
     EXPECT_FLOAT_EQ(unit->parameterValue(0).value(), 1.0f);
     EXPECT_EQ(row->valueText(), "1.00");
     // Its own change, heard back from the unit, leaves the slider where the drag left it.
     EXPECT_FLOAT_EQ(row->value(), 1.0f);
+    EXPECT_FLOAT_EQ(row->slider()->floatValue(), 1.0f);
+    EXPECT_EQ(row->valueField()->stringValue()->UTF8String(), "1.00");
 }
 
 TEST_F(SNGenericViewTest, AutomationMovesTheSlider)
 {
     show();
     SNGenericParameterRow* row = view->rowForParameter(kSNParameterUnit_Decibels);
-    const UXPoint before = row->knobCenter();
     ASSERT_EQ(unit->automateParameter(kSNParameterUnit_Decibels, 0, 0, -96), kSNNoErr);
     // Nothing moves inside the call; the listener delivers on the run loop.
     EXPECT_FLOAT_EQ(row->value(), 0);
     driver.advance(0.1);
     EXPECT_FLOAT_EQ(row->value(), -96);
     EXPECT_EQ(row->valueText(), "-96.00 dB");
-    EXPECT_LT(row->knobCenter().x, before.x - 50);
-    // The knob is drawn where the value puts it: the track left of it is no longer filled blue.
-    const UITestDriver::RGBA track = driver.pixelAt(window.get(), inWindow(row, UXMakePoint(before.x - 20, before.y)));
-    EXPECT_LT(track.b, 0.7) << "the filled part of the track should have shrunk";
+    EXPECT_FLOAT_EQ(row->slider()->floatValue(), -96);
+    EXPECT_EQ(row->valueField()->stringValue()->UTF8String(), "-96.00");
     EXPECT_TRUE(calls.empty()) << "following the unit sets nothing";
 }
 
@@ -211,45 +218,54 @@ TEST_F(SNGenericViewTest, CheckBoxPopUpAndTypedValues)
 {
     show();
     SNGenericParameterRow* check = view->rowForParameter(SNGenericUnit::kBooleanParameter);
-    driver.click(window.get(), inWindow(check, UXMakePoint(check->controlRect().origin.x + 7, UXMidY(check->controlRect()))));
+    ASSERT_NE(check->checkBox(), nullptr);
+    driver.click(window.get(), inWindow(check->checkBox()));
     EXPECT_FLOAT_EQ(unit->parameterValue(SNGenericUnit::kBooleanParameter).value(), 1);
     ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].type, kSNEvent_BeginParameterChangeGesture);
     EXPECT_EQ(calls[1].call, "SNParameterSet");
+    EXPECT_EQ(calls[1].sender, "UXButton");
+    EXPECT_EQ(calls[2].type, kSNEvent_EndParameterChangeGesture);
 
+    // The pop-up's menu, answered as a scripted run answers it.
     calls.clear();
     SNGenericParameterRow* popUp = view->rowForParameter(SNGenericUnit::kIndexedParameter);
-    driver.click(window.get(), inWindow(popUp, UXMakePoint(popUp->controlRect().origin.x + 20, UXMidY(popUp->controlRect()))));
-    SNGenericPopUpMenu* menu = view->openPopUp();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->itemTitles(), (std::vector<std::string>{"Low", "Mid", "High"}));
-    EXPECT_EQ(menu->parentWindow(), window.get());
-    // Clicking the item in the menu window chooses it.
-    const UXRect menuFrame = menu->frame();
-    const UXPoint third = window->convertPointFromScreen(
-        UXMakePoint(menuFrame.origin.x + 30, UXMaxY(menuFrame) - 2 - 2.5 * SNGenericPopUpMenu::itemHeight));
-    driver.click(window.get(), third);
-    EXPECT_EQ(view->openPopUp(), nullptr);
+    ASSERT_NE(popUp->popUpButton(), nullptr);
+    EXPECT_EQ(popUp->popUpButton()->itemTitles(), (std::vector<std::string>{"Low", "Mid", "High"}));
+    UXMenu::setScriptedChooser([](UXMenu* menu) { return menu->itemAtIndex(2); });
+    driver.click(window.get(), inWindow(popUp->popUpButton()));
+    UXMenu::setScriptedChooser({});
     EXPECT_FLOAT_EQ(unit->parameterValue(SNGenericUnit::kIndexedParameter).value(), 2);
-    EXPECT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].sender, "UXPopUpButton");
+    EXPECT_EQ(popUp->popUpButton()->titleOfSelectedItem()->UTF8String(), "High");
 
+    // A typed value, ended with Return.
     calls.clear();
     SNGenericParameterRow* frequency = view->rowForParameter(kSNParameterUnit_Hertz);
-    driver.click(window.get(), inWindow(frequency, UXMakePoint(UXMidX(frequency->valueRect()), UXMidY(frequency->valueRect()))));
-    ASSERT_TRUE(frequency->isEditing());
+    driver.click(window.get(), inWindow(frequency->valueField()));
+    ASSERT_TRUE(frequency->valueField()->currentEditor());
+    driver.pressKey(UXKeyCodeA, UXEventModifierFlagCommand, "a");
     driver.typeText("1234 Hz");
     driver.pressKey(UXKeyCodeReturn);
-    EXPECT_FALSE(frequency->isEditing());
     EXPECT_FLOAT_EQ(unit->parameterValue(kSNParameterUnit_Hertz).value(), 1234);
     EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(frequency->valueField()->stringValue()->UTF8String(), "1234");
 
     // Text that is no value sets nothing; an out-of-range one is clamped.
     calls.clear();
-    EXPECT_FALSE(view->rowDidCommitText(frequency, "fast"));
+    EXPECT_FALSE(view->rowDidCommitText(frequency, "fast", frequency->valueField()));
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(view->rowDidCommitText(frequency, "99999"));
+    EXPECT_TRUE(view->rowDidCommitText(frequency, "99999", frequency->valueField()));
     EXPECT_FLOAT_EQ(unit->parameterValue(kSNParameterUnit_Hertz).value(), 20000);
-    EXPECT_TRUE(view->rowDidCommitText(view->rowForParameter(SNGenericUnit::kTextParameter), "grade 7.5"));
+    SNGenericParameterRow* text = view->rowForParameter(SNGenericUnit::kTextParameter);
+    EXPECT_TRUE(view->rowDidCommitText(text, "grade 7.5", text->valueField()));
     EXPECT_FLOAT_EQ(unit->parameterValue(SNGenericUnit::kTextParameter).value(), 7.5);
+
+    // A meter cannot be moved.
+    SNGenericParameterRow* meter = view->rowForParameter(SNGenericUnit::kMeterParameter);
+    EXPECT_FALSE(meter->slider()->isEnabled());
+    EXPECT_FALSE(meter->valueField()->isEditable());
 }
 
 TEST_F(SNGenericViewTest, CollapsedGroupsAreSavedAndRestored)
@@ -325,7 +341,7 @@ TEST_F(SNGenericViewTest, UnitFaultsAreShownNotFatal)
     SNSimulatedFailure refuse;
     refuse.status = kSNErr_InvalidParameter;
     unit->injectFailure(SNSimulatedCall::SetParameter, kSNWildcard, refuse);
-    view->rowDidChangeValue(view->rowForParameter(0), 0.3f);
+    view->rowDidChangeValue(view->rowForParameter(0), 0.3f, nullptr);
     ASSERT_EQ(handler.failures().size(), 1u);
     EXPECT_EQ(handler.failures()[0].objectClass, "SNGenericView");
 
