@@ -302,6 +302,8 @@ bool KMKnobView::initWithCoder(UXCoder* coder)
     // Repair the range: an empty or reversed one becomes min … min + 1; a value outside it, min.
     if (!(mMinValue < mMaxValue)) {
         mMaxValue = mMinValue + 1;
+        if (!(mMinValue < mMaxValue)) // too large for a step of 1 to show in a float
+            mMaxValue = std::nextafter(mMinValue, INFINITY);
         maxValueCell->setObjectValue(UXNumber::numberWithFloat(mMaxValue));
     }
     if (value < mMinValue || value > mMaxValue) {
