@@ -89,6 +89,38 @@ TEST_F(HostProgram, OpensTheGenericViewRunsAScriptAndTracesTheCalls)
     EXPECT_GT(fs::file_size(path("final.png")), 100u);
 }
 
+TEST_F(HostProgram, AChoiceAnswersTheNextMenu)
+{
+    const json frame = rowFrame(1); // the indexed parameter's pop-up
+    const std::string click = "{\"op\":\"click\",\"x\":" + std::to_string(frame[0].get<double>() + 170) +
+                              ",\"y\":" + std::to_string(frame[1].get<double>() + 22) + "}\n";
+    writeFile(path("choose.jsonl"), "{\"op\":\"choose\",\"item\":\"High\"}\n" + click +
+                                        "{\"op\":\"dumpViews\",\"file\":\"" + path("views.json") + "\"}\n");
+    HostRun run = runHost({"open", "--unit", "generic", "--script", path("choose.jsonl"), "--trace", path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    json views = json::parse(readFile(path("views.json")));
+    json popUp;
+    for (const json& row : views["editor"]["subviews"])
+        if (row.value("parameter", -1) == 1)
+            for (const json& control : row["subviews"])
+                if (control["class"] == "UXPopUpButton")
+                    popUp = control;
+    ASSERT_FALSE(popUp.is_null());
+    EXPECT_EQ(popUp["selectedItem"], "High");
+    EXPECT_EQ(popUp["items"], json::array({"Low", "Mid", "High"}));
+    const std::string trace = readFile(path("trace.jsonl"));
+    EXPECT_NE(trace.find("\"call\":\"SNParameterSet\",\"parameter\":1,\"scope\":0,\"element\":0,\"value\":2.0,\"sender\":\"UXPopUpButton\""),
+              std::string::npos);
+
+    writeFile(path("wrong.jsonl"), "{\"op\":\"choose\",\"item\":\"Loudest\"}\n" + click);
+    run = runHost({"open", "--unit", "generic", "--script", path("wrong.jsonl")});
+    EXPECT_NE(run.status, 0);
+    ASSERT_EQ(run.messages().size(), 1u) << run.err;
+    EXPECT_NE(run.messages()[0].find("line 1 (choose): the menu has no item \"Loudest\" (it has: Low, Mid, High)"),
+              std::string::npos)
+        << run.messages()[0];
+}
+
 TEST_F(HostProgram, SavesAndRestoresTheViewsState)
 {
     writeFile(path("collapse.jsonl"), "{\"op\":\"saveState\",\"file\":\"" + path("mid.json") + "\"}\n");
