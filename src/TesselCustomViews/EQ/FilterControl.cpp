@@ -532,7 +532,8 @@ void FilterControl::moveControl(UXPoint target, int32_t part)
             break;
         }
         default:
-            width = 0;
+            // Without a width type there is no width to measure: the minimum is reported.
+            width = minOf(mParam3);
             break;
         }
         // On the knob a Q grows without bound: the clamp gives the maximum.
@@ -562,8 +563,10 @@ void FilterControl::moveControl(UXPoint target, int32_t part)
 
     // x step: the frequency at the pointer, held inside the limits.
     bool xChanged = false;
+    // A value that the axis cannot place (not a number, or no frequency on a log axis) changes
+    // nothing.
     float f = graph->valueForXLocation(x);
-    if (std::isfinite(f)) {
+    if (std::isfinite(f) && std::isfinite(graph->locationForXValue(f))) {
         float low = minOf(mParam1), high = maxOf(mParam1);
         if (f > high) {
             f = high;
@@ -582,7 +585,7 @@ void FilterControl::moveControl(UXPoint target, int32_t part)
     if (moveY) {
         double y = target.y;
         float g = graph->valueForYLocation(y);
-        if (std::isfinite(g)) {
+        if (std::isfinite(g) && std::isfinite(graph->locationForYValue(g))) {
             float low = minOf(mParam2), high = maxOf(mParam2);
             if (g > high) {
                 g = high;

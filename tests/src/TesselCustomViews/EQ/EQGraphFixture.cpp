@@ -34,11 +34,12 @@ const SNSimulatedParameter* row(const PeakUnit* unit, uint32_t id, std::vector<S
 bool PeakUnit::init()
 {
     return SNSimulatedUnit::init(
-        "peak", {parameter(kFreq, "Frequency", 20, 20000, 1000), parameter(kGain, "Gain", -20, 20, 0),
+        "peak", {parameter(kFreq, "Frequency", 40, 20000, 1000), parameter(kGain, "Gain", -20, 20, 0),
                  parameter(kQ, "Q", 0.1f, 10, 1), parameter(kCents, "Width", 10, 4800, 1200),
                  parameter(kOctaves, "Bandwidth", 0.05f, 4, 1),
                  parameter(kType, "Type", 0, 2, 0, {"Low shelf", "Low pass", "High pass"}),
-                 parameter(kFreq2, "Frequency 2", 20, 20000, 5000), parameter(kGain2, "Gain 2", -20, 20, 0)});
+                 parameter(kFreq2, "Frequency 2", 20, 20000, 5000), parameter(kGain2, "Gain 2", -20, 20, 0),
+                 parameter(kFreq3, "Frequency 3", 20, 20000, 1500)});
 }
 
 SNStatus PeakUnit::frequencyResponse(SoundNodeFrequencyResponseBin* bins, uint32_t count)
@@ -77,7 +78,7 @@ UXRef<UXString> TestEditor::parameterLabel(uint32_t parameter)
 
 UXRef<UXString> TestEditor::parameterUnitLabel(uint32_t parameter)
 {
-    return UXStr(parameter == kFreq || parameter == kFreq2 ? "Hz" : parameter == kGain ? "dB" : "");
+    return UXStr(parameter == kFreq || parameter == kFreq2 || parameter == kFreq3 ? "Hz" : parameter == kGain ? "dB" : "");
 }
 
 float TestEditor::parameterValue(uint32_t parameter)

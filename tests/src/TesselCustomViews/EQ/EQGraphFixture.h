@@ -6,6 +6,7 @@
 // Geometry: the graph fills a 452 × 218 window, so graph and window coordinates are the same;
 // the graph frame is (35, 15, 400, 200). x: 20 Hz … 20480 Hz on a base-2 axis of ten 40 px
 // octaves (octaveWidthPixels 20); y: −20 … 20 dB linear, 5 px per dB, 0 dB at y = 115.
+// kFreq runs from 40 Hz (x 75) to 20000 Hz, 1000 Hz at x 260.75.
 
 #include "host/units/SNSimulatedUnit.h"
 #include "platform/base/UXDictionary.h"
@@ -29,7 +30,7 @@
 
 namespace eqtest {
 
-enum : uint32_t { kFreq = 0, kGain = 1, kQ = 2, kCents = 3, kOctaves = 4, kType = 5, kFreq2 = 6, kGain2 = 7 };
+enum : uint32_t { kFreq = 0, kGain = 1, kQ = 2, kCents = 3, kOctaves = 4, kType = 5, kFreq2 = 6, kGain2 = 7, kFreq3 = 8 };
 
 // A unit whose response is flat at `flat` dB with a box of `peak` dB from 1000 to 2000 Hz.
 class PeakUnit : public SNSimulatedUnit {
