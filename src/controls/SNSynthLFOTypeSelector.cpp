@@ -2,6 +2,7 @@
 
 #include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
+#include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXFont.h"
 #include "platform/resources/UXBundle.h"
@@ -42,6 +43,15 @@ UXRef<UXCell> makeTextCell(UXColor* color)
     cell->setTruncatesLastVisibleLine(true);
     cell->setTextColor(color);
     return cell;
+}
+
+// Draws a text cell's text in its title area, truncating the last line that fits: a name too
+// long for one line ends with an ellipsis instead of losing its second line.
+void drawCellText(UXCell* cell, UXRect frame)
+{
+    UXRef<UXAttributedString> text = cell->attributedStringValue();
+    if (text)
+        text->drawWithRect(cell->titleRectForBounds(frame), UXStringDrawingTruncatesLastVisibleLine);
 }
 
 // The whole-number part of a value as a waveform value; -1 (no waveform) for values that have
@@ -182,11 +192,11 @@ void SNSynthLFOTypeSelector::drawRect(UXRect)
         mHighlightedItemImage->drawInRect(mark, UXZeroRect, UXCompositingOperationSourceOver, opacity);
     if (mLabelCell) {
         const double height = mLabelCell->cellSize().height;
-        mLabelCell->drawWithFrame(UXMakeRect(10, size.height - height - 5, size.width - 10, height), this);
+        drawCellText(mLabelCell.get(), UXMakeRect(10, size.height - height - 5, size.width - 10, height));
     }
     if (mValueCell) {
         const double height = mValueCell->cellSize().height;
-        mValueCell->drawWithFrame(UXMakeRect(10, 0, size.width - 10, height), this);
+        drawCellText(mValueCell.get(), UXMakeRect(10, 0, size.width - 10, height));
     }
 }
 

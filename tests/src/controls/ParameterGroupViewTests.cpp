@@ -3,6 +3,7 @@
 #include "platform/base/UXNumber.h"
 #include "platform/resources/UXKeyedArchiver.h"
 #include "platform/resources/UXKeyedUnarchiver.h"
+#include "platform/resources/UXLayoutLoader.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXTextField.h"
 #include "src/controls/KMKnobStyleKeys.h"
@@ -10,6 +11,7 @@
 #include "src/controls/KMParameterGroupView.h"
 #include "src/controls/KMSynthBypassButton.h"
 #include "src/controls/SNSynthLFOTypeSelector.h"
+#include "src/controls/TesselControlClasses.h"
 #include "src/controls/TesselParameterGroupClasses.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/UITestDriver.h"
@@ -384,6 +386,45 @@ TEST(KMParameterGroupViewArchive, MissingAndBadKeysKeepTheDefaults)
     EXPECT_TRUE(group->isBypassed());
 }
 
+TEST(KMParameterGroupViewArchive, LoadsFromALayoutWithAKnobAndAStoredToggle)
+{
+    TesselRegisterParameterGroupClasses();
+    TesselRegisterControlClasses();
+    const char* json = R"({
+      "objects": [
+        { "id": "group", "$class": "KMParameterGroupView", "frame": "{{10, 20}, {200, 90}}",
+          "title": "Pitch", "drawTitle": true, "titlePosition": 1, "canCollapse": true,
+          "titleColor": { "$data": "eyIkY2xhc3MiOiJVWENvbG9yIiwiJHZhbHVlcyI6WzEsMCwwLDFdfQ==" },
+          "subviews": [
+            { "id": "knob", "$class": "KMKnobView", "frame": "{{20, 5}, {80, 80}}", "minValue": 0, "maxValue": 1 },
+            { "id": "toggle", "$class": "KMSynthBypassButton", "frame": "{{182, 72}, {14, 14}}",
+              "cell": { "$class": "UXButtonCell", "buttonType": 1, "state": 1, "cellTag": 4 } }
+          ] }
+      ]
+    })";
+    UXRef<UXArray> objects = UXLayoutLoader::loadLayoutFromJSON(json, nullptr, "GroupPanel");
+    ASSERT_NE(objects, nullptr);
+    auto* group = dynamic_cast<KMParameterGroupView*>(objects->objectAtIndex(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getTitle()->UTF8String(), "Pitch");
+    EXPECT_EQ(group->titlePosition(), 1);
+    EXPECT_TRUE(group->canCollapse());
+    ASSERT_NE(group->titleColor(), nullptr);
+    EXPECT_TRUE(group->titleColor()->isEqual(UXColor::redColor()));
+    EXPECT_EQ(rectText(group->frame()), rectText(UXMakeRect(10, 20, 200, 90)));
+    ASSERT_EQ(group->subviews().size(), 2u);
+    auto* toggle = dynamic_cast<KMSynthBypassButton*>(group->subviews()[1].get());
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(toggle->bypassCell(), nullptr);
+    EXPECT_EQ(toggle->bypassCell()->tag(), 4);
+    EXPECT_EQ(toggle->state(), UXOnState);
+    ASSERT_NE(toggle->toolTip(), nullptr);
+    EXPECT_EQ(toggle->toolTip()->UTF8String(), "Bypass");
+    // Only the factories fill the row and only setHasBypassButton makes the group's own toggle.
+    EXPECT_EQ(group->controlCount(), 0u);
+    EXPECT_EQ(group->bypassButton(), nullptr);
+}
+
 // --- drawing -------------------------------------------------------------------------------------
 
 class GroupDrawingTest : public ::testing::Test {
@@ -477,6 +518,49 @@ TEST_F(GroupDrawingTest, SideTitlesAreDrawnRotatedTopTitlesFlat)
         EXPECT_NEAR(UXMidY(text), UXMidY(band), 8);
         driver.writePNG(window.get(), "parameter_group_side_title_" + std::to_string(position));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GroupDrawingTest, TitleColourRedrawsTheBandAndTheTitleTheWholeView)
+{
+    driver.advance(0);
+    driver.startRecordingInvalidations();
+    group->setTitleColor(UXColor::blueColor());
+    std::vector<UXRect> marked = driver.invalidationsOf(group.get());
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(rectText(marked[0]), rectText(UXMakeRect(0, 84, 200, 16)));
+    driver.advance(0);
+    EXPECT_TRUE(UIColorNear(at(30, 92), 0, 0, 1));
+
+    driver.clearInvalidations();
+    group->setTitle("Delay");
+    marked = driver.invalidationsOf(group.get());
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(rectText(marked.back()), rectText(group->bounds()));
+}
+
+TEST(KMParameterGroupViewDrawing, ASelectorAndAKnobInsideAGroupDrawOverThePanel)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(100, 100, 320, 120));
+    UXRef<KMParameterGroupView> group = makeGroup(UXMakeRect(10, 10, 300, 100));
+    group->setTitle("LFO 1");
+    group->setTitleColor(UXColor::colorWithDeviceRed(0.6, 0.7, 0.9, 1.0).get());
+    window->contentView()->addSubview(group.get());
+    group->addNewKnob();
+    SNSynthLFOTypeSelector* selector = group->addNewTypeSelector();
+    group->setHasBypassButton(true);
+    selector->setControlValue(76);
+    driver.advance(0);
+    const UXRect square = selector->rectForValue(76);
+    const auto rim = driver.pixelAt(window.get(), selector->convertPointToView(
+                                                      {square.origin.x + 1.5, square.origin.y + 15}, nullptr));
+    EXPECT_TRUE(UIColorNear(rim, 1.0, 0.7, 0.25, 1, 0.05)) << rim.r << " " << rim.g << " " << rim.b;
+    EXPECT_EQ(group->subviews().back().get(), group->bypassButton());
+    driver.writePNG(window.get(), "parameter_group_with_controls");
 }
 
 } // namespace
