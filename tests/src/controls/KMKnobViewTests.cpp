@@ -101,6 +101,29 @@ TEST(KMKnobView, DeadGapIsTestedModulo360ForEveryStartAngle)
     }
 }
 
+TEST(KMKnobView, TravelStartsAtTheInitialTickPositionInTheKnobsDirection)
+{
+    struct Case {
+        bool clockwise;
+        double initialTick, gap;
+        float value; // of −10…10
+        double expected; // modulo 360
+    } cases[] = {
+        {true, 120, 60, -10, 240},  {true, 120, 60, 10, 300},   {true, 120, 60, 0, 90},
+        {false, 120, 60, -10, 120}, {false, 120, 60, 10, 60},   {false, 120, 60, 0, 270},
+        {true, 30, 60, -10, 330},   {true, 30, 60, 10, 30},     {false, 330, 90, 10, 240},
+        {true, 400, 0, -10, 320},   {true, 120, 0, 0, 60},
+    };
+    for (const Case& c : cases) {
+        UXRef<KMKnobView> knob = makeKnob();
+        knob->setKnobDirectionClockwise(c.clockwise);
+        knob->setInitialTickPosition(c.initialTick);
+        knob->setActiveRangeGap(c.gap);
+        const double angle = std::fmod(std::fmod(knob->valueToAngle(c.value), 360.0) + 360.0, 360.0);
+        EXPECT_NEAR(angle, c.expected, 1e-4) << c.clockwise << " " << c.initialTick << " " << c.gap << " " << c.value;
+    }
+}
+
 TEST(KMKnobView, AngleToValueInvertsTheMapping)
 {
     UXRef<KMKnobView> knob = makeKnob();

@@ -62,6 +62,47 @@ TEST(KMSimpleKnobView, ValueToAngleTable)
     }
 }
 
+TEST(KMSimpleKnobView, DragMappingTable)
+{
+    struct Case {
+        float min, max, start;
+        bool logarithmic;
+        double dx;
+        float expected;
+    } cases[] = {
+        {0, 1, 0.2f, false, 100, 0.7f},     {0, 1, 0.2f, false, -100, 0},       {0, 1, 0.9f, false, 40, 1},
+        {-10, 10, 0, false, 10, 1},         {-10, 10, 0, false, -200, -10},     {5, 5, 5, false, 50, 5},
+        // logarithmic, base 2: from travel 0 a 100-point drag lands on travel 0.5
+        {0, 1, 0, true, 100, float((32.0 - 1) / (1024.0 - 1))},
+        {0, 1, 0, true, 200, 1},
+        {20, 20000, 20, true, 400, 20000},
+        // direction and gap do not change the drag (tested with them set below)
+    };
+    for (bool clockwise : {true, false}) {
+        for (const Case& c : cases) {
+            UXRef<KMSimpleKnobView> knob = makeKnob();
+            knob->setMinValue(c.min);
+            knob->setMaxValue(c.max);
+            knob->setLogarithmic(c.logarithmic);
+            knob->setKnobDirectionClockwise(clockwise);
+            knob->setActiveRangeGap(clockwise ? 45 : 0);
+            knob->setControlValue(c.start);
+            knob->setHighlighted(true);
+            (void)UXCursor::lastMouseDelta();
+            UXCursor::addMouseDelta(c.dx, 7); // the vertical delta is not used
+            knob->mouseDragged(nullptr);
+            EXPECT_NEAR(knob->controlValue(), c.expected, 1e-4 * std::max(1.0f, std::fabs(c.expected)))
+                << c.min << ".." << c.max << " from " << c.start << " by " << c.dx << " log " << c.logarithmic;
+        }
+    }
+    // Without the highlight of a press, drags do nothing.
+    UXRef<KMSimpleKnobView> idle = makeKnob();
+    UXCursor::addMouseDelta(100, 0);
+    idle->mouseDragged(nullptr);
+    EXPECT_EQ(idle->controlValue(), 0.0f);
+    UXCursor::resetState();
+}
+
 TEST(KMSimpleKnobView, AngleForPointAroundTheKnobCentre)
 {
     UXRef<KMSimpleKnobView> knob = makeKnob(UXMakeRect(0, 0, 40, 40)); // centre (20, 20)
