@@ -8,6 +8,7 @@
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/runloop/UXRunLoop.h"
+#include "platform/runloop/UXTimer.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
 #include "platform/soundnode/SNGenericViewDrawing.h"
 #include "platform/soundnode/SNGenericViewKeys.h"
@@ -32,6 +33,8 @@ constexpr double kNotificationInterval = 0.05;
 
 SNGenericView::~SNGenericView()
 {
+    if (mMeterTimer)
+        mMeterTimer->invalidate();
     disposeListener();
 }
 
@@ -139,6 +142,46 @@ void SNGenericView::rebuildUI()
     }
     addRegistrations();
     layoutRows();
+    updateMeterTimer();
+}
+
+void SNGenericView::viewDidMoveToWindow()
+{
+    updateMeterTimer();
+}
+
+void SNGenericView::updateMeterTimer()
+{
+    bool hasMeters = false;
+    for (const UXRef<SNGenericParameterRow>& row : mRows)
+        hasMeters = hasMeters || row->parameter().kind == SNGenericViewParameter::Kind::Meter;
+    const bool wanted = hasMeters && window() != nullptr;
+    if (wanted == bool(mMeterTimer))
+        return;
+    if (!wanted) {
+        mMeterTimer->invalidate();
+        mMeterTimer = nullptr;
+        return;
+    }
+    // The timer must not keep the view alive: it reaches it through a weak link.
+    UXWeak<SNGenericView> weak(this);
+    mMeterTimer = UXTimer::timer(meterInterval, true, nullptr, [weak](UXTimer*) {
+        if (UXRef<SNGenericView> self = weak.lock())
+            self->readMeters();
+    });
+    UXRunLoop::currentRunLoop()->addTimer(mMeterTimer.get(), UXRunLoopCommonModes());
+}
+
+void SNGenericView::readMeters()
+{
+    for (const UXRef<SNGenericParameterRow>& row : mRows) {
+        const SNGenericViewParameter& p = row->parameter();
+        if (p.kind != SNGenericViewParameter::Kind::Meter)
+            continue;
+        float value = 0;
+        if (SoundNodeGetParameter(mSN, p.id, p.scope, p.element, &value) == kSNNoErr && std::isfinite(value))
+            row->setDisplayedValue(value);
+    }
 }
 
 void SNGenericView::layoutRows()

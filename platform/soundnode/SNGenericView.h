@@ -12,6 +12,9 @@
 // rebuilding or collapsing changes the height of its frame (posting the frame change when it
 // posts them), keeping its width.
 //
+// Meters (read-only metering parameters) are read again every meterInterval seconds while the
+// view is in a window, in the common modes.
+//
 // Its saved state (customViewPersistentData) is {"Collapsed Groups": [group keys]}.
 
 #include "platform/base/UXDictionary.h"
@@ -29,12 +32,14 @@
 
 class SNGenericParameterRow;
 class SNUnit;
+class UXTimer;
 
 class SNGenericView : public UXView {
     UX_CLASS(SNGenericView, UXView)
 public:
     static constexpr double defaultWidth = 460;
     static constexpr const char* collapsedGroupsKey = "Collapsed Groups";
+    static constexpr double meterInterval = 0.1;
 
     ~SNGenericView() override;
 
@@ -77,6 +82,7 @@ public:
 
     void drawRect(UXRect dirtyRect) override;
     void mouseDown(UXEvent* event) override;
+    void viewDidMoveToWindow() override;
 
 private:
     struct GroupFrame {
@@ -93,6 +99,8 @@ private:
     void addRegistrations();
     void removeRegistrations();
     void layoutRows();
+    void updateMeterTimer();
+    void readMeters();
     void notifyGesture(SNGenericParameterRow* row, uint32_t type, UXObject* sender);
 
     SNUnit* mSN = nullptr; // a handle: calls through it answer an error once the unit is gone
@@ -107,4 +115,5 @@ private:
     std::vector<UXRef<SNGenericParameterRow>> mRows;
     std::vector<SoundNodeEvent> mRegistered;
     std::set<std::string> mCollapsed;
+    UXRef<UXTimer> mMeterTimer;
 };

@@ -268,6 +268,27 @@ TEST_F(SNGenericViewTest, CheckBoxPopUpAndTypedValues)
     EXPECT_FALSE(meter->valueField()->isEditable());
 }
 
+TEST_F(SNGenericViewTest, MetersFollowTheRenderingUnitWhileShown)
+{
+    show();
+    SNGenericParameterRow* meter = view->rowForParameter(SNGenericUnit::kMeterParameter);
+    const float idle = meter->value();
+    unit->setRendering(true);
+    unit->render(0.5); // the level swings with rendered time
+    driver.advance(SNGenericView::meterInterval * 1.5);
+    EXPECT_FLOAT_EQ(meter->value(), unit->parameterValue(SNGenericUnit::kMeterParameter).value());
+    EXPECT_NE(meter->value(), idle);
+
+    // Out of its window the view stops reading, and it is not kept alive by its timer.
+    view->removeFromSuperview();
+    unit->render(0.5);
+    driver.advance(SNGenericView::meterInterval * 2);
+    EXPECT_NE(meter->value(), unit->parameterValue(SNGenericUnit::kMeterParameter).value());
+    UXWeak<SNGenericView> weak(view.get());
+    view = nullptr;
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(SNGenericViewTest, CollapsedGroupsAreSavedAndRestored)
 {
     show();
