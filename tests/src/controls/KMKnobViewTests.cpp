@@ -448,6 +448,18 @@ TEST_F(KnobInWindowTest, BoundsSetThroughTheSettersMakeTheFormatterRefuseOutOfRa
     EXPECT_TRUE(owner->calls.empty());
 }
 
+TEST_F(KnobInWindowTest, HiddenValueFieldTakesNoFocus)
+{
+    KMKnobTextField* field = knob->valueTextField();
+    EXPECT_TRUE(field->acceptsFirstResponder());
+    knob->setControllable(false);
+    EXPECT_FALSE(field->acceptsFirstResponder());
+    EXPECT_FALSE(window->makeFirstResponder(field));
+    knob->setControllable(true);
+    window->orderOut();
+    EXPECT_FALSE(field->acceptsFirstResponder()); // not while its window is off screen
+}
+
 TEST_F(KnobInWindowTest, EditingShowsTheBoundTextsAndAnnouncesItself)
 {
     int became = 0, resigned = 0;

@@ -284,6 +284,17 @@ TEST_F(SimpleKnobDragTest, DragEndedWithoutMouseUpRestoresTheCursorAndClosesTheG
     EXPECT_FALSE(UXCursor::isHidden());
     EXPECT_TRUE(UXCursor::isMouseAssociated());
     EXPECT_EQ(owner->calls, (std::vector<std::string>{"begin", "valueChanged 0.1", "end"}));
+
+    // And when another window becomes key during the drag.
+    window->makeKeyAndOrderFront();
+    owner->calls.clear();
+    driver.mouseDown(window.get(), centre());
+    ASSERT_TRUE(UXCursor::isHidden());
+    UXRef<UXWindow> other = driver.makeWindow(UXMakeRect(400, 100, 100, 100));
+    EXPECT_FALSE(window->isKeyWindow());
+    EXPECT_FALSE(UXCursor::isHidden());
+    EXPECT_TRUE(UXCursor::isMouseAssociated());
+    EXPECT_EQ(owner->calls, (std::vector<std::string>{"begin", "valueChanged 0.1", "end"}));
 }
 
 TEST_F(SimpleKnobDragTest, PopupBarHangsBelowTheKnobDuringTheDragAndFollowsItsValue)
