@@ -173,8 +173,20 @@ void EQGraphTest::SetUp()
     editor = UX::makeWithFrame<TestEditor>(UXMakeRect(0, 0, 452, 218));
     ASSERT_TRUE(editor);
     window->contentView()->addSubview(editor);
-    graph = UX::makeWithFrame<OrvaneEQGraphView>(UXMakeRect(0, 0, 452, 218));
+    installGraph(UX::makeWithFrame<OrvaneEQGraphView>(UXMakeRect(0, 0, 452, 218)));
     ASSERT_TRUE(graph);
+}
+
+void EQGraphTest::installGraph(UXRef<OrvaneEQGraphView> newGraph)
+{
+    if (graph) {
+        graph->cleanup();
+        UXNotificationCenter::defaultCenter()->removeObserver(editor, nullptr, graph);
+        graph->removeFromSuperview();
+    }
+    graph = newGraph;
+    if (!graph)
+        return;
     editor->addSubview(graph);
     // Plain colours make the pixels predictable: opaque black fill, no grid, no labels.
     graph->setGraphFillColor(UXColor::colorWithDeviceRed(0, 0, 0, 1));

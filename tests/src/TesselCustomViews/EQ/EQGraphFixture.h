@@ -84,6 +84,8 @@ class EQGraphTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Puts a graph (of any EQ graph class) into the editor with the test axes and colours.
+    void installGraph(UXRef<OrvaneEQGraphView> newGraph);
 
     // The notices of one name, in order.
     std::vector<Notice> noticesNamed(UXString* name) const;

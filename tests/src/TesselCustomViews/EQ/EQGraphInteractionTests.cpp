@@ -458,3 +458,29 @@ TEST_F(EQGraphInteractionTest, KnobAndRegionColoursFollowTheControlState)
     graph->setActiveControlAtIndex(1);
     EXPECT_TRUE(UIColorNear(at(304.5, 100), 0.97, 0.99, 0.21, 1, 0.05)) << "active region, highlighted edge";
 }
+
+TEST_F(EQGraphInteractionTest, TypingIntoTheBalloonSetsTheParameterThroughTheEditor)
+{
+    FilterControl* point = graph->addPointControlForX(kFreq, kGain);
+    driver.click(window, point->knobLocation());
+    UXRef<OrvaneSN_ToolTipWindow> balloon = point->toolTip();
+    ASSERT_TRUE(balloon);
+    ToolTipEditTextField* field = balloon->toolTipView()->stripForParameter(kFreq)->valueField();
+    ASSERT_NE(field, nullptr);
+    UXRect bounds = field->bounds();
+    driver.click(balloon, field->convertPointToView(UXMakePoint(UXMidX(bounds), UXMidY(bounds)), nullptr));
+    EXPECT_EQ(graph->toolTipTimer(), nullptr) << "typing began: no expiry";
+    driver.pressKey(UXKeyCodeA, UXEventModifierFlagCommand);
+    driver.typeText("500");
+    editor->notices.clear();
+    driver.pressKey(UXKeyCodeReturn);
+
+    std::vector<std::map<uint32_t, float>> changes = parameterChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_FLOAT_EQ(changes[0][kFreq], 500);
+    EXPECT_FLOAT_EQ(valueOf(kFreq), 500);
+    EXPECT_NEAR(point->knobLocation().x, xFor(500), 1e-3);
+    ASSERT_NE(graph->toolTipTimer(), nullptr) << "the applied value restarts the expiry";
+    driver.advance(3.1);
+    EXPECT_FALSE(point->isToolTipVisible());
+}
