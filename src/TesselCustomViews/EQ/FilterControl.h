@@ -124,8 +124,8 @@ private:
     float maxOf(uint32_t parameter) const;
     bool isRegionType() const { return mType == kFilterRegionControl || mType == kFilterRegionXYControl; }
     bool isBandType() const { return mType == kFilterInitialBandControl || mType == kFilterFinalBandControl; }
-    // Pixels from the knob to each edge for a width value; nullopt-free: answers false when the
-    // width type leaves the width unchanged or the arithmetic fails.
+    // Pixels from the knob to each edge for a width value; false when the width type leaves the
+    // width unchanged or the arithmetic fails.
     bool widthPixelsForValue(float value, bool roundQ, double* pixels) const;
     void setRegionBounds(const OrvaneEQGraphView* graph);
     void setBandBounds(const OrvaneEQGraphView* graph);

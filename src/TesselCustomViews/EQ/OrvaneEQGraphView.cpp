@@ -285,6 +285,9 @@ FilterControl* OrvaneEQGraphView::addControl(int32_t type, uint32_t param1, uint
     UXRef<FilterControl> control = UX::make<FilterControl>(this, dataSource(), type, param1, param2, param3);
     if (!control)
         return nullptr;
+    // A control added while tooltips are hidden shows none either.
+    if (mHideTooltip)
+        control->hideTooltip(true);
     entry.control = control;
     mControlList.push_back(entry);
     mapParameter(param1, control);

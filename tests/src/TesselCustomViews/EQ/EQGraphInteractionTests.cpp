@@ -410,7 +410,10 @@ TEST_F(EQGraphInteractionTest, HidingTooltipsClosesEveryBalloonAtOnce)
     driver.click(window, b->knobLocation());
     EXPECT_TRUE(b->enabled());
     EXPECT_FALSE(b->isToolTipVisible()) << "hidden tooltips stay hidden";
+    FilterControl* later = graph->addPointControlForX(kFreq3);
+    EXPECT_TRUE(later->tooltipHidden()) << "a control added while hidden";
     graph->setHideTooltip(false);
+    EXPECT_FALSE(later->tooltipHidden());
     graph->setActiveControlAtIndex(0);
     EXPECT_TRUE(a->isToolTipVisible());
     EXPECT_FALSE(b->enabled());
