@@ -2,6 +2,7 @@
 // crashing, leaking or looping, whatever the text holds.
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXLog.h"
+#include "platform/base/UXWeak.h"
 #include "platform/resources/UXLayoutLoader.h"
 #include "platform/ui/UXActionSender.h"
 #include "platform/ui/UXView.h"
@@ -20,7 +21,8 @@ public:
     void setPartner(UXView* partner) { mPartner = partner; }
     void act(UXObject*) {}
     UXWeak<UXObject> mTarget;
-    UXRef<UXView> mPartner;
+    // Outlets between views of one tree are not owned: a layout may point one at an ancestor.
+    UXWeak<UXView> mPartner;
 };
 
 class FuzzOwner : public UXObject {

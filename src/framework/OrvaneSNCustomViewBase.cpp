@@ -241,15 +241,15 @@ void OrvaneSNCustomViewBase::postEndGestureNotificationForParameter(uint32_t par
 }
 
 SNStatus OrvaneSNCustomViewBase::setParameter(uint32_t parameterID, float value, UXObject* sender,
-                                              std::source_location where)
+                                              UXSourceLocation where)
 {
     SoundNodeParameter parameter{mSN, parameterID, kSNScope_Global, 0};
     SNStatus status = SNParameterSet(mSNEventListener, sender, &parameter, value, 0);
     if (status != kSNNoErr) {
         std::string message = "[" + std::string(className()) + " param %d changed:] SNParameterSet()";
-        UXAssertionHandler::currentHandler()->handleFailureInMethod(where.function_name(), this,
-                                                                    fileName(where.file_name()).c_str(),
-                                                                    static_cast<int>(where.line()), message.c_str(),
+        UXAssertionHandler::currentHandler()->handleFailureInMethod(where.functionName, this,
+                                                                    fileName(where.fileName).c_str(),
+                                                                    where.line, message.c_str(),
                                                                     static_cast<int>(parameterID));
     }
     return status;

@@ -31,6 +31,7 @@
 // of, unit forgotten, graph cleaned up). Saved-state keys: "View Frame", "Details Expanded",
 // "Generic View Data".
 
+#include "platform/base/UXSourceLocation.h"
 #include "platform/base/UXArray.h"
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXGeometry.h"
@@ -47,7 +48,6 @@
 #include "src/framework/SNCustomViewPersistentData.h"
 
 #include <cstdint>
-#include <source_location>
 
 class SNUnit;
 
@@ -137,7 +137,7 @@ public:
     // The set-parameter convention (see above); answers the status. `sender` is the graph, the
     // control or the editor.
     SNStatus setParameter(uint32_t parameterID, float value, UXObject* sender,
-                          std::source_location where = std::source_location::current());
+                          UXSourceLocation where = UXSourceLocation::current());
 
     // --- realtime poll --------------------------------------------------------------------------
     void checkLastRenderedTime(UXTimer* timer);
