@@ -167,8 +167,8 @@ bool UXColor::initWithCoder(UXCoder* coder)
                 return false;
             components[i] = number->doubleValue();
         }
-        if (!std::isfinite(components[i]))
-            return false;
+        if (!std::isfinite(components[i]) || components[i] < 0 || components[i] > 1)
+            return false; // damaged data, not a colour this class writes
     }
     return init(components[0], components[1], components[2], components[3]);
 }

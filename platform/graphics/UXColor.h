@@ -15,7 +15,7 @@ public:
     // Clear (all components 0).
     bool init() override { return true; }
     bool init(double red, double green, double blue, double alpha);
-    // Reads what encodeWithCoder wrote; fails for missing or non-finite components.
+    // Reads what encodeWithCoder wrote; fails for missing components or any outside 0…1.
     bool initWithCoder(UXCoder* coder);
     void encodeWithCoder(UXCoder* coder) const override;
 

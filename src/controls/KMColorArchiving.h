@@ -1,8 +1,6 @@
 #pragma once
 // Colours inside the knobs' keyed archives are data made by the toolkit's sequential archiver:
-// {"$class": "UXColor", "$values": [red, green, blue, alpha]}. While the colour class does not
-// archive itself, these helpers write and read that form directly; once it does, they use the
-// archiver and unarchiver, and both read the same data.
+// {"$class": "UXColor", "$values": [red, green, blue, alpha]}.
 
 #include "platform/base/UXData.h"
 #include "platform/base/UXRef.h"
@@ -11,5 +9,5 @@
 // The archived data of a colour; null for a null colour.
 UXRef<UXData> KMArchivedColorData(const UXColor* color);
 // The colour of archived data; null when the data is not an archived colour of four finite
-// components within 0…1.
+// components.
 UXRef<UXColor> KMColorFromArchivedData(const UXData* data);

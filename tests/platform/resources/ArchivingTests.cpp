@@ -258,7 +258,8 @@ TEST_F(ArchivingTest, ColoursRoundTripSequentiallyAndByKeyAndRefuseDamagedArchiv
     LogCapture log;
     for (const char* json : {R"({"$class": "UXColor", "$values": [0.1, 0.2, 0.3]})",
                              R"({"$class": "UXColor", "$values": [0.1, 0.2, 0.3, "opaque"]})",
-                             R"({"$class": "UXColor", "$values": [0.1, 0.2, 0.3, {"$double": "nan"}]})"})
+                             R"({"$class": "UXColor", "$values": [0.1, 0.2, 0.3, {"$double": "nan"}]})",
+                             R"({"$class": "UXColor", "$values": [0.1, 0.2, 1.5, 1]})"})
         EXPECT_FALSE(UXUnarchiver::unarchiveObjectWithData(UXData::dataWithString(json))) << json;
     auto partial = UXPropertyList::dictionaryWithJSONString(R"({"$class": "UXColor", "UXRed": 1})");
     EXPECT_FALSE(UXKeyedUnarchiver::unarchiveObjectWithDictionary(partial));
