@@ -14,6 +14,7 @@ class UXX11Window : public UXObject {
 public:
     ~UXX11Window() override;
 
+    using UXObject::init;
     // `managed`: a top-level window the window manager decorates; otherwise an unmanaged one
     // (menus, tooltips) placed exactly.
     bool init(_XDisplay* display, UXWindow* window, bool managed, unsigned long deleteWindow);
