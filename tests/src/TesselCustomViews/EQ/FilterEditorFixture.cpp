@@ -4,7 +4,6 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
-#include "src/framework/OrvaneSNCustomViewFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +93,7 @@ OpenedEditor openEditor(UITestDriver& driver, const EditorKind& kind, double sam
         ADD_FAILURE() << kind.factory << " is not a view factory";
         return opened;
     }
+    opened.factory = UXRef<OrvaneSNCustomViewFactory>(factory);
     UXRef<UXView> view = factory->uiViewForSoundNode(opened.unit, UXMakeSize(0, 0));
     opened.editor = UXRef<SNSingleFilterCustomView>(dynamic_cast<SNSingleFilterCustomView*>(view.get()));
     if (!opened.editor) {

@@ -9,6 +9,7 @@
 #include "src/TesselCustomViews/EQ/OrvaneEQGraphView.h"
 #include "src/TesselCustomViews/EQ/OrvaneEQViewBase.h"
 #include "src/TesselCustomViews/EQ/SNSingleFilterCustomView.h"
+#include "src/framework/OrvaneSNCustomViewFactory.h"
 #include "tests/support/UITestDriver.h"
 
 #include <string>
@@ -67,6 +68,7 @@ public:
 // A single-filter editor opened from its factory on a new unit of its default unit's name, in a
 // borderless window the size of the editor.
 struct OpenedEditor {
+    UXRef<OrvaneSNCustomViewFactory> factory;
     UXRef<SNFilterUnit> unit;
     UXRef<SNSingleFilterCustomView> editor;
     UXRef<UXWindow> window;

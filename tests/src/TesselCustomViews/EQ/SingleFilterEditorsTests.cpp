@@ -58,6 +58,9 @@ TEST_F(SingleFilterEditorTest, EachFactoryBuildsItsEditorWithItsAxesControlAndLo
         OpenedEditor opened = openEditor(driver, k);
         ASSERT_TRUE(opened.editor);
         EXPECT_STREQ(opened.editor->className(), k.viewClass);
+        EXPECT_EQ(opened.factory->description()->UTF8String(), k.description);
+        EXPECT_EQ(opened.factory->interfaceVersion(), 0u);
+        EXPECT_EQ(opened.factory->freshlyLoadedView(), nullptr) << "the outlet is cleared";
         EXPECT_EQ(opened.editor->soundNode(), opened.unit.get());
         OrvaneEQGraphView* graph = opened.graph();
         ASSERT_TRUE(graph);
