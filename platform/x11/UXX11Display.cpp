@@ -1,5 +1,6 @@
 #include "platform/x11/UXX11Display.h"
 
+#include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXString.h"
 #include "platform/runloop/UXRunLoop.h"
@@ -18,6 +19,16 @@
 namespace {
 
 constexpr Time kDoubleClickMilliseconds = 400;
+
+// A protocol error (a window the server no longer knows, say) is logged; Xlib's default handler
+// would end the program.
+int logXError(Display* display, XErrorEvent* error)
+{
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text - 1);
+    UXLog("X error %d (%s) for request %d", int(error->error_code), text, int(error->request_code));
+    return 0;
+}
 constexpr int kDoubleClickDistance = 4;
 
 uint64_t modifierFlags(unsigned state)
@@ -113,6 +124,7 @@ bool UXX11Display::connect(const char* name, std::string* reason)
             *reason = std::string("cannot open the X display \"") + target + "\"";
         return false;
     }
+    XSetErrorHandler(logXError);
     mDeleteWindow = XInternAtom(mDisplay, "WM_DELETE_WINDOW", False);
     UXWeak<UXX11Display> weak(this);
     mSource = UXRunLoop::mainRunLoop()->addFileDescriptor(
