@@ -460,7 +460,8 @@ void UXCell::drawInteriorWithFrame(UXRect cellFrame, UXView* controlView)
     }
     if (mType != UXTextCellType || currentEditor())
         return;
-    attributedStringValue()->drawInRect(titleRectForBounds(cellFrame));
+    int options = mTruncatesLastVisibleLine ? UXStringDrawingTruncatesLastVisibleLine : 0;
+    attributedStringValue()->drawWithRect(titleRectForBounds(cellFrame), options);
 }
 
 void UXCell::highlight(bool flag, UXRect cellFrame, UXView* controlView)

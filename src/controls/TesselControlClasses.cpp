@@ -4,6 +4,7 @@
 #include "src/controls/KMKnobTextField.h"
 #include "src/controls/KMKnobView.h"
 #include "src/controls/KMSimpleKnobView.h"
+#include "src/controls/TesselParameterGroupClasses.h"
 
 #include <mutex>
 
@@ -20,5 +21,6 @@ void TesselRegisterControlClasses()
         registry.add(UXClassDescription::of<KMKnobTextField>("UXTextField")
                          .withFrameCreator<KMKnobTextField>()
                          .withCoderCreator<KMKnobTextField>());
+        TesselRegisterParameterGroupClasses();
     });
 }
