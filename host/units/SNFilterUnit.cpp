@@ -57,6 +57,9 @@ void SNFilterUnit::propertyDidChange(uint32_t id, uint32_t scope, uint32_t eleme
 
 void SNFilterUnit::applySampleRate(double sampleRate)
 {
+    if (sampleRate == mTableSampleRate)
+        return;
+    mTableSampleRate = sampleRate;
     std::vector<SNSimulatedParameter> table = parameterTable(sampleRate);
     setParameters(table);
     for (const SNSimulatedParameter& p : table) {

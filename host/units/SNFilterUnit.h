@@ -41,5 +41,8 @@ protected:
                                     float defaultValue);
 
 private:
+    // Rebuilds the table for a rate other than the one it was built for.
     void applySampleRate(double sampleRate);
+
+    double mTableSampleRate = defaultSampleRate;
 };

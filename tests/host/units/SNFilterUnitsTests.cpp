@@ -287,4 +287,12 @@ TEST_F(FilterUnitSampleRateTest, ARateChangeClampsValuesAndAnnouncesTheListAndTh
     EXPECT_EQ(heard[1].id, kSNProperty_StreamFormat);
     EXPECT_EQ(readInfo(unit, 0).maxValue, 48000.0f);
     EXPECT_EQ(*unit->parameterValue(0), 16000.0f);
+
+    // A format set that keeps the rate announces only the format.
+    heard.clear();
+    format.mChannelsPerFrame = 1;
+    ASSERT_EQ(SoundNodeSetProperty(unit, kSNProperty_StreamFormat, kSNScope_Output, 0, &format, size), kSNNoErr);
+    clock->advance(0.1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].id, kSNProperty_StreamFormat);
 }
