@@ -5,6 +5,7 @@
 #include "platform/base/UXString.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXCursor.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/x11/UXX11Window.h"
 
@@ -98,6 +99,8 @@ UXX11Display::~UXX11Display()
     if (mSource)
         mSource->invalidate();
     mWindows.clear();
+    if (mDisplay && mInvisibleCursor)
+        XFreeCursor(mDisplay, mInvisibleCursor);
     if (mDisplay)
         XCloseDisplay(mDisplay);
 }
@@ -173,19 +176,49 @@ void UXX11Display::update()
     // Back to front, so each X window is raised above the ones below it.
     std::vector<UXRef<UXWindow>> ordered = UXApplication::sharedApplication()->orderedWindows();
     std::reverse(ordered.begin(), ordered.end());
+    bool created = false;
     for (const UXRef<UXWindow>& window : ordered) {
         if (windowFor(window.get()))
             continue;
         const bool managed = !window->parentWindow();
         UXRef<UXX11Window> mirror = UX::make<UXX11Window>(mDisplay, window.get(), managed, mDeleteWindow);
-        if (mirror)
+        if (mirror) {
             mWindows.push_back(mirror);
+            created = true;
+        }
     }
     for (const UXRef<UXX11Window>& mirror : mWindows) {
         mirror->sync();
         mirror->paint();
     }
+    applyPointerVisibility(created);
     XFlush(mDisplay);
+}
+
+unsigned long UXX11Display::invisibleCursor()
+{
+    if (!mInvisibleCursor) {
+        static const char empty[1] = {0};
+        Pixmap bitmap = XCreateBitmapFromData(mDisplay, DefaultRootWindow(mDisplay), empty, 1, 1);
+        XColor black{};
+        mInvisibleCursor = XCreatePixmapCursor(mDisplay, bitmap, bitmap, &black, &black, 0, 0);
+        XFreePixmap(mDisplay, bitmap);
+    }
+    return mInvisibleCursor;
+}
+
+void UXX11Display::applyPointerVisibility(bool windowsChanged)
+{
+    const bool hidden = UXCursor::isHidden();
+    if (hidden == mPointerHidden && !(hidden && windowsChanged))
+        return;
+    mPointerHidden = hidden;
+    for (const UXRef<UXX11Window>& mirror : mWindows) {
+        if (hidden)
+            XDefineCursor(mDisplay, mirror->xid(), invisibleCursor());
+        else
+            XUndefineCursor(mDisplay, mirror->xid());
+    }
 }
 
 void UXX11Display::processEvents()
@@ -263,10 +296,29 @@ void UXX11Display::handleEvent(XEvent& event)
         else if (m.state & Button2Mask)
             type = UXEventTypeOtherMouseDragged;
         const double scale = window->backingScaleFactor();
+        int x = m.x, y = m.y;
+        if (!UXCursor::isMouseAssociated()) {
+            // Detached: the pointer stays where the drag began; motion only reports deltas.
+            if (!mPointerPinned) {
+                mPointerPinned = true;
+                mPinWindow = m.window;
+                mPinX = mLastMotionX;
+                mPinY = mLastMotionY;
+            }
+            if (m.window == mPinWindow && m.x == mPinX && m.y == mPinY)
+                break; // the motion our own warp caused
+            if (m.window == mPinWindow) {
+                XWarpPointer(mDisplay, None, mPinWindow, 0, 0, 0, 0, mPinX, mPinY);
+                x = mPinX;
+                y = mPinY;
+            }
+        } else {
+            mPointerPinned = false;
+        }
         const double dx = double(m.x - mLastMotionX) / scale, dy = double(m.y - mLastMotionY) / scale;
-        mLastMotionX = m.x;
-        mLastMotionY = m.y;
-        app->postEvent(UXEvent::mouseEvent(type, mirror->basePoint(m.x, m.y), modifierFlags(m.state), now, window.get(),
+        mLastMotionX = x;
+        mLastMotionY = y;
+        app->postEvent(UXEvent::mouseEvent(type, mirror->basePoint(x, y), modifierFlags(m.state), now, window.get(),
                                            type == UXEventTypeMouseMoved ? 0 : mClickCount, dx, dy)
                            .get());
         break;

@@ -10,6 +10,11 @@
 //   UXRef<UXX11Display> display = UXX11Display::open(nullptr, &reason); // null: no display
 //   display->update();            // after the toolkit drew: mirror and paint the windows
 //   display->isWindowClosed(w)    // the user closed w's X window
+//
+// The toolkit's cursor state is followed: while the cursor is hidden (UXCursor::hide) the X
+// pointer is invisible over our windows; while the mouse is detached from the cursor
+// (UXCursor::associateMouseAndCursorPosition(false), as knobs do during a drag) the pointer is
+// kept where it was and each motion is reported as a delta from there.
 
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
@@ -45,11 +50,16 @@ public:
     void processEvents();
     // Whether the user asked the window manager to close the window.
     bool isWindowClosed(const UXWindow* window) const;
+    // Whether the X pointer is now invisible over our windows (follows UXCursor::isHidden()).
+    bool isPointerHidden() const { return mPointerHidden; }
 
 private:
     bool connect(const char* name, std::string* reason);
     UXX11Window* mirrorFor(unsigned long xid) const;
     void handleEvent(_XEvent& event);
+    // Shows or hides the pointer over every mirrored window as the toolkit's cursor says.
+    void applyPointerVisibility(bool windowsChanged);
+    unsigned long invisibleCursor();
 
     _XDisplay* mDisplay = nullptr;
     unsigned long mDeleteWindow = 0; // the WM_DELETE_WINDOW atom
@@ -61,4 +71,11 @@ private:
     unsigned mLastButton = 0;
     int mClickCount = 0;
     int mLastMotionX = 0, mLastMotionY = 0;
+    // The pointer's visibility over our windows, and its invisible shape (made on first use).
+    bool mPointerHidden = false;
+    unsigned long mInvisibleCursor = 0;
+    // While the mouse is detached from the cursor: where the pointer is kept, in which X window.
+    bool mPointerPinned = false;
+    unsigned long mPinWindow = 0;
+    int mPinX = 0, mPinY = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/services/UXHostIdentity.h"
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXCursor.h"
 #include "platform/x11/UXX11Display.h"
 #include "src/framework/SNTesselUIBase.h"
 #include "tests/support/TemporaryFolder.h"
@@ -158,3 +159,76 @@ TEST(UXX11Display, ShowsWindowsAndPostsTheirInput)
 }
 
 } // namespace
+
+namespace {
+
+XEvent motionEvent(Display* display, unsigned long xid, int x, int y)
+{
+    XEvent motion{};
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.display = display;
+    motion.xmotion.window = xid;
+    motion.xmotion.x = x;
+    motion.xmotion.y = y;
+    motion.xmotion.state = Button1Mask;
+    motion.xmotion.same_screen = True;
+    return motion;
+}
+
+} // namespace
+
+TEST(UXX11Display, AHiddenDetachedCursorKeepsThePointerInPlaceAndReportsDeltas)
+{
+    PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    UITestDriver driver;
+    std::string reason;
+    UXRef<UXX11Display> display = UXX11Display::open(server.display().c_str(), &reason);
+    ASSERT_TRUE(display) << reason;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(100, 100, 200, 120));
+    display->update();
+    const unsigned long xid = display->windowFor(window.get());
+    ASSERT_NE(xid, 0u);
+    Display* x = display->display();
+    UXApplication* app = UXApplication::sharedApplication();
+
+    // A drag step while attached: the pointer's place is reported as it is.
+    XEvent first = motionEvent(x, xid, 50, 60);
+    ASSERT_TRUE(XSendEvent(x, xid, False, PointerMotionMask, &first));
+    XSync(x, False);
+    display->processEvents();
+    app->discardEventsMatchingMask(UXEventMaskAny);
+
+    // A knob takes the drag: cursor hidden and detached.
+    UXCursor::hide();
+    UXCursor::associateMouseAndCursorPosition(false);
+    display->update();
+    EXPECT_TRUE(display->isPointerHidden());
+
+    XEvent moved = motionEvent(x, xid, 58, 57);
+    ASSERT_TRUE(XSendEvent(x, xid, False, PointerMotionMask, &moved));
+    XSync(x, False);
+    display->processEvents();
+    UXRef<UXEvent> drag = app->nextEventMatchingMask(UXEventMaskAny, 0, nullptr, true);
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->type(), UXEventTypeLeftMouseDragged);
+    EXPECT_DOUBLE_EQ(drag->deltaX(), 8);
+    EXPECT_DOUBLE_EQ(drag->locationInWindow().x, 50) << "the pointer stays where the drag began";
+    XSync(x, False);
+    Window root, child;
+    int rootX, rootY, winX, winY;
+    unsigned mask;
+    ASSERT_TRUE(XQueryPointer(x, xid, &root, &child, &rootX, &rootY, &winX, &winY, &mask));
+    EXPECT_EQ(winX, 50);
+    EXPECT_EQ(winY, 60);
+
+    // The drag ends: the cursor comes back and motion is plain motion again.
+    UXCursor::associateMouseAndCursorPosition(true);
+    UXCursor::unhide();
+    display->update();
+    EXPECT_FALSE(display->isPointerHidden());
+    UXCursor::resetState();
+    window->close();
+    display->update();
+}
