@@ -1,5 +1,6 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
+#include "host/units/SNDelayUnit.h"
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
 #include "platform/base/UXMake.h"
@@ -10,6 +11,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         auto* made = new SNSimulatedUnitCatalog;
         made->registerUnit("generic", [] { return UXRef<SNSimulatedUnit>(UX::make<SNGenericUnit>()); });
         SNFilterUnitsRegister(*made);
+        SNDelayUnitRegister(*made);
         return made;
     }();
     return *catalog;
