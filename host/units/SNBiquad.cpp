@@ -22,6 +22,12 @@ Angle angleOf(double f0, double fs)
     return {w0, std::cos(w0), std::sin(w0), 2.0 * half * half};
 }
 
+// A Q that keeps alpha finite and positive.
+double usableQ(double q)
+{
+    return q > 1e-3 ? q : 1e-3;
+}
+
 double square(double x)
 {
     return x * x;
@@ -68,6 +74,28 @@ SNBiquad SNBiquad::highShelf(double f0, double gainDB, double fs)
     const double k = 2.0 * std::sqrt(A) * alpha;
     return {A * ((A + 1) + (A - 1) * a.cs + k), -2 * A * ((A - 1) + (A + 1) * a.cs), A * ((A + 1) + (A - 1) * a.cs - k),
             (A + 1) - (A - 1) * a.cs + k,       2 * ((A - 1) - (A + 1) * a.cs),      (A + 1) - (A - 1) * a.cs - k};
+}
+
+SNBiquad SNBiquad::peaking(double f0, double q, double gainDB, double fs)
+{
+    const Angle a = angleOf(f0, fs);
+    const double A = std::pow(10.0, gainDB / 40.0);
+    const double alpha = a.sn / (2.0 * usableQ(q));
+    return {1 + alpha * A, -2 * a.cs, 1 - alpha * A, 1 + alpha / A, -2 * a.cs, 1 - alpha / A};
+}
+
+SNBiquad SNBiquad::notch(double f0, double q, double fs)
+{
+    const Angle a = angleOf(f0, fs);
+    const double alpha = a.sn / (2.0 * usableQ(q));
+    return {1, -2 * a.cs, 1, 1 + alpha, -2 * a.cs, 1 - alpha};
+}
+
+double SNBiquad::qForOctaves(double octaves)
+{
+    if (!(octaves > 1e-3))
+        octaves = 1e-3;
+    return 1.0 / (2.0 * std::sinh(std::log(2.0) / 2.0 * octaves));
 }
 
 double SNBiquad::magnitudeDB(double f, double fs) const

@@ -13,6 +13,13 @@ struct SNBiquad {
     // Shelves with slope 1; gain in dB.
     static SNBiquad lowShelf(double f0, double gainDB, double fs);
     static SNBiquad highShelf(double f0, double gainDB, double fs);
+    // Peaking section: gainDB at f0, 0 dB far from it; q ≤ 0 (or NaN) is taken as 0.001.
+    static SNBiquad peaking(double f0, double q, double gainDB, double fs);
+    // Notch: no output at f0, 0 dB far from it; q as for peaking.
+    static SNBiquad notch(double f0, double q, double fs);
+    // The Q of a peaking section whose bandwidth is `octaves` (between its half-gain points);
+    // octaves ≤ 0 answer the Q of 0.001 octaves.
+    static double qForOctaves(double octaves);
 
     // 10·log10|H|² at frequency f, in dB. f ≤ 0 is taken as 1 Hz and f at or beyond fs/2 as
     // 0.49999·fs, so the curve continues flat above the Nyquist frequency. The answer is clamped
