@@ -3,6 +3,7 @@
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
+#include "host/units/SNSectionFilterUnits.h"
 #include "platform/base/UXMake.h"
 
 SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
@@ -11,6 +12,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         auto* made = new SNSimulatedUnitCatalog;
         made->registerUnit("generic", [] { return UXRef<SNSimulatedUnit>(UX::make<SNGenericUnit>()); });
         SNFilterUnitsRegister(*made);
+        SNSectionFilterUnitsRegister(*made);
         SNDelayUnitRegister(*made);
         return made;
     }();
