@@ -3,6 +3,7 @@
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
+#include "host/units/SNPeakLimiterUnit.h"
 #include "host/units/SNSectionFilterUnits.h"
 #include "platform/base/UXMake.h"
 
@@ -14,6 +15,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNFilterUnitsRegister(*made);
         SNSectionFilterUnitsRegister(*made);
         SNDelayUnitRegister(*made);
+        SNPeakLimiterUnitRegister(*made);
         return made;
     }();
     return *catalog;
