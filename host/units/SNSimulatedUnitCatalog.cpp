@@ -3,6 +3,7 @@
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
+#include "host/units/SNGraphicEQUnits.h"
 #include "host/units/SNPeakLimiterUnit.h"
 #include "host/units/SNSectionFilterUnits.h"
 #include "platform/base/UXMake.h"
@@ -13,6 +14,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         auto* made = new SNSimulatedUnitCatalog;
         made->registerUnit("generic", [] { return UXRef<SNSimulatedUnit>(UX::make<SNGenericUnit>()); });
         SNFilterUnitsRegister(*made);
+        SNGraphicEQUnitsRegister(*made);
         SNSectionFilterUnitsRegister(*made);
         SNDelayUnitRegister(*made);
         SNPeakLimiterUnitRegister(*made);
