@@ -1,0 +1,344 @@
+#include "src/TesselCustomViews/Dynamics/SNOutputLevelMeter.h"
+
+#include "platform/base/UXMake.h"
+#include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXFont.h"
+#include "platform/graphics/UXParagraphStyle.h"
+#include "platform/resources/UXBundle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kLabelHeight = 12;
+
+// Onto the centre of the nearest pixel.
+double snap(double p)
+{
+    return std::nearbyint(p) + 0.5;
+}
+
+UXRef<UXDictionary> labelAttributes(double alpha)
+{
+    UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
+    style->setAlignment(UXTextAlignmentLeft);
+    return UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(8),
+                                                  UXColor::colorWithDeviceWhite(1.0, alpha), style);
+}
+
+UXRef<UXString> localizedUnits(const char* key)
+{
+    UXBundle* bundle = UXBundle::bundleForClass(SNOutputLevelMeter::staticClassName());
+    if (!bundle)
+        return UXStr(key);
+    return bundle->localizedString(key, {}, "CustomTesselView");
+}
+
+void strokeLine(double x1, double y1, double x2, double y2)
+{
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
+    UXBezierPath::strokeLineFromPoint(UXMakePoint(x1, y1), UXMakePoint(x2, y2));
+}
+
+} // namespace
+
+UXRef<UXColor> SNOutputLevelMeter::levelColor()
+{
+    return UXColor::colorWithDeviceRed(0.0, 0.68, 0.93, 0.6);
+}
+
+bool SNOutputLevelMeter::initWithFrame(UXRect frame)
+{
+    if (!UXView::initWithFrame(frame))
+        return false;
+    mGraphFillColor = UXColor::colorWithDeviceRed(0.07, 0.07, 0.11, 0.95);
+    mGraphBorderColor = UXColor::colorWithDeviceWhite(1.0, 0.85);
+    mLeftMargin = 0;
+    mRightMargin = 45;
+    mTopMargin = 0;
+    mBottomMargin = 0;
+
+    mAxisSettings = UX::make<AxisSettings>();
+    AxisSettings* axis = mAxisSettings.get();
+    axis->setGridLineCount(5);
+    axis->setMinValue(-80);
+    axis->setMaxValue(20);
+    axis->setLogBase(2.0);
+    axis->setCenterValue(0);
+    axis->setMinorLineColor(UXColor::colorWithDeviceWhite(0.7, 0.1));
+    axis->setMajorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.2));
+    axis->setCenterLineColor(UXColor::colorWithDeviceWhite(1.0, 0.5));
+    axis->setValueLabelStringAttributes(labelAttributes(0.8));
+    axis->setUnitsLabelStringAttributes(labelAttributes(0.5));
+    axis->setUnitsLabelString(localizedUnits("dB"));
+
+    updateGraphFrame();
+    return true;
+}
+
+// --- properties -----------------------------------------------------------------------------------
+
+void SNOutputLevelMeter::setGraphFillColor(UXColor* color)
+{
+    mGraphFillColor = color;
+    setNeedsDisplayInRect(mGraphFrame);
+}
+
+void SNOutputLevelMeter::setGraphBorderColor(UXColor* color)
+{
+    mGraphBorderColor = color;
+    setNeedsDisplayInRect(mGraphFrame);
+}
+
+void SNOutputLevelMeter::setHorizontal(bool value)
+{
+    isHorizontal = value;
+    setNeedsDisplay(true);
+}
+
+void SNOutputLevelMeter::setLeftMargin(double margin)
+{
+    mLeftMargin = margin;
+    updateGraphFrame();
+}
+
+void SNOutputLevelMeter::setRightMargin(double margin)
+{
+    mRightMargin = margin;
+    updateGraphFrame();
+}
+
+void SNOutputLevelMeter::setTopMargin(double margin)
+{
+    mTopMargin = margin;
+    updateGraphFrame();
+}
+
+void SNOutputLevelMeter::setBottomMargin(double margin)
+{
+    mBottomMargin = margin;
+    updateGraphFrame();
+}
+
+// --- geometry -------------------------------------------------------------------------------------
+
+void SNOutputLevelMeter::setFrameSize(UXSize size)
+{
+    UXView::setFrameSize(size);
+    updateGraphFrame();
+}
+
+void SNOutputLevelMeter::updateGraphFrame()
+{
+    const UXSize size = frame().size;
+    mGraphFrame = UXIntegralRect(UXMakeRect(mLeftMargin, mBottomMargin, size.width - (mRightMargin + mLeftMargin),
+                                            size.height - (mBottomMargin + mTopMargin)));
+    setNeedsDisplay(true);
+}
+
+double SNOutputLevelMeter::locationForValue(double value) const
+{
+    const AxisSettings* axis = mAxisSettings.get();
+    const double length = isHorizontal ? mGraphFrame.size.width : mGraphFrame.size.height;
+    const double origin = isHorizontal ? mGraphFrame.origin.x : mGraphFrame.origin.y;
+    if (!std::isfinite(value))
+        value = value > 0 ? axis->maxValue() : axis->minValue();
+    if (axis->logBase() == 0) {
+        const double span = static_cast<double>(axis->maxValue()) - axis->minValue();
+        if (span == 0)
+            return origin + 1;
+        return origin + length * (value - axis->minValue()) / span + 1;
+    }
+    // The fixed dB scale: base 2 from a 5 dB reference, 0 dB at grid index 4. Levels within
+    // 5 dB of 0 share index 4, which keeps the position rising with the level.
+    const double magnitude = std::fabs(value);
+    double term = 0;
+    if (magnitude > 5)
+        term = (value >= 0 ? 1.0 : -1.0) * std::log2(magnitude / 5);
+    return origin + 1 + (length / (axis->gridLineCount() + 1)) * (4 + term);
+}
+
+double SNOutputLevelMeter::valueAtGridIndex(double index) const
+{
+    const AxisSettings* axis = mAxisSettings.get();
+    const int32_t n = axis->gridLineCount();
+    if (index > n + 1)
+        return axis->maxValue();
+    if (axis->logBase() == 0)
+        return axis->minValue() + index * (static_cast<double>(axis->maxValue()) - axis->minValue()) / (n + 1);
+    if (index == 4)
+        return 0;
+    const double offset = index - 4;
+    return (offset > 0 ? 1.0 : -1.0) * 5 * std::pow(static_cast<double>(axis->logBase()), std::fabs(offset));
+}
+
+UXRef<UXString> SNOutputLevelMeter::stringForValue(double) const
+{
+    return UXStr("-");
+}
+
+// --- level ----------------------------------------------------------------------------------------
+
+void SNOutputLevelMeter::setLevel(double value)
+{
+    mOldLevel = mCurrentLevel;
+    mCurrentLevel = value;
+    const double a = locationForValue(mOldLevel);
+    const double b = locationForValue(mCurrentLevel);
+    const double low = std::min(a, b);
+    const double extent = std::fabs(b - a) + 2;
+    if (isHorizontal)
+        setNeedsDisplayInRect(UXMakeRect(low - 1, mGraphFrame.origin.y, extent, mGraphFrame.size.height));
+    else
+        setNeedsDisplayInRect(UXMakeRect(mGraphFrame.origin.x, low - 1, mGraphFrame.size.width, extent));
+}
+
+UXRect SNOutputLevelMeter::levelRect() const
+{
+    const UXRect g = mGraphFrame;
+    const double p = locationForValue(mCurrentLevel);
+    UXRect rect = UXMakeRect(g.origin.x + 1, g.origin.y + 1, 0, 0);
+    // The far end stays 1 point inside the frame; a level below the near end fills nothing.
+    if (isHorizontal) {
+        rect.size.height = g.size.height - 2;
+        rect.size.width = std::max(0.0, std::min(g.origin.x + g.size.width - 2, p) - g.origin.x);
+    } else {
+        rect.size.width = g.size.width - 2;
+        rect.size.height = std::max(0.0, std::min(g.origin.y + g.size.height - 2, p) - g.origin.y);
+    }
+    return rect;
+}
+
+// --- drawing --------------------------------------------------------------------------------------
+
+void SNOutputLevelMeter::drawRect(UXRect dirtyRect)
+{
+    if (mGraphFillColor) {
+        mGraphFillColor->set();
+        UXBezierPath::fillRect(UXIntersectionRect(dirtyRect, mGraphFrame));
+    }
+    if (mGraphBorderColor) {
+        mGraphBorderColor->set();
+        UXBezierPath::frameRect(mGraphFrame);
+    }
+    drawLevel();
+    drawAxisGridInRect(mGraphFrame);
+    drawAxisLabels();
+}
+
+void SNOutputLevelMeter::drawLevel()
+{
+    const UXRect rect = levelRect();
+    if (rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    levelColor()->set();
+    UXBezierPath::fillRect(rect);
+}
+
+void SNOutputLevelMeter::strokeGridLine(UXRect rect, double p, bool live) const
+{
+    if (!live)
+        p = snap(p);
+    if (isHorizontal) {
+        double end = rect.origin.y + rect.size.height - 2;
+        strokeLine(p, rect.origin.y + 1, p, live ? end : snap(end));
+    } else {
+        double end = rect.origin.x + rect.size.width - 2;
+        strokeLine(rect.origin.x + 1, p, live ? end : snap(end), p);
+    }
+}
+
+void SNOutputLevelMeter::drawAxisGridInRect(UXRect rect)
+{
+    const AxisSettings* axis = mAxisSettings.get();
+    const int32_t n = axis->gridLineCount();
+    const bool live = inLiveResize();
+    UXColor* major = axis->majorLineColor();
+    UXColor* center = axis->centerLineColor();
+    if (major)
+        major->set();
+    for (int32_t i = 1; i <= n; ++i) {
+        const double value = valueAtGridIndex(i);
+        const bool atCenter = value == axis->centerValue() && center;
+        if (atCenter)
+            center->set();
+        if (atCenter || major)
+            strokeGridLine(rect, locationForValue(value), live);
+        if (atCenter && major)
+            major->set();
+    }
+    UXColor* minor = axis->minorLineColor();
+    if (!minor || n < 0)
+        return;
+    minor->set();
+    for (int32_t j = 0; j < 5 * (n + 1); ++j) {
+        if (j % 5 == 0)
+            continue;
+        strokeGridLine(rect, locationForValue(valueAtGridIndex(j / 5.0)), live);
+    }
+}
+
+std::vector<SNOutputLevelMeter::Label> SNOutputLevelMeter::axisLabelLayout() const
+{
+    const AxisSettings* axis = mAxisSettings.get();
+    const int32_t n = axis->gridLineCount();
+    std::vector<Label> labels;
+    if (n < 0)
+        return labels;
+    const UXRect g = mGraphFrame;
+    const double right = g.origin.x + g.size.width;
+    for (int32_t i = 0; i <= n + 1; ++i) {
+        const double value = valueAtGridIndex(i);
+        const double truncated = std::trunc(value);
+        const int number = std::fabs(truncated) < 2147483647.0 ? static_cast<int>(truncated) : 0;
+        char buffer[24];
+        std::snprintf(buffer, sizeof buffer, "%d ", number);
+        UXRef<UXMutableAttributedString> text =
+            UXMutableAttributedString::attributedString(buffer, axis->valueLabelStringAttributes());
+        const bool end = i == 0 || i == n + 1;
+        if (end && axis->unitsLabelString())
+            text->appendAttributedString(UXAttributedString::attributedStringWithString(
+                axis->unitsLabelString(), axis->unitsLabelStringAttributes()));
+        const double p = locationForValue(value);
+        UXRect box;
+        if (isHorizontal) {
+            const double x = i == 0 ? p : (i == n + 1 ? p - 20 : p - 10);
+            box = UXMakeRect(x, 0, 20, kLabelHeight);
+        } else {
+            const double y = i == 0 ? p - 2 : (i == n + 1 ? p - 10 : p - 5);
+            box = UXMakeRect(right + 14, y, mRightMargin - 14, kLabelHeight);
+        }
+        labels.push_back({text, box});
+    }
+    return labels;
+}
+
+void SNOutputLevelMeter::drawAxisLabels()
+{
+    const AxisSettings* axis = mAxisSettings.get();
+    const UXRect g = mGraphFrame;
+    const double x = g.origin.x, y = g.origin.y;
+    const double right = x + g.size.width, top = y + g.size.height;
+    if (UXColor* major = axis->majorLineColor()) {
+        major->set();
+        UXRef<UXBezierPath> bracket = UXBezierPath::bezierPath();
+        bracket->setLineWidth(2);
+        if (isHorizontal) {
+            bracket->moveToPoint(UXMakePoint(x + 1, y - 12));
+            bracket->lineToPoint(UXMakePoint(x + 1, y - 6));
+            bracket->lineToPoint(UXMakePoint(right - 1, y - 6));
+            bracket->lineToPoint(UXMakePoint(right - 1, y - 12));
+        } else {
+            bracket->moveToPoint(UXMakePoint(right + 12, y + 1));
+            bracket->lineToPoint(UXMakePoint(right + 6, y + 1));
+            bracket->lineToPoint(UXMakePoint(right + 6, top - 1));
+            bracket->lineToPoint(UXMakePoint(right + 12, top - 1));
+        }
+        bracket->stroke();
+    }
+    for (const Label& label : axisLabelLayout())
+        label.text->drawInRect(label.box);
+}

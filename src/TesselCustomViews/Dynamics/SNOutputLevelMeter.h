@@ -1,0 +1,99 @@
+#pragma once
+// SNOutputLevelMeter: a passive level bar with its own axis, grid and labels. The owning editor
+// pushes a value with setLevel from its realtime tick; the meter has no ballistics, hold or decay
+// and shows exactly the last value.
+//
+// Scales: logBase 0 is linear from minValue to maxValue; any other logBase selects the fixed dB
+// scale (grid index 4 is 0 dB, each index away doubles the level from a 5 dB reference: -80,
+// -40, -20, -10, 0, +10, +20 with the defaults). Levels strictly between -5 and +5 dB sit at
+// index 4 with 0 dB, so the bar never falls as the level rises.
+//
+// Vertical by default (bar grows upwards, labels in the 45-point right margin); horizontal makes
+// the bar grow to the right with the labels below it. setLevel invalidates only the strip between
+// the old and the new bar end; drawRect fills only the dirty part of the bar area.
+
+#include "platform/base/UXRef.h"
+#include "platform/base/UXString.h"
+#include "platform/graphics/UXAttributedString.h"
+#include "platform/graphics/UXColor.h"
+#include "platform/ui/UXView.h"
+#include "src/framework/AxisSettings.h"
+
+#include <vector>
+
+class SNOutputLevelMeter : public UXView {
+    UX_CLASS(SNOutputLevelMeter, UXView)
+public:
+    // The fill of the level bar.
+    static UXRef<UXColor> levelColor();
+
+    bool initWithFrame(UXRect frame) override;
+
+    UXColor* graphFillColor() const { return mGraphFillColor.get(); }
+    void setGraphFillColor(UXColor* color);
+    UXColor* graphBorderColor() const { return mGraphBorderColor.get(); }
+    void setGraphBorderColor(UXColor* color);
+    bool horizontal() const { return isHorizontal; }
+    void setHorizontal(bool value);
+    double leftMargin() const { return mLeftMargin; }
+    void setLeftMargin(double margin);
+    double rightMargin() const { return mRightMargin; }
+    void setRightMargin(double margin);
+    double topMargin() const { return mTopMargin; }
+    void setTopMargin(double margin);
+    double bottomMargin() const { return mBottomMargin; }
+    void setBottomMargin(double margin);
+    UXRect graphFrame() const { return mGraphFrame; }
+    AxisSettings* axisSettings() const { return mAxisSettings.get(); }
+    double currentLevel() const { return mCurrentLevel; }
+    double oldLevel() const { return mOldLevel; }
+
+    // Position along the bar (x when horizontal, else y) of a value in axis units.
+    double locationForValue(double value) const;
+    // Value of a (fractional) grid index; beyond the far end the axis maximum.
+    double valueAtGridIndex(double index) const;
+    // Answers "-" for any value; the meter's own drawing does not use it.
+    virtual UXRef<UXString> stringForValue(double value) const;
+
+    // Shows a new level, redrawing only the strip between the old and the new bar end.
+    void setLevel(double value);
+    // The rectangle drawLevel fills for the current level (empty below the near end).
+    UXRect levelRect() const;
+
+    void setFrameSize(UXSize size) override;
+    // Recomputes the bar area from the margins and redraws the whole view.
+    virtual void updateGraphFrame();
+
+    void drawRect(UXRect dirtyRect) override;
+    void drawLevel();
+    // Grid lines across a bar rectangle: major lines at the interior grid indexes (the one at the
+    // axis centre value in the centre colour), minor lines at the fifths between.
+    void drawAxisGridInRect(UXRect rect);
+    // The tick bracket beside the bar and the value labels.
+    void drawAxisLabels();
+
+    // A value label and the box it is drawn in.
+    struct Label {
+        UXRef<UXAttributedString> text;
+        UXRect box;
+    };
+    // The labels drawAxisLabels draws, grid index 0 first.
+    std::vector<Label> axisLabelLayout() const;
+
+protected:
+    UXRef<UXColor> mGraphFillColor;
+    UXRef<UXColor> mGraphBorderColor;
+    double mLeftMargin = 0;
+    double mRightMargin = 45;
+    double mTopMargin = 0;
+    double mBottomMargin = 0;
+    double mOldLevel = 0;
+    double mCurrentLevel = 0;
+    UXRect mGraphFrame{};
+    UXRef<AxisSettings> mAxisSettings;
+    bool isHorizontal = false;
+
+private:
+    // One grid line across `rect` at position p, snapped to pixel centres outside live resize.
+    void strokeGridLine(UXRect rect, double p, bool live) const;
+};
