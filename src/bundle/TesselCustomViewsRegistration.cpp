@@ -1,6 +1,8 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
+#include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
+#include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 
 // Add one line per editor family, with its header above:
@@ -8,4 +10,6 @@
 void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
 {
     SNFilterEditorsRegisterFactories(registry);
+    SNDelayEditorRegisterFactories(registry);
+    SNMultibandEQEditorsRegisterFactories(registry);
 }
