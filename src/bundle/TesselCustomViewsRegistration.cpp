@@ -1,6 +1,5 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
-#include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
@@ -10,6 +9,5 @@
 void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
 {
     SNFilterEditorsRegisterFactories(registry);
-    SNDelayEditorRegisterFactories(registry);
     SNMultibandEQEditorsRegisterFactories(registry);
 }
