@@ -1,5 +1,6 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
+#include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
@@ -9,5 +10,6 @@
 void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
 {
     SNFilterEditorsRegisterFactories(registry);
+    SNDelayEditorRegisterFactories(registry);
     SNMultibandEQEditorsRegisterFactories(registry);
 }
