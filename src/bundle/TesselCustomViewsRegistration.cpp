@@ -3,6 +3,7 @@
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
+#include "src/TesselCustomViews/Limiter/TesselLimiterEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 
 // Add one line per editor family, with its header above:
@@ -12,4 +13,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNFilterEditorsRegisterFactories(registry);
     SNDelayEditorRegisterFactories(registry);
     SNMultibandEQEditorsRegisterFactories(registry);
+    SNLimiterEditorsRegisterFactories(registry);
 }
