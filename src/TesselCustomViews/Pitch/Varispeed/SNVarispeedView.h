@@ -1,0 +1,36 @@
+#pragma once
+// SNVarispeedView: the varispeed editor: a logarithmic rate knob (parameter 0, 0.25
+// to 4, log base 1.314) and a pitch knob in cents (parameter 1, -2400 to 2400), captioned "Rate"
+// and "Pitch", in the group "VARISPEED". Its synchronisation leaves the render-quality pop-up to
+// the property-change events and the expert-settings button.
+
+#include "src/TesselCustomViews/Pitch/SNPitchViewBase.h"
+
+class SNVarispeedView : public SNPitchViewBase {
+    UX_CLASS(SNVarispeedView, SNPitchViewBase)
+public:
+    // --- outlets ----------------------------------------------------------------------------------
+    KMKnobView* rate() const { return rateKnob.get(); }
+    void setRateKnob(KMKnobView* knob) { rateKnob = knob; }
+    KMKnobView* pitch() const { return pitchKnob.get(); }
+    void setPitchKnob(KMKnobView* knob) { pitchKnob = knob; }
+
+    // The knob of parameter 0 (rate) or 1 (pitch), or null.
+    KMKnobView* knobForParameter(uint32_t parameterID) const;
+
+    void priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value) override;
+    void registerParameters() override;
+    void synchronizeUIWithParameterValues() override;
+    void initializeView() override;
+    // Binds the knobs (rate tag 1, pitch tag 2) and fixes their ranges.
+    void prepareData() override;
+    void valueChanged(KMSynthParameterControlBase* control) override;
+    void handleBeginGesture(uint32_t parameterID) override;
+    void handleEndGesture(uint32_t parameterID) override;
+    void postBeginGestureForControl(KMSynthParameterControlBase* control) override;
+    void postEndGestureForControl(KMSynthParameterControlBase* control) override;
+
+private:
+    UXRef<KMKnobView> rateKnob;
+    UXRef<KMKnobView> pitchKnob;
+};
