@@ -5,6 +5,7 @@
 #include "host/units/SNGenericUnit.h"
 #include "host/units/SNGraphicEQUnits.h"
 #include "host/units/SNPeakLimiterUnit.h"
+#include "host/units/SNPitchUnits.h"
 #include "host/units/SNSectionFilterUnits.h"
 #include "platform/base/UXMake.h"
 
@@ -18,6 +19,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNSectionFilterUnitsRegister(*made);
         SNDelayUnitRegister(*made);
         SNPeakLimiterUnitRegister(*made);
+        SNPitchUnitsRegister(*made);
         return made;
     }();
     return *catalog;
