@@ -4,6 +4,7 @@
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/TesselCustomViews/Limiter/TesselLimiterEditors.h"
+#include "src/TesselCustomViews/Pitch/TesselPitchEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 
 // Add one line per editor family, with its header above:
@@ -14,4 +15,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNDelayEditorRegisterFactories(registry);
     SNMultibandEQEditorsRegisterFactories(registry);
     SNLimiterEditorsRegisterFactories(registry);
+    SNPitchEditorsRegisterFactories(registry);
 }
