@@ -242,3 +242,28 @@ TEST_F(ExpansionViewTest, OwnerReportsMoveTheBalloonAndPlaceTheFirstLevel)
 
 } // namespace
 } // namespace dyntest
+
+#include "platform/base/UXClassRegistry.h"
+#include "src/TesselCustomViews/Dynamics/TesselCompressionGraphClasses.h"
+
+namespace dyntest {
+namespace {
+
+TEST(CompressionGraphClasses, RegistrationMakesBothGraphsByName)
+{
+    TesselRegisterCompressionGraphClasses();
+    TesselRegisterCompressionGraphClasses(); // idempotent
+    for (const char* name : {"SNCompressionView", "SNCompressionExpansionView"}) {
+        const UXClassDescription* description = UXClassRegistry::shared().find(name);
+        ASSERT_NE(description, nullptr) << name;
+        ASSERT_TRUE(description->frameCreator) << name;
+        UXRef<UXObject> made = description->frameCreator(UXMakeRect(0, 0, 217, 189));
+        auto* graph = dynamic_cast<SNCompressionView*>(made.get());
+        ASSERT_NE(graph, nullptr) << name;
+        EXPECT_STREQ(made->className(), name);
+        EXPECT_EQ(graph->inLabelString()->UTF8String(), "Input") << "made through its initialiser";
+    }
+}
+
+} // namespace
+} // namespace dyntest
