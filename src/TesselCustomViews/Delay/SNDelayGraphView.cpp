@@ -224,9 +224,12 @@ void SNDelayGraphView::setFeedback(float percent)
             // The check box and the y range follow on a later pass of the run loop.
             UXWeak<SNDelayGraphView> weakSelf(this);
             UXRunLoop::performOnMainThread(nullptr, [weakSelf, inverted] {
-                if (UXRef<SNDelayGraphView> graph = weakSelf.lock())
-                    if (graph->mOwner)
-                        graph->mOwner->setFeedbackInverted(!inverted);
+                UXRef<SNDelayGraphView> graph = weakSelf.lock();
+                if (!graph || !graph->mOwner)
+                    return;
+                graph->mOwner->setFeedbackInverted(!inverted);
+                // The y range changed under a shown balloon: point it at the point again.
+                graph->reanchorToolTip();
             }, false);
             return;
         }
@@ -357,11 +360,16 @@ void SNDelayGraphView::cleanup()
 void SNDelayGraphView::setFrameSize(UXSize size)
 {
     OrvaneSNGraphView::setFrameSize(size);
-    if (mDelayToolTip && mOwner) {
-        const float f = mOwner->feedback();
-        mDelayToolTip->setAnchorPoint(toolTipAnchor(mOwner->delayTime(), f));
-        mDelayToolTip->setAnchorSide(toolTipSide(f));
-    }
+    reanchorToolTip();
+}
+
+void SNDelayGraphView::reanchorToolTip()
+{
+    if (!mDelayToolTip || !mOwner)
+        return;
+    const float f = mOwner->feedback();
+    mDelayToolTip->setAnchorPoint(toolTipAnchor(mOwner->delayTime(), f));
+    mDelayToolTip->setAnchorSide(toolTipSide(f));
 }
 
 UXPoint SNDelayGraphView::eventPoint(UXEvent* event) const

@@ -91,6 +91,8 @@ private:
     // Where the balloon's arrow points for these values (screen coordinates), and on which side.
     UXPoint toolTipAnchor(float delay, float feedback) const;
     static int toolTipSide(float feedback) { return feedback >= 0 ? 3 : 0; }
+    // Puts a shown balloon's arrow on the point of the owner's current values.
+    void reanchorToolTip();
     void makeToolTip();
     void startToolTipTimer();
     void stopToolTipTimer();
