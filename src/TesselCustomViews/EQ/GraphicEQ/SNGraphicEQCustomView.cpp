@@ -72,7 +72,12 @@ float SNGraphicEQCustomView::parameterValue(uint32_t parameterID)
 
 void SNGraphicEQCustomView::setValueForBand(float value, uint32_t band)
 {
-    setParameter(band, value, mBandGraph.get());
+    SoundNodeParameter parameter{mSN, band, kSNScope_Global, 0};
+    const SNStatus status = SNParameterSet(mSNEventListener, mBandGraph.get(), &parameter, value, 0);
+    if (status != kSNNoErr)
+        UXAssertionHandler::currentHandler()->handleFailureInMethod(
+            "setValue:forBand:", this, kFileName, __LINE__, "[SNGraphicEQCustomView param %d changed:] SNParameterSet()",
+            static_cast<int>(band));
 }
 
 // --- binding ------------------------------------------------------------------------------------
