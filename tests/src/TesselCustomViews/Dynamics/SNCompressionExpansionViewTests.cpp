@@ -128,6 +128,8 @@ TEST_F(ExpansionViewTest, CompressionHandlesWinAndOnlyOneBalloonShows)
     EXPECT_EQ(owner->sets.back(), std::make_pair(uint32_t(kExpThreshold), -50.0f));
     EXPECT_EQ(view->expansionPoint(), UXMakePoint(110, 82));
     EXPECT_EQ(balloon->anchorPoint(), window->convertPointToScreen(UXMakePoint(115, 82)));
+    view->display();
+    driver.writePNG(window, "expansion-point-drag");
     driver.dragTo(window, UXMakePoint(216, 30));
     EXPECT_EQ(owner->sets.back().second, 0.0f) << "clamped to the expansion threshold's range";
     driver.mouseUp(window, UXMakePoint(216, 30));

@@ -131,6 +131,38 @@ TEST_F(CompressionViewTest, PicturesFillUnderTheCurveAndShowTheLevelMarkers)
     EXPECT_FALSE(UIColorNear(at(inWedge.x, inWedge.y), 1, 0, 0, 1, 0.1)) << "no wedge left of the threshold";
 }
 
+TEST_F(CompressionViewTest, CaptionsReadAcrossTheTopAndUpTheLeftEdge)
+{
+    // The owners' full settings: grid lines and labels on, as the editors show the graph.
+    for (AxisSettings* axis : {graph->xAxisSettings(), graph->yAxisSettings()}) {
+        axis->setSuppressLabels(false);
+        axis->setMajorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.2));
+    }
+    graph->xAxisSettings()->setUnitsLabelString(UXStr(" dB"));
+    graph->yAxisSettings()->setUnitsLabelString(UXStr("dB"));
+    graph->setInputAmplitude(-30, compressionCurve(-30, -20, 10));
+    graph->setCompressionAmount(2);
+    graph->display();
+    driver.writePNG(window, "compression-graph");
+
+    UXRef<UXGraphicsContext> image = driver.snapshot(window);
+    auto brightIn = [&](UXRect box) {
+        int count = 0;
+        for (double x = box.origin.x + 0.5; x < UXMaxX(box); x += 1)
+            for (double y = box.origin.y + 0.5; y < UXMaxY(box); y += 1) {
+                UITestDriver::RGBA c = UITestDriver::pixel(image, window, UXMakePoint(x, y));
+                if (c.r > 0.4 && c.g > 0.4 && c.b > 0.4) // brighter than the grid lines
+                    ++count;
+            }
+        return count;
+    };
+    // "Input" in the top band of the graph, "Output" in the upright box along the left edge; the
+    // text lying flat from the box's origin would reach into the dark area right of it.
+    EXPECT_GT(brightIn(UXMakeRect(100, 160, 40, 12)), 10);
+    EXPECT_GT(brightIn(UXMakeRect(42, 48, 12, 60)), 10);
+    EXPECT_EQ(brightIn(UXMakeRect(56, 50, 16, 8)), 0);
+}
+
 TEST_F(CompressionViewTest, LevelUpdatesRedrawOnlyTheMarkerAndIgnoreMovesBelowAPoint)
 {
     driver.startRecordingInvalidations();
