@@ -1,6 +1,7 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
+#include "src/TesselCustomViews/EQ/GraphicEQ/TesselGraphicEQEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/TesselCustomViews/Limiter/TesselLimiterEditors.h"
@@ -12,6 +13,7 @@
 void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
 {
     SNFilterEditorsRegisterFactories(registry);
+    SNGraphicEQEditorRegisterFactories(registry);
     SNDelayEditorRegisterFactories(registry);
     SNMultibandEQEditorsRegisterFactories(registry);
     SNLimiterEditorsRegisterFactories(registry);
