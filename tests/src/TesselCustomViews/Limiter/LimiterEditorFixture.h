@@ -1,0 +1,44 @@
+#pragma once
+// Opening the peak limiter editor from its factory on a simulated limiter unit, in a window on
+// the manual clock, and a record of the calls into the unit side.
+
+#include "host/units/SNPeakLimiterUnit.h"
+#include "platform/soundnode/SNCallTrace.h"
+#include "platform/ui/UXWindow.h"
+#include "src/TesselCustomViews/Limiter/SNLimiterView.h"
+#include "src/TesselCustomViews/Limiter/SNPeakLimiterFactory.h"
+#include "tests/support/UITestDriver.h"
+
+#include <functional>
+#include <vector>
+
+namespace limitertest {
+
+struct OpenedLimiter {
+    UXRef<SNPeakLimiterFactory> factory;
+    UXRef<SNPeakLimiterUnit> unit;
+    UXRef<SNLimiterView> editor;
+    UXRef<UXWindow> window;
+    // The centre of a view's knob in window coordinates.
+    UXPoint knobCentre(KMKnobView* knob) const;
+};
+
+// `prepare` runs on the unit before the factory binds it.
+OpenedLimiter openLimiter(UITestDriver& driver, const std::function<void(SNPeakLimiterUnit*)>& prepare = {});
+
+// Records the calls into the unit side that name a sender (sets and notifications) while it lives.
+class CallRecorder {
+public:
+    CallRecorder();
+    ~CallRecorder();
+    CallRecorder(const CallRecorder&) = delete;
+    CallRecorder& operator=(const CallRecorder&) = delete;
+
+    std::vector<SNCallRecord> named(const char* call) const;
+    std::vector<SNCallRecord> records;
+
+private:
+    SNCallObserver mPrevious;
+};
+
+} // namespace limitertest
