@@ -331,6 +331,16 @@ void SNGraphicEQCustomView::detailsViewSizeChanged(UXNotification* notification)
     withOwnViewsPinnedToTop([&] { OrvaneSNCustomViewBase::detailsViewSizeChanged(notification); });
 }
 
+UXRef<UXDictionary> SNGraphicEQCustomView::customViewPersistentData() const
+{
+    UXRef<UXDictionary> base = OrvaneSNCustomViewBase::customViewPersistentData();
+    if (!mBandGraph || !base)
+        return base;
+    UXRef<UXMutableDictionary> data = base->mutableCopy();
+    data->setObjectForKey(UXStringFromRect(mBandGraph->frame()), kOrvaneViewFrameKey);
+    return data->copy();
+}
+
 void SNGraphicEQCustomView::mouseDown(UXEvent* event)
 {
     if (event && mBandGraph) {

@@ -71,6 +71,8 @@ public:
     // The details area opens and closes below the editor's own controls, which stay in place.
     void toggleDetails(UXObject* sender) override;
     void detailsViewSizeChanged(UXNotification* notification) override;
+    // The base's keys; "View Frame" is the band graph's frame.
+    UXRef<UXDictionary> customViewPersistentData() const override;
 
     void mouseDown(UXEvent* event) override;
 

@@ -297,3 +297,24 @@ TEST_F(GraphicEQEditorTest, AClickOnTheEditorOutsideTheGraphClearsTheSelection)
     driver.click(window, UXMakePoint(editor->frame().size.width - 3, 3));
     EXPECT_TRUE(graph()->selectedBands().empty());
 }
+
+TEST_F(GraphicEQEditorTest, DetailsOpenBelowTheGraphAndTheSavedFrameIsTheGraphs)
+{
+    open();
+    const UXRect before = graph()->frame();
+    const double height = editor->frame().size.height;
+    const double popupTop = editor->frame().size.height - editor->numBandsPopup()->frame().origin.y;
+    editor->detailsDisclosureButton()->performClick(nullptr);
+    driver.advance(0.1);
+    const double grown = editor->frame().size.height - height;
+    ASSERT_GT(grown, 0) << "the generic view opens below";
+    EXPECT_TRUE(UXEqualSizes(graph()->frame().size, before.size)) << "the graph keeps its size";
+    EXPECT_EQ(graph()->frame().origin.y, before.origin.y + grown);
+    EXPECT_EQ(editor->frame().size.height - editor->numBandsPopup()->frame().origin.y, popupTop);
+
+    UXRef<UXDictionary> saved = editor->customViewPersistentData();
+    ASSERT_TRUE(saved);
+    UXString* frame = saved->objectForKeyAs<UXString>(kOrvaneViewFrameKey);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->UTF8String(), UXStringFromRect(graph()->frame())->UTF8String());
+}
