@@ -247,6 +247,8 @@ void SNCompressionExpansionView::handleParameterValueChange(UXNotification* noti
 
 void SNCompressionExpansionView::mouseDown(UXEvent* event)
 {
+    // The owner's observers of the gestures may let go of the graph; it lives to the end here.
+    UXRef<SNCompressionExpansionView> keepAlive(this);
     mExpansionPointActive = false;
     mExpansionLineActive = false;
     mCompressionPointActive = false;
@@ -341,6 +343,7 @@ void SNCompressionExpansionView::mouseDragged(UXEvent* event)
 
 void SNCompressionExpansionView::mouseUp(UXEvent* event)
 {
+    UXRef<SNCompressionExpansionView> keepAlive(this);
     SNCompressionView::mouseUp(event);
     if (mExpansionPointActive || mExpansionLineActive)
         UXNotificationCenter::defaultCenter()->postNotificationName(EXPV_GraphViewEndGestureNotification(), this);

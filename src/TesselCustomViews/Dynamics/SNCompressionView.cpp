@@ -502,6 +502,8 @@ UXPoint SNCompressionView::eventLocation(UXEvent* event) const
 
 void SNCompressionView::mouseDown(UXEvent* event)
 {
+    // The owner's observers of the gesture may let go of the graph; it lives to the end here.
+    UXRef<SNCompressionView> keepAlive(this);
     UXPoint p = eventLocation(event);
     mLastMousePoint = p;
     stopToolTipTimer();
@@ -573,6 +575,7 @@ void SNCompressionView::mouseDragged(UXEvent* event)
 
 void SNCompressionView::mouseUp(UXEvent* event)
 {
+    UXRef<SNCompressionView> keepAlive(this);
     mMouseDown = false;
     setShowActiveArea(false);
     startToolTipTimer();

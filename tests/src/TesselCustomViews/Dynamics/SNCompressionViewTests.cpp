@@ -355,3 +355,27 @@ TEST_F(CompressionViewTest, CleanupAndAGoneOwnerLeaveNothingBehind)
 
 } // namespace
 } // namespace dyntest
+
+namespace dyntest {
+namespace {
+
+TEST_F(CompressionGraphTest, AnOwnerMayLetGoOfTheGraphWhileHandlingTheGesture)
+{
+    // The editor leaves its window while it handles the begin gesture: the rest of the mouse-down
+    // must neither touch a freed graph nor leave a balloon behind.
+    UXWeak<SNCompressionView> weak(graph.get());
+    UXNotificationCenter::defaultCenter()->addObserver(
+        owner, CompV_GraphViewBeginGestureNotification(), graph, [this](UXNotification*) {
+            graph->cleanup();
+            UXNotificationCenter::defaultCenter()->removeObserver(owner, nullptr, graph);
+            graph->removeFromSuperview();
+            graph = nullptr;
+        });
+    driver.click(window, UXMakePoint(140, 112));
+    EXPECT_EQ(graph, nullptr);
+    EXPECT_EQ(weak.lock(), nullptr) << "released once the mouse-down was done";
+    EXPECT_EQ(balloonCount(), 0u);
+}
+
+} // namespace
+} // namespace dyntest
