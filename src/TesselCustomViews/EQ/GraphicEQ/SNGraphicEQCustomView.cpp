@@ -287,9 +287,15 @@ void SNGraphicEQCustomView::selectNumBands(UXObject*)
     const float requested = static_cast<float>(tag);
     SoundNodeParameter parameter{mSN, kBandCountParameter, kSNScope_Global, 0};
     const SNStatus status = SNParameterSet(mSNEventListener, mBandGraph.get(), &parameter, requested, 0);
-    if (status != kSNNoErr)
+    if (status != kSNNoErr) {
         UXLog("Error setting number of bands parameter to %f: %d", static_cast<double>(requested),
               static_cast<int>(status));
+        // The unit kept its count: show that one again rather than bands it does not run.
+        const bool unitHas31 = numBands() == kBandsOf31;
+        if (mBandGraph)
+            mBandGraph->setShow31Bands(unitHas31);
+        mNumBandsPopup->selectItemWithTag(unitHas31 ? 1 : 0);
+    }
     postEndGestureNotificationForParameter(kBandCountParameter);
     clearSelectionSoon();
 }

@@ -184,9 +184,11 @@ TEST_F(GraphicEQEditorTest, ChoosingABandCountFromThePopup)
     calls.clear();
     popup->selectItemWithTag(1);
     editor->selectNumBands(popup);
-    EXPECT_TRUE(log.contains("Error setting number of bands parameter to 1.000000: -10878") ||
-                log.contains("Error setting number of bands parameter to 1.000000: "));
+    EXPECT_TRUE(log.contains("Error setting number of bands parameter to 1.000000: " +
+                             std::to_string(kSNErr_InvalidParameter)));
     EXPECT_EQ(gestures(calls).back(), (std::pair<uint32_t, uint32_t>{kSNEvent_EndParameterChangeGesture, 10000}));
+    EXPECT_FALSE(graph()->show31Bands()) << "the unit still runs ten bands";
+    EXPECT_EQ(popup->selectedTag(), 0);
 }
 
 TEST_F(GraphicEQEditorTest, AKnobDragIsFramedByGesturesOfItsBandOnly)
