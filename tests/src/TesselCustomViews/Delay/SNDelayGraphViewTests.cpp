@@ -275,3 +275,49 @@ TEST_F(DelayEditorTest, TheBalloonTakesTypedValuesAndFollowsTheFeedbacksSign)
     editor->toggleDetails(nullptr);
     EXPECT_FALSE(graph()->isToolTipVisible());
 }
+
+TEST_F(DelayEditorTest, ThePointIsHitWithinSixPixelsAndDrawnYellowWhileDragged)
+{
+    const UXPoint p = windowPointFor(1, 50);
+    struct Case {
+        double dx, dy;
+        bool hit;
+    } cases[] = {{0, 0, true}, {5.5, -5.5, true}, {-5.5, 5.5, true}, {6.5, 0, false}, {0, -6.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        driver.mouseDown(window, UXMakePoint(p.x + c.dx, p.y + c.dy));
+        EXPECT_EQ(graph()->isDraggingPoint(), c.hit);
+        EXPECT_EQ(graph()->isToolTipVisible(), c.hit);
+        driver.mouseUp(window, UXMakePoint(p.x + c.dx, p.y + c.dy));
+        driver.advance(3.1);
+    }
+
+    driver.advance(0);
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, p), 0.99, 0.79, 0.46));
+    // The balloon's shadow falls lightly on the point while it is shown.
+    driver.mouseDown(window, p);
+    driver.advance(0);
+    const UITestDriver::RGBA down = driver.pixelAt(window, p);
+    EXPECT_TRUE(UIColorNear(down, 1, 1, 0, 1, 0.05)) << down.r << " " << down.g << " " << down.b;
+    driver.mouseUp(window, p);
+    driver.advance(0);
+    const UITestDriver::RGBA up = driver.pixelAt(window, p);
+    EXPECT_TRUE(UIColorNear(up, 0.99, 0.79, 0.46, 1, 0.05)) << up.r << " " << up.g << " " << up.b;
+}
+
+TEST_F(DelayEditorTest, ValueChangesRedrawOnlyTheGrownGraphRectangle)
+{
+    driver.startRecordingInvalidations();
+    automate(1, 0.5f);
+    automate(2, 20);
+    const std::vector<UXRect> rects = driver.invalidationsOf(graph());
+    ASSERT_FALSE(rects.empty());
+    const UXRect grown = UXInsetRect(graph()->graphFrame(), -4, -4);
+    for (const UXRect& r : rects) {
+        EXPECT_DOUBLE_EQ(r.origin.x, grown.origin.x);
+        EXPECT_DOUBLE_EQ(r.origin.y, grown.origin.y);
+        EXPECT_DOUBLE_EQ(r.size.width, grown.size.width);
+        EXPECT_DOUBLE_EQ(r.size.height, grown.size.height);
+    }
+    EXPECT_TRUE(driver.invalidationsOf(editor).empty()) << "the editor itself is not redrawn";
+}
