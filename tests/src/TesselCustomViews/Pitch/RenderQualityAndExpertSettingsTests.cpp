@@ -185,3 +185,30 @@ TEST(PitchExpertSettings, TheButtonOpensAndClosesTheGenericViewAndRetitlesItself
         EXPECT_EQ(opened.editor->group()->frame().origin.y, groupFrame.origin.y);
     }
 }
+
+TEST(PitchRenderQuality, RebindingQueuesTheReselectionAndListensToTheNewUnitOnly)
+{
+    UITestDriver driver;
+    OpenedEditor opened = openEditor(driver, "SNNewTimePitchFactory", "newtimepitch");
+    OpenedEditor other = openEditor(driver, "SNNewTimePitchFactory", "newtimepitch", false, [](SNSimulatedUnit* unit) {
+        const uint32_t max = 127;
+        unit->defineProperty(kSNProperty_RenderQuality, kSNScope_Global, 0, max, true);
+    });
+    ASSERT_TRUE(opened.editor && other.editor);
+    UXPopUpButton* popup = opened.editor->renderQualityPopup();
+    opened.editor->setSN(other.unit);
+    EXPECT_EQ(popup->selectedTag(), 64) << "queued, not done while binding";
+    driver.advance(0);
+    EXPECT_EQ(popup->selectedTag(), 127);
+
+    const uint32_t low = 32, minimum = 0;
+    std::vector<uint8_t> bytes(sizeof low);
+    std::memcpy(bytes.data(), &low, sizeof low);
+    opened.unit->changeProperty(kSNProperty_RenderQuality, kSNScope_Global, 0, bytes);
+    driver.advance(0.1);
+    EXPECT_EQ(popup->selectedTag(), 127) << "the old unit is no longer heard";
+    std::memcpy(bytes.data(), &minimum, sizeof minimum);
+    other.unit->changeProperty(kSNProperty_RenderQuality, kSNScope_Global, 0, bytes);
+    driver.advance(0.1);
+    EXPECT_EQ(popup->selectedTag(), 0);
+}
