@@ -36,6 +36,12 @@ UXRef<UXString> localizedUnits(const char* key)
     return bundle->localizedString(key, {}, "CustomTesselView");
 }
 
+// The axis divisions; a negative grid-line count reads as none, never as a division by zero.
+double divisions(const AxisSettings* axis)
+{
+    return std::max(1, axis->gridLineCount() + 1);
+}
+
 void strokeLine(double x1, double y1, double x2, double y2)
 {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
@@ -158,7 +164,7 @@ double SNOutputLevelMeter::locationForValue(double value) const
     double term = 0;
     if (magnitude > 5)
         term = (value >= 0 ? 1.0 : -1.0) * std::log2(magnitude / 5);
-    return origin + 1 + (length / (axis->gridLineCount() + 1)) * (4 + term);
+    return origin + 1 + (length / divisions(axis)) * (4 + term);
 }
 
 double SNOutputLevelMeter::valueAtGridIndex(double index) const
@@ -168,7 +174,7 @@ double SNOutputLevelMeter::valueAtGridIndex(double index) const
     if (index > n + 1)
         return axis->maxValue();
     if (axis->logBase() == 0)
-        return axis->minValue() + index * (static_cast<double>(axis->maxValue()) - axis->minValue()) / (n + 1);
+        return axis->minValue() + index * (static_cast<double>(axis->maxValue()) - axis->minValue()) / divisions(axis);
     if (index == 4)
         return 0;
     const double offset = index - 4;

@@ -80,6 +80,13 @@ TEST(OutputLevelMeter, TheDecibelScaleDoublesPerGridIndexAroundZeroAndNeverFalls
     EXPECT_DOUBLE_EQ(meter->valueAtGridIndex(4.2), 5 * std::pow(2.0, 0.2));
     EXPECT_DOUBLE_EQ(meter->valueAtGridIndex(7), 20) << "beyond the far end: the maximum";
     EXPECT_EQ(meter->stringForValue(-12)->UTF8String(), "-");
+
+    // A grid-line count below zero reads as one division on either scale, never as infinity.
+    meter->axisSettings()->setGridLineCount(-1);
+    EXPECT_DOUBLE_EQ(meter->locationForValue(0), 1 + 141 * 4);
+    meter->axisSettings()->setLogBase(0);
+    EXPECT_DOUBLE_EQ(meter->valueAtGridIndex(0), -80);
+    EXPECT_TRUE(meter->axisLabelLayout().empty());
 }
 
 TEST(OutputLevelMeter, TheBarStopsOnePointInsideTheFrameAndFillsNothingBelowItsStart)
