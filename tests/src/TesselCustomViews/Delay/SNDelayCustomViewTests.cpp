@@ -288,3 +288,27 @@ TEST_F(DelayEditorTest, RemovingTheEditorStopsObservingAndRemovesTheBalloon)
     driver.advance(0.1);
     EXPECT_FALSE(g->echoPlot().visible);
 }
+
+TEST_F(DelayEditorTest, TheDetailsToggleKeepsTheControlsBelowTheGraphInPlace)
+{
+    UXButton* controls[] = {editor->invertFeedbackCheckBox(), editor->zoomInControl(), editor->zoomOutControl()};
+    auto fromTop = [&](UXView* v) { return editor->frame().size.height - (v->frame().origin.y + v->frame().size.height); };
+    double distances[3];
+    uint32_t masks[3];
+    for (int i = 0; i < 3; ++i) {
+        distances[i] = fromTop(controls[i]);
+        masks[i] = controls[i]->autoresizingMask();
+    }
+    const double graphFromTop = fromTop(graph());
+    const double height = editor->frame().size.height;
+
+    editor->toggleDetails(editor->detailsDisclosureButton());
+    driver.advance(0.1);
+    ASSERT_NE(editor->frame().size.height, height) << "the details area closed";
+    EXPECT_EQ(fromTop(graph()), graphFromTop);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fromTop(controls[i]), distances[i]);
+        EXPECT_EQ(controls[i]->autoresizingMask(), masks[i]) << "restored after the toggle";
+    }
+}
