@@ -346,3 +346,30 @@ TEST_F(GraphicEQGraphTest, DragRedrawsOnlyTheMovedColumns)
     EXPECT_TRUE(UXEqualRects(all, UXUnionRect(graph->rectForBand(8), graph->rectForBand(9))));
     driver.mouseUp(window, UXMakePoint(knobX(8), yFor(4.4)));
 }
+
+TEST_F(GraphicEQGraphTest, DrawsKnobsAtTheirGainsAndFramesRunsOfSelectedBands)
+{
+    // The editor's dark backdrop, which the graph lets show through.
+    window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.1, 1.0));
+    owner.gains[2] = 12;
+    driver.click(window, UXMakePoint(knobX(3), 40));
+    driver.click(window, UXMakePoint(knobX(5), 40), UXEventModifierFlagShift);
+    driver.click(window, UXMakePoint(knobX(9), 40), UXEventModifierFlagCommand);
+    graph->setNeedsDisplay(true);
+    UXRef<UXGraphicsContext> shot = driver.snapshot(window);
+    auto pixel = [&](double x, double y) { return UITestDriver::pixel(shot, window, UXMakePoint(x, y)); };
+    auto brightness = [](const UITestDriver::RGBA& c) { return c.r + c.g + c.b; };
+    auto bluish = [](const UITestDriver::RGBA& c) { return c.b > 0.6 && c.r < 0.45 && c.g < 0.45; };
+
+    // Band 2's knob stands at +12 dB, not at 0 dB (read beside the grid lines).
+    EXPECT_GT(brightness(pixel(knobX(2) + 3, yFor(12) + 3)), brightness(pixel(knobX(2) + 3, yFor(0) + 3)) + 0.5);
+    EXPECT_GT(brightness(pixel(knobX(1) + 3, yFor(0) + 3)), brightness(pixel(knobX(1) + 3, yFor(12) + 3)) + 0.5);
+    // One frame around bands 3 to 5 and one around band 9; none at band 7.
+    const double middle = yFor(-15);
+    EXPECT_TRUE(bluish(pixel(knobX(3) - 9 + 0.5, middle)));
+    EXPECT_TRUE(bluish(pixel(knobX(5) + 9 - 0.5, middle)));
+    EXPECT_FALSE(bluish(pixel(knobX(4) - 9 + 0.5, middle))) << "a run is one rectangle";
+    EXPECT_TRUE(bluish(pixel(knobX(9) - 9 + 0.5, middle)));
+    EXPECT_FALSE(bluish(pixel(knobX(7) - 9 + 0.5, middle)));
+    driver.writePNG(window, "graphic_eq_selection");
+}
