@@ -320,3 +320,18 @@ TEST_F(GraphicEQEditorTest, DetailsOpenBelowTheGraphAndTheSavedFrameIsTheGraphs)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->UTF8String(), UXStringFromRect(graph()->frame())->UTF8String());
 }
+
+TEST_F(GraphicEQEditorTest, RemovalCancelsTheDelayedClearingAndTheGraphOutlivesItsOwnerSafely)
+{
+    open();
+    driver.click(window, at(graph()->knobCenterX(4), 40));
+    editor->flattenBands(editor->flattenButton());
+    UXRef<SNGraphicEQGraphView> kept(graph());
+    editor->removeFromSuperview();
+    driver.advance(0.1);
+    EXPECT_FALSE(kept->selectedBands().empty()) << "no clearing after removal";
+    EXPECT_EQ(kept->owner(), editor.get());
+    editor = nullptr;
+    EXPECT_EQ(kept->owner(), nullptr);
+    kept->setBand(3, 2);
+}
