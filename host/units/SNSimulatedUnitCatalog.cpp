@@ -1,6 +1,7 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
 #include "host/units/SNDelayUnit.h"
+#include "host/units/SNDynamicsProcessorUnit.h"
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
 #include "host/units/SNGraphicEQUnits.h"
@@ -19,6 +20,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNSectionFilterUnitsRegister(*made);
         SNDelayUnitRegister(*made);
         SNPeakLimiterUnitRegister(*made);
+        SNDynamicsProcessorUnitRegister(*made);
         SNPitchUnitsRegister(*made);
         return made;
     }();
