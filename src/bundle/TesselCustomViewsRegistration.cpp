@@ -1,6 +1,7 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
+#include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
 #include "src/TesselCustomViews/EQ/GraphicEQ/TesselGraphicEQEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
@@ -18,4 +19,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNMultibandEQEditorsRegisterFactories(registry);
     SNLimiterEditorsRegisterFactories(registry);
     SNPitchEditorsRegisterFactories(registry);
+    SNDynamicsProcessorEditorRegisterFactories(registry);
 }
