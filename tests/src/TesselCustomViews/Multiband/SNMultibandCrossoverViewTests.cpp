@@ -234,6 +234,29 @@ TEST_F(CrossoverStripTest, TypedValuesGoToTheOwnerWithTheFieldsKnob)
     EXPECT_EQ(owner->sets, (std::vector<std::pair<uint32_t, float>>{{2, 0.0f}}));
 }
 
+TEST_F(CrossoverStripTest, ResizeWhileTypingKeepsTheFieldUnderItsKnob)
+{
+    // Joining a window with an owner makes the owner the window's initial first responder.
+    EXPECT_EQ(window->initialFirstResponder(), nullptr) << "the fixture set the owner after adding the strip";
+    strip->removeFromSuperview();
+    owner->addSubview(strip);
+    EXPECT_EQ(window->initialFirstResponder(), owner.get());
+    driver.moveTo(window, UXMakePoint(10, 60));
+    driver.moveTo(window, knobPoint(1));
+    ToolTipEditTextField* field = strip->crossoverValueField();
+    ASSERT_NE(field, nullptr);
+    UXRect f = field->frame();
+    driver.click(window, UXMakePoint(f.origin.x + f.size.width / 2, 8));
+    ASSERT_TRUE(strip->isTextEditing());
+
+    // 40 points per octave: crossover 1 (768 Hz) moves from x 195 to 255.
+    strip->setFrameSize(UXMakeSize(480, 101));
+    EXPECT_NEAR(pathPoints(strip->knobPath(1))[0].x, 255, 1e-3);
+    UXRect v = field->frame(), l = strip->crossoverLabelField()->frame();
+    EXPECT_NEAR((v.origin.x + l.origin.x + l.size.width) / 2, 255, 1e-6);
+    EXPECT_TRUE(UXContainsRect(strip->trackingRect(1), v)) << "the area still covers the fields";
+}
+
 TEST_F(CrossoverStripTest, HoverShowsTheFieldThatFollowsAutomation)
 {
     driver.moveTo(window, UXMakePoint(10, 60));
