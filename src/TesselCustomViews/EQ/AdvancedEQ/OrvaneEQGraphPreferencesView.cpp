@@ -39,14 +39,22 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
 
     mUseLogForXAxis = dynamic_cast<UXButton*>(viewWithTag(kUseLogForXAxisTag));
     mShowZeroDBLine = dynamic_cast<UXButton*>(viewWithTag(kShowZeroDBLineTag));
+    // The boxes may outlive the panel: their actions hold it weakly.
+    UXWeak<OrvaneEQGraphPreferencesView> weakSelf(this);
     if (mUseLogForXAxis) {
         mUseLogForXAxis->setTarget(this);
-        mUseLogForXAxis->setAction([this](UXControl* sender) { setUseLogForXAxis(sender); });
+        mUseLogForXAxis->setAction([weakSelf](UXControl* sender) {
+            if (UXRef<OrvaneEQGraphPreferencesView> panel = weakSelf.lock())
+                panel->setUseLogForXAxis(sender);
+        });
         mUseLogForXAxis->setState(x->logBase() != 0 ? UXOnState : UXOffState);
     }
     if (mShowZeroDBLine) {
         mShowZeroDBLine->setTarget(this);
-        mShowZeroDBLine->setAction([this](UXControl* sender) { setShowZeroDBLine(sender); });
+        mShowZeroDBLine->setAction([weakSelf](UXControl* sender) {
+            if (UXRef<OrvaneEQGraphPreferencesView> panel = weakSelf.lock())
+                panel->setShowZeroDBLine(sender);
+        });
         mShowZeroDBLine->setState(y->centerLineColor() ? UXOnState : UXOffState);
     }
 }

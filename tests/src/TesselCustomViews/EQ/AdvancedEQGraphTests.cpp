@@ -190,6 +190,24 @@ TEST_F(AdvancedEQGraphTest, DraggingTheViewportStopsAtTheOverviewEdgeAndResample
     EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 0u);
 }
 
+TEST_F(AdvancedEQGraphTest, OutsideTheOverviewMouseDownsPickBandControlsAsTheBaseDoes)
+{
+    graph->addPointControlForX(kFreq, kGain);
+    UXPoint knob = UXMakePoint(graph->locationForXValue(1000), graph->locationForYValue(0));
+    // Before any zoom the (empty) overview takes no clicks.
+    driver.click(window, knob);
+    EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 1u);
+    // After a zoom back to 1 the hidden overview still takes them and moves the viewport.
+    graph->zoomIn();
+    graph->zoomOut();
+    UXRect o = graph->overviewRect();
+    ASSERT_FALSE(UXIsEmptyRect(o));
+    UXRect before = graph->viewPortRect();
+    driver.click(window, UXMakePoint(UXMaxX(o) - 1, UXMidY(o)));
+    EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 1u);
+    EXPECT_GT(graph->viewPortRect().origin.x, before.origin.x);
+}
+
 TEST_F(AdvancedEQGraphTest, AClickOutsideTheViewportCentresItThereButResamplesOnlyOnDrag)
 {
     graph->zoomIn();
