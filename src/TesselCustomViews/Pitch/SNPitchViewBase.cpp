@@ -60,12 +60,45 @@ void SNPitchViewBase::updateRenderQualityPopup()
 
 void SNPitchViewBase::priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value)
 {
+    if (event && event->mEventType == kSNEvent_ParameterValueChange) {
+        if (KMKnobView* knob = knobForParameter(event->mArgument.mParameter.mParameterID)) {
+            knob->setControlValue(value);
+            return;
+        }
+    }
     if (event && event->mEventType == kSNEvent_PropertyChange &&
         event->mArgument.mProperty.mPropertyID == kSNProperty_RenderQuality) {
         updateRenderQualityPopup();
         return;
     }
     OrvaneSNCustomViewBase::priv_eventListener(object, event, value);
+}
+
+void SNPitchViewBase::handleBeginGesture(uint32_t parameterID)
+{
+    if (KMKnobView* knob = knobForParameter(parameterID))
+        knob->beginGesture();
+}
+
+void SNPitchViewBase::handleEndGesture(uint32_t parameterID)
+{
+    if (KMKnobView* knob = knobForParameter(parameterID))
+        knob->endGesture();
+}
+
+void SNPitchViewBase::valueChanged(KMSynthParameterControlBase* control)
+{
+    setParameterFromControl(control, setFailureFormat(), reportFileName());
+}
+
+void SNPitchViewBase::postBeginGestureForControl(KMSynthParameterControlBase* control)
+{
+    postGestureForControl(control, kSNEvent_BeginParameterChangeGesture);
+}
+
+void SNPitchViewBase::postEndGestureForControl(KMSynthParameterControlBase* control)
+{
+    postGestureForControl(control, kSNEvent_EndParameterChangeGesture);
 }
 
 void SNPitchViewBase::synchronizeUIWithParameterValues()

@@ -44,8 +44,12 @@ public:
     void priv_removeListeners() override;
     // Selects the pop-up item tagged with the unit's render quality (0 when it cannot be read).
     void updateRenderQualityPopup();
-    // A change of property 26 reselects the pop-up at once; everything else goes to the base.
+    // A value change of a shown parameter moves its knob; a change of property 26 reselects the
+    // pop-up at once; everything else goes to the base.
     void priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value) override;
+    // Gestures made elsewhere reach the knob of the parameter.
+    void handleBeginGesture(uint32_t parameterID) override;
+    void handleEndGesture(uint32_t parameterID) override;
     // Queues updateRenderQualityPopup on the main thread, without waiting.
     void synchronizeUIWithParameterValues() override;
     // Realtime drawing and details off, the shared knob style for the group, the group's title
@@ -62,14 +66,18 @@ public:
     // (and opens it) or off (and closes it), and retitles the button.
     void toggleShowExpertSettings(UXObject* sender);
 
-    // --- KMSynthControllerBase: nothing here; the editors override the control operations -------
-    void valueChanged(KMSynthParameterControlBase*) override {}
+    // The knob that shows a parameter (in the current mode), or null; each editor maps its own.
+    virtual KMKnobView* knobForParameter(uint32_t parameterID) const { return nullptr; }
+
+    // --- KMSynthControllerBase: knobs report here ---------------------------------------------
+    // Sets the knob's parameter (see setParameterFromControl) with the editor's failure text.
+    void valueChanged(KMSynthParameterControlBase* control) override;
     void setControlValue(float, UXString*) override {}
     void gestureBeganForKey(UXString*) override {}
     void gestureEndedForKey(UXString*) override {}
     void propertyChangedForKey(UXString*, float) override {}
-    void postBeginGestureForControl(KMSynthParameterControlBase*) override {}
-    void postEndGestureForControl(KMSynthParameterControlBase*) override {}
+    void postBeginGestureForControl(KMSynthParameterControlBase* control) override;
+    void postEndGestureForControl(KMSynthParameterControlBase* control) override;
 
     // A click in an inactive window acts at once.
     bool acceptsFirstMouse(UXEvent*) override { return true; }
@@ -78,6 +86,9 @@ public:
     static UXRef<UXColor> groupTitleColor();
 
 protected:
+    // The failure text of a set (one %d, the parameter ID) and the file name failure reports name.
+    virtual const char* setFailureFormat() const { return "[SNPitchViewBase param %d changed:] SNParameterSet()"; }
+    virtual const char* reportFileName() const { return "SNPitchViewBase"; }
     // A text of the editors' bundle, from the given string table (the default one when empty).
     UXRef<UXString> localized(const char* key, const char* table = kPitchStringsTable) const;
     // Binds a knob: this view as owner, the tag, controllable.

@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* kFileName = "SNNewTimePitchView";
 constexpr const char* kSynchronizeFailure = "[SNNewTimePitchView synchronizeUIWithParameterValues] (x.1)";
-constexpr const char* kSetFailure = "[SNNewTimePitch param %d changed:] SNParameterSet()";
+constexpr const char* kSetFailureFormat = "[SNNewTimePitch param %d changed:] SNParameterSet()";
 constexpr const char* kGroupTitle = "NEW TIME PITCH";
 
 } // namespace
@@ -70,40 +70,12 @@ void SNNewTimePitchView::initializeView()
     applyDefaultKnobStyle({rateKnob.get(), pitchKnob.get()});
 }
 
-void SNNewTimePitchView::priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value)
+const char* SNNewTimePitchView::setFailureFormat() const
 {
-    if (event && event->mEventType == kSNEvent_ParameterValueChange) {
-        if (KMKnobView* knob = knobForParameter(event->mArgument.mParameter.mParameterID)) {
-            knob->setControlValue(value);
-            return;
-        }
-    }
-    SNPitchViewBase::priv_eventListener(object, event, value);
+    return kSetFailureFormat;
 }
 
-void SNNewTimePitchView::valueChanged(KMSynthParameterControlBase* control)
+const char* SNNewTimePitchView::reportFileName() const
 {
-    setParameterFromControl(control, kSetFailure, kFileName);
-}
-
-void SNNewTimePitchView::handleBeginGesture(uint32_t parameterID)
-{
-    if (KMKnobView* knob = knobForParameter(parameterID))
-        knob->beginGesture();
-}
-
-void SNNewTimePitchView::handleEndGesture(uint32_t parameterID)
-{
-    if (KMKnobView* knob = knobForParameter(parameterID))
-        knob->endGesture();
-}
-
-void SNNewTimePitchView::postBeginGestureForControl(KMSynthParameterControlBase* control)
-{
-    postGestureForControl(control, kSNEvent_BeginParameterChangeGesture);
-}
-
-void SNNewTimePitchView::postEndGestureForControl(KMSynthParameterControlBase* control)
-{
-    postGestureForControl(control, kSNEvent_EndParameterChangeGesture);
+    return kFileName;
 }

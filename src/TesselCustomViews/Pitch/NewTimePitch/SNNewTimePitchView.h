@@ -15,19 +15,17 @@ public:
     void setPitchKnob(KMKnobView* knob) { pitchKnob = knob; }
 
     // The knob of parameter 0 (rate) or 1 (pitch), or null.
-    KMKnobView* knobForParameter(uint32_t parameterID) const;
+    KMKnobView* knobForParameter(uint32_t parameterID) const override;
 
-    void priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value) override;
     void registerParameters() override;
     void synchronizeUIWithParameterValues() override;
     void initializeView() override;
     // Binds the knobs (rate tag 1, pitch tag 2) and fixes their ranges.
     void prepareData() override;
-    void valueChanged(KMSynthParameterControlBase* control) override;
-    void handleBeginGesture(uint32_t parameterID) override;
-    void handleEndGesture(uint32_t parameterID) override;
-    void postBeginGestureForControl(KMSynthParameterControlBase* control) override;
-    void postEndGestureForControl(KMSynthParameterControlBase* control) override;
+
+protected:
+    const char* setFailureFormat() const override;
+    const char* reportFileName() const override;
 
 private:
     UXRef<KMKnobView> rateKnob;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kFileName = "SNPitchView";
 constexpr const char* kSynchronizeFailure = "[SNPitchView synchronizeUIWithParameterValues] (x.1)";
-constexpr const char* kSetFailure = "[SNPitchView param %d changed:] SNParameterSet()";
+constexpr const char* kSetFailureFormat = "[SNPitchView param %d changed:] SNParameterSet()";
 
 constexpr float kRateMin = 0.25f, kRateMax = 4.0f, kRateLogBase = 1.314f;
 constexpr float kCentsMin = -2400, kCentsMax = 2400;
@@ -20,6 +20,8 @@ constexpr float kPercentMin = 0, kPercentMax = 100;
 
 KMKnobView* SNPitchView::knobForParameter(uint32_t parameterID) const
 {
+    if (!isShownParameter(parameterID))
+        return nullptr;
     switch (parameterID) {
     case 0: return firstParamKnob.get();
     case 1: return isTimePitch ? secondParamKnob.get() : firstParamKnob.get();
@@ -150,46 +152,12 @@ void SNPitchView::initializeView()
     applyDefaultKnobStyle({firstParamKnob.get(), secondParamKnob.get(), smoothnessKnob.get(), tightnessKnob.get()});
 }
 
-void SNPitchView::priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value)
+const char* SNPitchView::setFailureFormat() const
 {
-    if (event && event->mEventType == kSNEvent_ParameterValueChange) {
-        const uint32_t id = event->mArgument.mParameter.mParameterID;
-        if (isShownParameter(id)) {
-            if (KMKnobView* knob = knobForParameter(id))
-                knob->setControlValue(value);
-            return;
-        }
-    }
-    SNPitchViewBase::priv_eventListener(object, event, value);
+    return kSetFailureFormat;
 }
 
-void SNPitchView::valueChanged(KMSynthParameterControlBase* control)
+const char* SNPitchView::reportFileName() const
 {
-    setParameterFromControl(control, kSetFailure, kFileName);
-}
-
-void SNPitchView::handleBeginGesture(uint32_t parameterID)
-{
-    if (!isShownParameter(parameterID))
-        return;
-    if (KMKnobView* knob = knobForParameter(parameterID))
-        knob->beginGesture();
-}
-
-void SNPitchView::handleEndGesture(uint32_t parameterID)
-{
-    if (!isShownParameter(parameterID))
-        return;
-    if (KMKnobView* knob = knobForParameter(parameterID))
-        knob->endGesture();
-}
-
-void SNPitchView::postBeginGestureForControl(KMSynthParameterControlBase* control)
-{
-    postGestureForControl(control, kSNEvent_BeginParameterChangeGesture);
-}
-
-void SNPitchView::postEndGestureForControl(KMSynthParameterControlBase* control)
-{
-    postGestureForControl(control, kSNEvent_EndParameterChangeGesture);
+    return kFileName;
 }

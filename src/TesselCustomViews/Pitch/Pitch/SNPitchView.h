@@ -21,7 +21,7 @@ public:
     bool timePitchMode() const { return isTimePitch; }
 
     // The knob that shows a parameter in the current mode, or null.
-    KMKnobView* knobForParameter(uint32_t parameterID) const;
+    KMKnobView* knobForParameter(uint32_t parameterID) const override;
 
     void registerParameters() override;
     void synchronizeUIWithParameterValues() override;
@@ -29,12 +29,10 @@ public:
     // Decides the mode from the parameter list and binds the knobs (tags follow the mode); a list
     // that cannot be read leaves the knobs unbound.
     void prepareData() override;
-    void priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value) override;
-    void valueChanged(KMSynthParameterControlBase* control) override;
-    void handleBeginGesture(uint32_t parameterID) override;
-    void handleEndGesture(uint32_t parameterID) override;
-    void postBeginGestureForControl(KMSynthParameterControlBase* control) override;
-    void postEndGestureForControl(KMSynthParameterControlBase* control) override;
+
+protected:
+    const char* setFailureFormat() const override;
+    const char* reportFileName() const override;
 
 private:
     bool isShownParameter(uint32_t parameterID) const;

@@ -4,7 +4,7 @@ namespace {
 
 constexpr const char* kFileName = "SNVarispeedView";
 constexpr const char* kSynchronizeFailure = "[SNVarispeedView synchronizeUIWithParameterValues] (x.1)";
-constexpr const char* kSetFailure = "[SNVarispeedView param %d changed:] SNParameterSet()";
+constexpr const char* kSetFailureFormat = "[SNVarispeedView param %d changed:] SNParameterSet()";
 constexpr const char* kGroupTitle = "VARISPEED";
 
 } // namespace
@@ -70,40 +70,12 @@ void SNVarispeedView::initializeView()
     applyDefaultKnobStyle({rateKnob.get(), pitchKnob.get()});
 }
 
-void SNVarispeedView::priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value)
+const char* SNVarispeedView::setFailureFormat() const
 {
-    if (event && event->mEventType == kSNEvent_ParameterValueChange) {
-        if (KMKnobView* knob = knobForParameter(event->mArgument.mParameter.mParameterID)) {
-            knob->setControlValue(value);
-            return;
-        }
-    }
-    SNPitchViewBase::priv_eventListener(object, event, value);
+    return kSetFailureFormat;
 }
 
-void SNVarispeedView::valueChanged(KMSynthParameterControlBase* control)
+const char* SNVarispeedView::reportFileName() const
 {
-    setParameterFromControl(control, kSetFailure, kFileName);
-}
-
-void SNVarispeedView::handleBeginGesture(uint32_t parameterID)
-{
-    if (KMKnobView* knob = knobForParameter(parameterID))
-        knob->beginGesture();
-}
-
-void SNVarispeedView::handleEndGesture(uint32_t parameterID)
-{
-    if (KMKnobView* knob = knobForParameter(parameterID))
-        knob->endGesture();
-}
-
-void SNVarispeedView::postBeginGestureForControl(KMSynthParameterControlBase* control)
-{
-    postGestureForControl(control, kSNEvent_BeginParameterChangeGesture);
-}
-
-void SNVarispeedView::postEndGestureForControl(KMSynthParameterControlBase* control)
-{
-    postGestureForControl(control, kSNEvent_EndParameterChangeGesture);
+    return kFileName;
 }
