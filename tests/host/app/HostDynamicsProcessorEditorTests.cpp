@@ -58,3 +58,24 @@ TEST(HostDynamicsProcessorEditor, AnExpansionPointDragSetsParameter3AndRendering
     EXPECT_EQ(polled, (std::set<uint32_t>{6, 1000, 2000, 3000})) << "channel 0 only for a stereo output";
     EXPECT_NE(readFile(path("hot.png")), readFile(path("fresh.png")));
 }
+
+TEST(HostDynamicsProcessorEditor, ACompactLayoutHostGetsNoDetailsDisclosure)
+{
+    TemporaryFolder folder;
+    auto detailsButtonHidden = [&](const std::vector<std::string>& identity, const char* name) -> json {
+        const std::string file = (folder.path() / name).string();
+        std::vector<std::string> arguments = identity;
+        for (const char* a : {"open", "SNDynamicsProcessorViewFactory", "--dump-views"})
+            arguments.emplace_back(a);
+        arguments.push_back(file);
+        HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const json dump = json::parse(readFile(file));
+        for (const json& view : dump["editor"]["subviews"])
+            if (view["class"] == "UXButton")
+                return view["hidden"];
+        return nullptr;
+    };
+    EXPECT_EQ(detailsButtonHidden({}, "plain.json"), false);
+    EXPECT_EQ(detailsButtonHidden({"--host-identity", "org.tessel.ClassicHost", "1.0"}, "compact.json"), true);
+}
