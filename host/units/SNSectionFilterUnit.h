@@ -1,6 +1,7 @@
 #pragma once
 // SNSectionFilterUnit: a simulated unit whose response is a cascade of second-order sections
-// built from its global parameters: the base of the multi-band filter and parametric EQ units.
+// built from its global parameters: the base of the single-filter units (one section, see
+// SNFilterUnit), the multi-band filter and the parametric EQ units.
 //
 // Property 52 answers the sum of the sections' magnitudes in dB at each frequency the caller
 // wrote. Frequency limits that follow the sample rate are rebuilt when the output stream format
