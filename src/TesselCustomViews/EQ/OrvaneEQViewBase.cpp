@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -262,4 +263,24 @@ void OrvaneEQViewBase::toggleDetails(UXObject* sender)
         if (views[i])
             views[i]->setAutoresizingMask(masks[i]);
     }
+}
+
+bool OrvaneEQViewBase::readParametersIntoGraph(std::initializer_list<uint32_t> parameters, const char* fileName,
+                                               const char* failureDescription)
+{
+    std::vector<float> values(parameters.size(), 0.0f);
+    size_t i = 0;
+    for (uint32_t id : parameters) {
+        if (SoundNodeGetParameter(mSN, id, kSNScope_Global, 0, &values[i++]) != kSNNoErr) {
+            UXAssertionHandler::currentHandler()->handleFailureInMethod(
+                "synchronizeUIWithParameterValues", this, fileName, __LINE__, "%s", failureDescription);
+            return false;
+        }
+    }
+    if (OrvaneEQGraphView* graph = eqGraph()) {
+        i = 0;
+        for (uint32_t id : parameters)
+            graph->parameterValueChanged(this, id, values[i++]);
+    }
+    return true;
 }

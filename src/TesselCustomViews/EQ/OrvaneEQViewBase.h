@@ -17,6 +17,7 @@
 // priv_eventListener for their value changes (moving the control, then updateCurve), passing
 // every other event to this class.
 
+#include <initializer_list>
 #include "platform/base/UXRef.h"
 #include "platform/runloop/UXNotification.h"
 #include "platform/soundnode/SoundNodeRecords.h"
@@ -83,6 +84,11 @@ public:
 protected:
     // A text of the "CustomTesselView" table of the bundle holding this class.
     UXRef<UXString> localized(const char* key) const;
+    // Reads the parameters (global scope, element 0) in order, then hands their values to the
+    // graph as this view's. A failed read is reported with the description under the file name
+    // given and nothing is handed over; answers whether every read succeeded.
+    bool readParametersIntoGraph(std::initializer_list<uint32_t> parameters, const char* fileName,
+                                 const char* failureDescription);
 
     UXRef<UXTextField> analyzeLabel;
     UXRef<UXButton> preAnalyzeButton;

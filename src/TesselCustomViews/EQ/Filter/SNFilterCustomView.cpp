@@ -98,20 +98,9 @@ void SNFilterCustomView::synchronizeUIWithParameterValues()
 {
     OrvaneEQViewBase::synchronizeUIWithParameterValues();
     for (const auto& control : kControls) {
-        float values[3] = {};
-        for (int i = 0; i < 3; ++i) {
-            const SNStatus status = SoundNodeGetParameter(mSN, control[i], kSNScope_Global, 0, &values[i]);
-            if (status != kSNNoErr) {
-                UXAssertionHandler::currentHandler()->handleFailureInMethod(
-                    "synchronizeUIWithParameterValues", this, kFileName, __LINE__, "%s",
-                    "[SNFilterCustomView synchronizeUIWithParameterValues] (x.1)");
-                return;
-            }
-        }
-        if (OrvaneEQGraphView* graph = eqGraph()) {
-            for (int i = 0; i < 3; ++i)
-                graph->parameterValueChanged(this, control[i], values[i]);
-        }
+        if (!readParametersIntoGraph({control[0], control[1], control[2]}, kFileName,
+                                     "[SNFilterCustomView synchronizeUIWithParameterValues] (x.1)"))
+            return;
     }
 }
 

@@ -74,21 +74,7 @@ void SNParametricEQCustomView::registerParameters()
 void SNParametricEQCustomView::synchronizeUIWithParameterValues()
 {
     OrvaneEQViewBase::synchronizeUIWithParameterValues();
-    constexpr uint32_t kOrder[3] = {0, 2, 1};
-    float values[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        const SNStatus status = SoundNodeGetParameter(mSN, kOrder[i], kSNScope_Global, 0, &values[i]);
-        if (status != kSNNoErr) {
-            UXAssertionHandler::currentHandler()->handleFailureInMethod(
-                "synchronizeUIWithParameterValues", this, kFileName, __LINE__, "%s",
-                "[SNParametricEQCustomView synchronizeUIWithParameterValues] (x.1)");
-            return;
-        }
-    }
-    if (OrvaneEQGraphView* graph = eqGraph()) {
-        for (int i = 0; i < 3; ++i)
-            graph->parameterValueChanged(this, kOrder[i], values[i]);
-    }
+    readParametersIntoGraph({0, 2, 1}, kFileName, "[SNParametricEQCustomView synchronizeUIWithParameterValues] (x.1)");
 }
 
 void SNParametricEQCustomView::priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value)
