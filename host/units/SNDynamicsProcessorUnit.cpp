@@ -33,11 +33,7 @@ SNSimulatedParameter row(uint32_t id, std::string name, uint32_t unit, float min
 
 bool SNDynamicsProcessorUnit::init()
 {
-    mTableChannels = 2;
-    if (!SNSimulatedUnit::init(kUnitName, parameterTable(mTableChannels)))
-        return false;
-    applyChannelCount(channelCount());
-    return true;
+    return initWithName(kUnitName);
 }
 
 std::vector<SNSimulatedParameter> SNDynamicsProcessorUnit::parameterTable(uint32_t channels) const
@@ -139,46 +135,9 @@ void SNDynamicsProcessorUnit::setInputSource(InputSource source)
     mSource = std::move(source);
 }
 
-uint32_t SNDynamicsProcessorUnit::channelCount() const
-{
-    std::optional<SoundNodeStreamFormat> format =
-        propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, kSNScope_Output, 0);
-    return format ? format->mChannelsPerFrame : 0;
-}
 
-bool SNDynamicsProcessorUnit::setChannelCount(uint32_t channels)
-{
-    if (channels == 0 || channels > kMaxChannels)
-        return false;
-    for (uint32_t scope : {kSNScope_Input, kSNScope_Output}) {
-        std::optional<SoundNodeStreamFormat> format = propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, scope, 0);
-        if (!format)
-            return false;
-        format->mChannelsPerFrame = channels;
-        // Stored quietly first, so the table follows before the format's own announcement.
-        defineProperty(kSNProperty_StreamFormat, scope, 0, *format, true);
-    }
-    applyChannelCount(channels);
-    std::optional<std::vector<uint8_t>> output = propertyData(kSNProperty_StreamFormat, kSNScope_Output, 0);
-    if (output)
-        changeProperty(kSNProperty_StreamFormat, kSNScope_Output, 0, *output);
-    return true;
-}
 
-void SNDynamicsProcessorUnit::propertyDidChange(uint32_t id, uint32_t scope, uint32_t element)
-{
-    if (id == kSNProperty_StreamFormat && scope == kSNScope_Output && element == 0)
-        applyChannelCount(channelCount());
-}
 
-void SNDynamicsProcessorUnit::applyChannelCount(uint32_t channels)
-{
-    channels = std::min(channels, kMaxChannels);
-    if (channels == mTableChannels)
-        return;
-    mTableChannels = channels;
-    setParameters(parameterTable(channels));
-}
 
 void SNDynamicsProcessorUnitRegister(SNSimulatedUnitCatalog& catalog)
 {

@@ -18,13 +18,13 @@
 // The channel count is the output stream format's channels per frame (2 by default); changing
 // it (setChannelCount, or a host's set of property 8) rebuilds the metering rows.
 
-#include "host/units/SNSimulatedUnit.h"
+#include "host/units/SNChannelMeteredUnit.h"
 
 #include <functional>
 #include <mutex>
 
-class SNDynamicsProcessorUnit : public SNSimulatedUnit {
-    UX_CLASS(SNDynamicsProcessorUnit, SNSimulatedUnit)
+class SNDynamicsProcessorUnit : public SNChannelMeteredUnit {
+    UX_CLASS(SNDynamicsProcessorUnit, SNChannelMeteredUnit)
 public:
     static constexpr const char* kUnitName = "dynamicsprocessor";
     static constexpr uint32_t kThresholdParameter = 0;
@@ -40,18 +40,13 @@ public:
     static constexpr float kMinLevel = -120;
     static constexpr float kMaxLevel = 20;
     static constexpr float kMaxCompressionAmount = 40;
-    static constexpr uint32_t kMaxChannels = 64;
 
     // The input level (dB) of a channel after `seconds` of rendered audio.
     using InputSource = std::function<float(uint32_t channel, double seconds)>;
 
     bool init() override;
-    std::vector<SNSimulatedParameter> parameterTable(uint32_t channels) const;
+    std::vector<SNSimulatedParameter> parameterTable(uint32_t channels) const override;
 
-    // Sets the channels per frame of both stream formats; false (nothing changes) for 0 or more
-    // than kMaxChannels.
-    bool setChannelCount(uint32_t channels);
-    uint32_t channelCount() const;
 
     // Replaces the input levels (null restores the default).
     void setInputSource(InputSource source);
@@ -66,16 +61,11 @@ public:
     float outputLevel(uint32_t channel, double seconds) const;
     float compressionAmount(uint32_t channel, double seconds) const;
 
-protected:
-    void propertyDidChange(uint32_t id, uint32_t scope, uint32_t element) override;
-
 private:
     float value(uint32_t id, float fallback) const;
-    void applyChannelCount(uint32_t channels);
 
     mutable std::mutex mSourceMutex;
     InputSource mSource;
-    uint32_t mTableChannels = 0;
 };
 
 class SNSimulatedUnitCatalog;

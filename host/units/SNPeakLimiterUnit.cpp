@@ -29,12 +29,7 @@ SNSimulatedParameter controlRow(uint32_t id, const char* name, uint32_t unit, fl
 
 bool SNPeakLimiterUnit::init()
 {
-    mTableChannels = 2;
-    if (!SNSimulatedUnit::init(kUnitName, parameterTable(mTableChannels)))
-        return false;
-    // The stored formats start with two channels; keep the table in step if that ever differs.
-    applyChannelCount(channelCount());
-    return true;
+    return initWithName(kUnitName);
 }
 
 std::vector<SNSimulatedParameter> SNPeakLimiterUnit::parameterTable(uint32_t channels) const
@@ -88,46 +83,9 @@ void SNPeakLimiterUnit::setMeterSource(MeterSource source)
     mSource = std::move(source);
 }
 
-uint32_t SNPeakLimiterUnit::channelCount() const
-{
-    std::optional<SoundNodeStreamFormat> format =
-        propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, kSNScope_Output, 0);
-    return format ? format->mChannelsPerFrame : 0;
-}
 
-bool SNPeakLimiterUnit::setChannelCount(uint32_t channels)
-{
-    if (channels == 0 || channels > kMaxChannels)
-        return false;
-    for (uint32_t scope : {kSNScope_Input, kSNScope_Output}) {
-        std::optional<SoundNodeStreamFormat> format = propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, scope, 0);
-        if (!format)
-            return false;
-        format->mChannelsPerFrame = channels;
-        // Stored quietly first, so the table follows before the format's own announcement.
-        defineProperty(kSNProperty_StreamFormat, scope, 0, *format, true);
-    }
-    applyChannelCount(channels);
-    std::optional<std::vector<uint8_t>> output = propertyData(kSNProperty_StreamFormat, kSNScope_Output, 0);
-    if (output)
-        changeProperty(kSNProperty_StreamFormat, kSNScope_Output, 0, *output);
-    return true;
-}
 
-void SNPeakLimiterUnit::propertyDidChange(uint32_t id, uint32_t scope, uint32_t element)
-{
-    if (id == kSNProperty_StreamFormat && scope == kSNScope_Output && element == 0)
-        applyChannelCount(channelCount());
-}
 
-void SNPeakLimiterUnit::applyChannelCount(uint32_t channels)
-{
-    channels = std::min(channels, kMaxChannels);
-    if (channels == mTableChannels)
-        return;
-    mTableChannels = channels;
-    setParameters(parameterTable(channels));
-}
 
 void SNPeakLimiterUnitRegister(SNSimulatedUnitCatalog& catalog)
 {

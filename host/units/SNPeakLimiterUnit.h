@@ -12,12 +12,12 @@
 // (setChannelCount, or a host's set of the output format, property 8) rebuilds the metering rows
 // (announcing property 3) and announces property 8.
 
-#include "host/units/SNSimulatedUnit.h"
+#include "host/units/SNChannelMeteredUnit.h"
 
 #include <functional>
 
-class SNPeakLimiterUnit : public SNSimulatedUnit {
-    UX_CLASS(SNPeakLimiterUnit, SNSimulatedUnit)
+class SNPeakLimiterUnit : public SNChannelMeteredUnit {
+    UX_CLASS(SNPeakLimiterUnit, SNChannelMeteredUnit)
 public:
     static constexpr const char* kUnitName = "peaklimiter";
     static constexpr uint32_t kAttackTimeParameter = 0;
@@ -25,20 +25,14 @@ public:
     static constexpr uint32_t kPreGainParameter = 2;
     static constexpr uint32_t kLimitingAmountParameter = 1000; // + channel index
     static constexpr float kMaxLimitingAmount = 20;
-    static constexpr uint32_t kMaxChannels = 64;
 
     // The limiting amount (dB) of a channel after `seconds` of rendered audio.
     using MeterSource = std::function<float(uint32_t channel, double seconds)>;
 
     bool init() override;
 
-    // The parameter table for a channel count.
-    std::vector<SNSimulatedParameter> parameterTable(uint32_t channels) const;
+    std::vector<SNSimulatedParameter> parameterTable(uint32_t channels) const override;
 
-    // Sets the channels per frame of both stream formats as the host would; false (nothing
-    // changes) for 0 or more than kMaxChannels.
-    bool setChannelCount(uint32_t channels);
-    uint32_t channelCount() const;
 
     // Replaces how the limiting amounts are computed (null restores the default); values are
     // clamped to 0…kMaxLimitingAmount.
@@ -46,16 +40,11 @@ public:
     // The default limiting amount for a pre-gain.
     static float defaultLimitingAmount(float preGain, uint32_t channel, double seconds);
 
-protected:
-    void propertyDidChange(uint32_t id, uint32_t scope, uint32_t element) override;
-
 private:
     float limitingAmount(uint32_t channel, double seconds) const;
-    void applyChannelCount(uint32_t channels);
 
     mutable std::mutex mSourceMutex;
     MeterSource mSource;
-    uint32_t mTableChannels = 0;
 };
 
 class SNSimulatedUnitCatalog;
