@@ -4,6 +4,7 @@
 // once per event.
 
 #include "HostTestSupport.h"
+#include "HostTraceChecks.h"
 
 #include "tests/support/TemporaryFolder.h"
 
@@ -65,27 +66,13 @@ TEST(HostMultibandEQEditors, AKnobDragIsFramedByGesturesAndAutomationRefreshesTh
                                "--trace-reads"});
         ASSERT_EQ(run.status, 0) << run.err;
 
-        std::vector<json> edits;
-        size_t readsAfterAutomation = 0;
-        for (const std::string& line : readLines(path("trace.jsonl"))) {
-            const json entry = json::parse(line);
-            const std::string call = entry.value("call", "");
-            if (call == "SNParameterSet" || call == "SNEventListenerNotify")
-                edits.push_back(entry);
-            if (call == "SoundNodeGetProperty" && entry["property"] == 52 && entry["t"].get<double>() >= 0.2 - 1e-9)
-                ++readsAfterAutomation;
-        }
+        // The automation is set at 0.2 s, after the drag's events were all delivered.
+        const HostTraceEdits trace = readTraceEdits(path("trace.jsonl"), 0.2);
+        const std::vector<json>& edits = trace.edits;
         const size_t n = e.touched.size();
-        ASSERT_GT(edits.size(), 2 * n);
-        for (size_t i = 0; i < n; ++i) {
-            EXPECT_EQ(edits[i]["call"], "SNEventListenerNotify");
-            EXPECT_EQ(edits[i]["type"], 1);
-            EXPECT_EQ(edits[i]["parameter"], e.touched[i]);
-            const json& end = edits[edits.size() - n + i];
-            EXPECT_EQ(end["call"], "SNEventListenerNotify");
-            EXPECT_EQ(end["type"], 2);
-            EXPECT_EQ(end["parameter"], e.touched[i]);
-        }
+        expectFramedByGestures(edits, e.touched);
+        if (HasFatalFailure())
+            return;
         std::set<uint32_t> set;
         for (size_t i = n; i + n < edits.size(); ++i) {
             const json& s = edits[i];
@@ -98,6 +85,6 @@ TEST(HostMultibandEQEditors, AKnobDragIsFramedByGesturesAndAutomationRefreshesTh
         }
         EXPECT_EQ(set, std::set<uint32_t>(e.touched.begin(), e.touched.end()));
         EXPECT_NE(readFile(path("moved.png")), readFile(path("fresh.png"))) << "the moved curve and handle";
-        EXPECT_EQ(readsAfterAutomation, 1u) << "one delivered event, one curve refresh";
+        EXPECT_EQ(trace.curveReadsFrom, 1u) << "one delivered event, one curve refresh";
     }
 }
