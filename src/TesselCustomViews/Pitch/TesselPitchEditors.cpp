@@ -6,6 +6,7 @@
 #include "src/TesselCustomViews/Pitch/Pitch/SNPitchFactory.h"
 #include "src/TesselCustomViews/Pitch/Pitch/SNPitchView.h"
 #include "src/TesselCustomViews/Pitch/SNPitchViewBase.h"
+#include "src/TesselCustomViews/Pitch/SNRatePitchViewBase.h"
 #include "src/TesselCustomViews/Pitch/Varispeed/SNVarispeedFactory.h"
 #include "src/TesselCustomViews/Pitch/Varispeed/SNVarispeedView.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
@@ -20,10 +21,7 @@ namespace {
 template <class View>
 UXClassDescription rateAndPitchEditor()
 {
-    return UXClassDescription::of<View>("SNPitchViewBase")
-        .template withFrameCreator<View>()
-        .withOutlet("rateKnob", &View::setRateKnob)
-        .withOutlet("pitchKnob", &View::setPitchKnob);
+    return UXClassDescription::of<View>("SNRatePitchViewBase").template withFrameCreator<View>();
 }
 
 template <class Factory>
@@ -55,6 +53,10 @@ void TesselRegisterPitchEditors()
                          .withOutlet("secondParamKnob", &SNPitchView::setSecondParamKnob)
                          .withOutlet("smoothnessKnob", &SNPitchView::setSmoothnessKnob)
                          .withOutlet("tightnessKnob", &SNPitchView::setTightnessKnob));
+        registry.add(UXClassDescription::of<SNRatePitchViewBase>("SNPitchViewBase")
+                         .withFrameCreator<SNRatePitchViewBase>()
+                         .withOutlet("rateKnob", &SNRatePitchViewBase::setRateKnob)
+                         .withOutlet("pitchKnob", &SNRatePitchViewBase::setPitchKnob));
         registry.add(rateAndPitchEditor<SNVarispeedView>());
         registry.add(rateAndPitchEditor<SNNewTimePitchView>());
         addFactory<SNPitchFactory>(registry);

@@ -3,31 +3,19 @@
 // 0.0312 to 32, log base 2) and a pitch knob in cents (parameter 1, -2400 to 2400), captioned with
 // the parameters' names, in the group "NEW TIME PITCH".
 
-#include "src/TesselCustomViews/Pitch/SNPitchViewBase.h"
+#include "src/TesselCustomViews/Pitch/SNRatePitchViewBase.h"
 
-class SNNewTimePitchView : public SNPitchViewBase {
-    UX_CLASS(SNNewTimePitchView, SNPitchViewBase)
+class SNNewTimePitchView : public SNRatePitchViewBase {
+    UX_CLASS(SNNewTimePitchView, SNRatePitchViewBase)
 public:
-    // --- outlets ----------------------------------------------------------------------------------
-    KMKnobView* rate() const { return rateKnob.get(); }
-    void setRateKnob(KMKnobView* knob) { rateKnob = knob; }
-    KMKnobView* pitch() const { return pitchKnob.get(); }
-    void setPitchKnob(KMKnobView* knob) { pitchKnob = knob; }
-
-    // The knob of parameter 0 (rate) or 1 (pitch), or null.
-    KMKnobView* knobForParameter(uint32_t parameterID) const override;
-
-    void registerParameters() override;
+    // The shared synchronisation, then the render-quality pop-up's.
     void synchronizeUIWithParameterValues() override;
-    void initializeView() override;
-    // Binds the knobs (rate tag 1, pitch tag 2) and fixes their ranges.
-    void prepareData() override;
 
 protected:
+    RateScale rateScale() const override { return {0.0312f, 32.0f, 2.0f}; }
+    const char* groupTitle() const override { return "NEW TIME PITCH"; }
+    const char* synchronizeFailure() const override;
+    void labelKnobs() override;
     const char* setFailureFormat() const override;
     const char* reportFileName() const override;
-
-private:
-    UXRef<KMKnobView> rateKnob;
-    UXRef<KMKnobView> pitchKnob;
 };

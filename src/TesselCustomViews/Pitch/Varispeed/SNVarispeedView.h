@@ -4,31 +4,16 @@
 // and "Pitch", in the group "VARISPEED". Its synchronisation leaves the render-quality pop-up to
 // the property-change events and the expert-settings button.
 
-#include "src/TesselCustomViews/Pitch/SNPitchViewBase.h"
+#include "src/TesselCustomViews/Pitch/SNRatePitchViewBase.h"
 
-class SNVarispeedView : public SNPitchViewBase {
-    UX_CLASS(SNVarispeedView, SNPitchViewBase)
-public:
-    // --- outlets ----------------------------------------------------------------------------------
-    KMKnobView* rate() const { return rateKnob.get(); }
-    void setRateKnob(KMKnobView* knob) { rateKnob = knob; }
-    KMKnobView* pitch() const { return pitchKnob.get(); }
-    void setPitchKnob(KMKnobView* knob) { pitchKnob = knob; }
-
-    // The knob of parameter 0 (rate) or 1 (pitch), or null.
-    KMKnobView* knobForParameter(uint32_t parameterID) const override;
-
-    void registerParameters() override;
-    void synchronizeUIWithParameterValues() override;
-    void initializeView() override;
-    // Binds the knobs (rate tag 1, pitch tag 2) and fixes their ranges.
-    void prepareData() override;
+class SNVarispeedView : public SNRatePitchViewBase {
+    UX_CLASS(SNVarispeedView, SNRatePitchViewBase)
 
 protected:
+    RateScale rateScale() const override { return {0.25f, 4.0f, 1.314f}; }
+    const char* groupTitle() const override { return "VARISPEED"; }
+    const char* synchronizeFailure() const override;
+    void labelKnobs() override;
     const char* setFailureFormat() const override;
     const char* reportFileName() const override;
-
-private:
-    UXRef<KMKnobView> rateKnob;
-    UXRef<KMKnobView> pitchKnob;
 };
