@@ -1,19 +1,12 @@
 #include "src/TesselCustomViews/Distortion/SNDistortionSubViewBase.h"
 
-#include "platform/base/UXDictionary.h"
-#include "platform/base/UXMake.h"
-#include "platform/base/UXNumber.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/resources/UXBundle.h"
-#include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXEvent.h"
-#include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXWindow.h"
-#include "src/framework/ToolTipNotifications.h"
-
-#include <cmath>
+#include "src/framework/SNValueBalloon.h"
 
 namespace {
 constexpr const char* kStringsTable = "CustomTesselView";
@@ -52,14 +45,7 @@ SNDistortionSubViewOwner* SNDistortionSubViewBase::owner() const
 
 void SNDistortionSubViewBase::removeTooltip()
 {
-    if (!mToolTip)
-        return;
-    UXRef<OrvaneSN_ToolTipWindow> balloon = std::move(mToolTip);
-    mToolTip = nullptr;
-    UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
-    center->removeObserver(this, EQV_TooltipTextValueChangedNotification(), balloon.get());
-    center->removeObserver(this, UXControlTextDidBeginEditingNotification(), balloon.get());
-    balloon->close(); // leaves the editor's child windows and the screen
+    SNValueBalloon::close(this, mToolTip);
 }
 
 void SNDistortionSubViewBase::cleanup()
@@ -72,8 +58,7 @@ void SNDistortionSubViewBase::setFrameSize(UXSize size)
 {
     UXView::setFrameSize(size);
     if (mToolTip)
-        mToolTip->setAnchorPoint(
-            screenPointFor(UXMakePoint(locationForXValue(xValue()), locationForYValue(yValue()))));
+        SNValueBalloon::moveTo(mToolTip, this, UXMakePoint(locationForXValue(xValue()), locationForYValue(yValue())));
 }
 
 void SNDistortionSubViewBase::updateToolTipForParameter(uint32_t parameter, float value, UXPoint location)
@@ -81,7 +66,7 @@ void SNDistortionSubViewBase::updateToolTipForParameter(uint32_t parameter, floa
     if (!mToolTip)
         return;
     mToolTip->updateParameter(parameter, value);
-    mToolTip->setAnchorPoint(screenPointFor(location));
+    SNValueBalloon::moveTo(mToolTip, this, location);
 }
 
 // --- drawing ------------------------------------------------------------------------------------
@@ -129,9 +114,7 @@ void SNDistortionSubViewBase::mouseUp(UXEvent* event)
 
 UXPoint SNDistortionSubViewBase::screenPointFor(UXPoint viewPoint) const
 {
-    UXPoint inWindow = convertPointToView(viewPoint, nullptr);
-    UXWindow* w = window();
-    return w ? w->convertPointToScreen(inWindow) : inWindow;
+    return SNValueBalloon::screenPoint(this, viewPoint);
 }
 
 UXRef<UXString> SNDistortionSubViewBase::localized(const char* key) const
@@ -142,21 +125,12 @@ UXRef<UXString> SNDistortionSubViewBase::localized(const char* key) const
 
 void SNDistortionSubViewBase::startToolTipTimer()
 {
-    stopToolTipTimer();
-    // The timer holds the view weakly: a view that is gone is neither kept nor called.
-    UXWeak<SNDistortionSubViewBase> weakSelf(this);
-    mToolTipTimer = UXTimer::scheduledTimer(kToolTipExpiry, false, nullptr, [weakSelf](UXTimer* timer) {
-        if (UXRef<SNDistortionSubViewBase> view = weakSelf.lock())
-            view->tooltipExpired(timer);
-    });
+    SNValueBalloon::restartExpiry(mToolTipTimer, this);
 }
 
 void SNDistortionSubViewBase::stopToolTipTimer()
 {
-    if (mToolTipTimer) {
-        mToolTipTimer->invalidate();
-        mToolTipTimer = nullptr;
-    }
+    SNValueBalloon::stopExpiry(mToolTipTimer);
 }
 
 void SNDistortionSubViewBase::tooltipExpired(UXTimer* timer)
@@ -179,36 +153,13 @@ void SNDistortionSubViewBase::handleToolTipTextEndedEditing(UXNotification* noti
 
 OrvaneSN_ToolTipWindow* SNDistortionSubViewBase::openToolTip(UXPoint viewAnchor)
 {
-    if (mToolTip)
-        return mToolTip.get();
-    UXWindow* w = window();
-    if (!w)
-        return nullptr;
-    UXRef<OrvaneSN_ToolTipWindow> balloon = UX::make<OrvaneSN_ToolTipWindow>(w, screenPointFor(viewAnchor));
-    if (!balloon)
-        return nullptr;
-    balloon->setAnchorSide(3);
-    w->addChildWindow(balloon, UXWindowOrderingMode::Above);
-    UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
-    center->addObserver(this, &SNDistortionSubViewBase::handleParameterValueChange,
-                        EQV_TooltipTextValueChangedNotification(), balloon.get());
-    center->addObserver(this, &SNDistortionSubViewBase::handleToolTipTextBeganEditing,
-                        UXControlTextDidBeginEditingNotification(), balloon.get());
-    mToolTip = balloon;
+    if (!mToolTip)
+        mToolTip = SNValueBalloon::open(this, viewAnchor, 3, &SNDistortionSubViewBase::handleParameterValueChange,
+                                        &SNDistortionSubViewBase::handleToolTipTextBeganEditing);
     return mToolTip.get();
 }
 
 bool SNDistortionSubViewBase::typedValue(UXNotification* notification, uint32_t* parameter, float* value)
 {
-    UXDictionary* info = notification ? notification->userInfo() : nullptr;
-    if (!info)
-        return false; // the user clicked the balloon: nothing was typed
-    UXNumber* id = info->objectForKeyAs<UXNumber>(kTooltipParameterKey);
-    UXNumber* number = info->objectForKeyAs<UXNumber>(kTooltipValueKey);
-    // A value that is not a number never reaches the unit.
-    if (!id || !number || !std::isfinite(number->floatValue()))
-        return false;
-    *parameter = id->unsignedIntValue();
-    *value = number->floatValue();
-    return true;
+    return SNValueBalloon::typedValue(notification, parameter, value);
 }

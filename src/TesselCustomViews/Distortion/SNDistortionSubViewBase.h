@@ -20,6 +20,7 @@
 #include "platform/ui/UXView.h"
 #include "src/TesselCustomViews/Distortion/SNDistortionSubViewOwner.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
+#include "src/framework/SNValueBalloon.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ class SNDistortionSubViewBase : public UXView {
     UX_CLASS(SNDistortionSubViewBase, UXView)
 public:
     // Seconds the balloon stays after a mouse-up or an ended edit.
-    static constexpr double kToolTipExpiry = 3.0;
+    static constexpr double kToolTipExpiry = SNValueBalloon::kExpiry;
     enum DragConstraint : uint16_t { kFree = 0, kHorizontalOnly = 1, kVerticalOnly = 2 };
 
     SNDistortionSubViewBase() = default;

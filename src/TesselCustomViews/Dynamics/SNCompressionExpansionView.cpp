@@ -1,12 +1,9 @@
 #include "src/TesselCustomViews/Dynamics/SNCompressionExpansionView.h"
 
-#include "platform/base/UXDictionary.h"
-#include "platform/base/UXNumber.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "src/TesselCustomViews/Dynamics/CompressionGraphNotifications.h"
-#include "src/framework/ToolTipNotifications.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +56,7 @@ void SNCompressionExpansionView::tooltipExpired(UXTimer* timer)
 
 void SNCompressionExpansionView::reanchorExpansionToolTip()
 {
-    if (mExpansionToolTip)
-        mExpansionToolTip->setAnchorPoint(screenPointFor(UXMakePoint(mExpansionPoint.x + 5, mExpansionPoint.y)));
+    SNValueBalloon::moveTo(mExpansionToolTip, this, UXMakePoint(mExpansionPoint.x + 5, mExpansionPoint.y));
 }
 
 // --- geometry -----------------------------------------------------------------------------------
@@ -222,20 +218,16 @@ void SNCompressionExpansionView::drawCompressionIndicator()
 void SNCompressionExpansionView::handleParameterValueChange(UXNotification* notification)
 {
     SNExpansionParameterDataSource* expansion = expansionOwner();
-    UXDictionary* info = notification ? notification->userInfo() : nullptr;
-    UXNumber* parameter = info ? info->objectForKeyAs<UXNumber>(kTooltipParameterKey) : nullptr;
-    UXNumber* value = info ? info->objectForKeyAs<UXNumber>(kTooltipValueKey) : nullptr;
-    if (expansion && parameter && value) {
-        uint32_t id = parameter->unsignedIntValue();
+    uint32_t id = 0;
+    float value = 0;
+    // Any other value, and one that is not a number, goes to the compression graph's handling.
+    if (expansion && SNValueBalloon::typedValue(notification, &id, &value)) {
         bool isThreshold = id == expansion->expansionThresholdParam();
         if (isThreshold || id == expansion->expansionRatioParam()) {
-            // A value that is not a number never reaches the unit.
-            if (std::isfinite(value->floatValue())) {
-                if (isThreshold)
-                    expansion->setExpansionThreshold(value->floatValue());
-                else
-                    expansion->setExpansionRatio(value->floatValue());
-            }
+            if (isThreshold)
+                expansion->setExpansionThreshold(value);
+            else
+                expansion->setExpansionRatio(value);
             startToolTipTimer();
             setShowActiveArea(false);
             setNeedsDisplayInRect(graphFrame());

@@ -2,7 +2,6 @@
 
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXMake.h"
-#include "platform/base/UXNumber.h"
 #include "platform/graphics/UXAffineTransform.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
@@ -10,10 +9,8 @@
 #include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXEvent.h"
-#include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXWindow.h"
 #include "src/TesselCustomViews/Dynamics/CompressionGraphNotifications.h"
-#include "src/framework/ToolTipNotifications.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,9 +97,7 @@ void SNCompressionView::updateDrawingState()
         float threshold = source->compressionThreshold();
         mCompressionPoint = UXMakePoint(locationForXValue(threshold), locationForYValue(threshold));
     }
-    if (mCompressionToolTip)
-        mCompressionToolTip->setAnchorPoint(
-            screenPointFor(UXMakePoint(mCompressionPoint.x - 5, mCompressionPoint.y)));
+    SNValueBalloon::moveTo(mCompressionToolTip, this, UXMakePoint(mCompressionPoint.x - 5, mCompressionPoint.y));
     updateAreaPaths();
 }
 
@@ -371,9 +366,7 @@ void SNCompressionView::drawCompressionIndicator()
 
 UXPoint SNCompressionView::screenPointFor(UXPoint viewPoint) const
 {
-    UXPoint inWindow = convertPointToView(viewPoint, nullptr);
-    UXWindow* w = window();
-    return w ? w->convertPointToScreen(inWindow) : inWindow;
+    return SNValueBalloon::screenPoint(this, viewPoint);
 }
 
 UXRect SNCompressionView::graphFrameGrownBy(double by) const
@@ -404,21 +397,12 @@ void SNCompressionView::setShowActiveArea(bool flag)
 
 void SNCompressionView::startToolTipTimer()
 {
-    stopToolTipTimer();
-    // The timer holds the graph weakly: a graph that is gone is neither kept nor called.
-    UXWeak<SNCompressionView> weakSelf(this);
-    mToolTipTimer = UXTimer::scheduledTimer(kToolTipExpiry, false, nullptr, [weakSelf](UXTimer* timer) {
-        if (UXRef<SNCompressionView> graph = weakSelf.lock())
-            graph->tooltipExpired(timer);
-    });
+    SNValueBalloon::restartExpiry(mToolTipTimer, this);
 }
 
 void SNCompressionView::stopToolTipTimer()
 {
-    if (mToolTipTimer) {
-        mToolTipTimer->invalidate();
-        mToolTipTimer = nullptr;
-    }
+    SNValueBalloon::stopExpiry(mToolTipTimer);
 }
 
 void SNCompressionView::tooltipExpired(UXTimer* timer)
@@ -429,32 +413,13 @@ void SNCompressionView::tooltipExpired(UXTimer* timer)
 
 UXRef<OrvaneSN_ToolTipWindow> SNCompressionView::openToolTip(UXPoint viewAnchor, int side)
 {
-    UXWindow* w = window();
-    if (!w)
-        return nullptr;
-    UXRef<OrvaneSN_ToolTipWindow> balloon = UX::make<OrvaneSN_ToolTipWindow>(w, screenPointFor(viewAnchor));
-    if (!balloon)
-        return nullptr;
-    balloon->setAnchorSide(side);
-    w->addChildWindow(balloon, UXWindowOrderingMode::Above);
-    UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
-    center->addObserver(this, &SNCompressionView::handleParameterValueChange,
-                        EQV_TooltipTextValueChangedNotification(), balloon.get());
-    center->addObserver(this, &SNCompressionView::handleToolTipTextBeganEditing,
-                        UXControlTextDidBeginEditingNotification(), balloon.get());
-    return balloon;
+    return SNValueBalloon::open(this, viewAnchor, side, &SNCompressionView::handleParameterValueChange,
+                                &SNCompressionView::handleToolTipTextBeganEditing);
 }
 
 void SNCompressionView::closeToolTip(UXRef<OrvaneSN_ToolTipWindow>& slot)
 {
-    if (!slot)
-        return;
-    UXRef<OrvaneSN_ToolTipWindow> balloon = std::move(slot);
-    slot = nullptr;
-    UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
-    center->removeObserver(this, EQV_TooltipTextValueChangedNotification(), balloon.get());
-    center->removeObserver(this, UXControlTextDidBeginEditingNotification(), balloon.get());
-    balloon->close(); // leaves the editor's child windows and the screen
+    SNValueBalloon::close(this, slot);
 }
 
 void SNCompressionView::endEditing()
@@ -466,18 +431,13 @@ void SNCompressionView::endEditing()
 void SNCompressionView::handleParameterValueChange(UXNotification* notification)
 {
     SNCompressionParameterDataSource* source = owner();
-    UXDictionary* info = notification ? notification->userInfo() : nullptr;
-    if (info && source) {
-        UXNumber* parameter = info->objectForKeyAs<UXNumber>(kTooltipParameterKey);
-        UXNumber* value = info->objectForKeyAs<UXNumber>(kTooltipValueKey);
-        // A value that is not a number never reaches the unit.
-        if (parameter && value && std::isfinite(value->floatValue())) {
-            uint32_t id = parameter->unsignedIntValue();
-            if (id == source->compressionThresholdParam())
-                source->setCompressionThreshold(value->floatValue());
-            else if (id == source->compressionHeadroomParam())
-                source->setCompressionHeadroom(value->floatValue());
-        }
+    uint32_t id = 0;
+    float value = 0;
+    if (source && SNValueBalloon::typedValue(notification, &id, &value)) {
+        if (id == source->compressionThresholdParam())
+            source->setCompressionThreshold(value);
+        else if (id == source->compressionHeadroomParam())
+            source->setCompressionHeadroom(value);
     }
     startToolTipTimer();
     setShowActiveArea(false);
@@ -632,8 +592,7 @@ void SNCompressionView::setCompressionThreshold(float threshold)
     if (mCompressionToolTip) {
         if (SNCompressionParameterDataSource* source = owner())
             mCompressionToolTip->updateParameter(source->compressionThresholdParam(), threshold);
-        mCompressionToolTip->setAnchorPoint(
-            screenPointFor(UXMakePoint(mCompressionPoint.x - 5, mCompressionPoint.y)));
+        SNValueBalloon::moveTo(mCompressionToolTip, this, UXMakePoint(mCompressionPoint.x - 5, mCompressionPoint.y));
     }
     setNeedsDisplayInRect(graphFrameGrownBy(4));
 }
@@ -644,8 +603,7 @@ void SNCompressionView::setCompressionHeadroom(float headroom)
     if (mCompressionToolTip) {
         if (SNCompressionParameterDataSource* source = owner())
             mCompressionToolTip->updateParameter(source->compressionHeadroomParam(), headroom);
-        mCompressionToolTip->setAnchorPoint(
-            screenPointFor(UXMakePoint(mCompressionPoint.x - 5, mCompressionPoint.y)));
+        SNValueBalloon::moveTo(mCompressionToolTip, this, UXMakePoint(mCompressionPoint.x - 5, mCompressionPoint.y));
     }
     setNeedsDisplayInRect(graphFrameGrownBy(4));
 }

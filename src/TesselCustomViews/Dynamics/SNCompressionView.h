@@ -30,6 +30,7 @@
 #include "src/TesselCustomViews/Dynamics/SNCompressionParameterDataSource.h"
 #include "src/framework/OrvaneSNGraphView.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
+#include "src/framework/SNValueBalloon.h"
 
 class UXColor;
 class UXNotification;
@@ -42,7 +43,7 @@ class SNCompressionView : public OrvaneSNGraphView {
     UX_CLASS(SNCompressionView, OrvaneSNGraphView)
 public:
     // Seconds the balloon stays after a mouse-up or a typed value.
-    static constexpr double kToolTipExpiry = 3.0;
+    static constexpr double kToolTipExpiry = SNValueBalloon::kExpiry;
     // Level shown before the first realtime update.
     static constexpr float kNoLevel = -120.0f;
 
