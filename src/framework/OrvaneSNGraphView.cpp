@@ -23,33 +23,9 @@ float snap(double p)
     return std::nearbyint(static_cast<float>(p)) + 0.5f;
 }
 
-UXRef<UXDictionary> labelAttributes(UXTextAlignment alignment, double alpha)
-{
-    UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
-    style->setAlignment(alignment);
-    return UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(9),
-                                                  UXColor::colorWithDeviceWhite(1.0, alpha), style);
-}
-
-// A line in the current colour; lines through NaN or infinite points are left out.
-void strokeLine(double x1, double y1, double x2, double y2)
-{
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-        return;
-    UXBezierPath::strokeLineFromPoint(UXMakePoint(x1, y1), UXMakePoint(x2, y2));
-}
-
 double overlapHeight(const UXRect& a, const UXRect& b)
 {
     return UXIntersectionRect(a, b).size.height;
-}
-
-UXRef<UXString> localizedLabel(const char* key)
-{
-    UXBundle* bundle = UXBundle::bundleForClass(OrvaneSNGraphView::staticClassName());
-    if (!bundle)
-        return UXStr(key);
-    return bundle->localizedString(key, {}, kLabelStringTable);
 }
 
 // The label text "<value> " in the value attributes.
@@ -64,6 +40,29 @@ UXRef<UXMutableAttributedString> valueLabel(const UXString* text, const UXDictio
 double logWithBase(double x, double base)
 {
     return std::log(x) / std::log(base);
+}
+
+UXRef<UXDictionary> OrvaneSNGraphView::axisLabelAttributes(UXTextAlignment alignment, double alpha, double points)
+{
+    UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
+    style->setAlignment(alignment);
+    return UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(points),
+                                                  UXColor::colorWithDeviceWhite(1.0, alpha), style);
+}
+
+UXRef<UXString> OrvaneSNGraphView::localizedLabel(const char* key)
+{
+    UXBundle* bundle = UXBundle::bundleForClass(OrvaneSNGraphView::staticClassName());
+    if (!bundle)
+        return UXStr(key);
+    return bundle->localizedString(key, {}, kLabelStringTable);
+}
+
+void OrvaneSNGraphView::strokeGraphLine(double x1, double y1, double x2, double y2)
+{
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return;
+    UXBezierPath::strokeLineFromPoint(UXMakePoint(x1, y1), UXMakePoint(x2, y2));
 }
 
 bool OrvaneSNGraphView::initWithFrame(UXRect frame)
@@ -94,8 +93,8 @@ bool OrvaneSNGraphView::initWithFrame(UXRect frame)
     x->setMajorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.2));
     x->setMinorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.05));
     x->setUnitsLabelString(UXStr(""));
-    x->setValueLabelStringAttributes(labelAttributes(UXTextAlignmentCenter, 0.8));
-    x->setUnitsLabelStringAttributes(labelAttributes(UXTextAlignmentCenter, 0.5));
+    x->setValueLabelStringAttributes(axisLabelAttributes(UXTextAlignmentCenter, 0.8));
+    x->setUnitsLabelStringAttributes(axisLabelAttributes(UXTextAlignmentCenter, 0.5));
 
     mYAxisSettings = UX::make<AxisSettings>();
     AxisSettings* y = mYAxisSettings.get();
@@ -109,8 +108,8 @@ bool OrvaneSNGraphView::initWithFrame(UXRect frame)
     y->setCenterLineColor(UXColor::colorWithDeviceWhite(1.0, 0.5));
     y->setCenterValue(0);
     y->setUnitsLabelString(UXStr(""));
-    y->setValueLabelStringAttributes(labelAttributes(UXTextAlignmentRight, 0.8));
-    y->setUnitsLabelStringAttributes(labelAttributes(UXTextAlignmentRight, 0.5));
+    y->setValueLabelStringAttributes(axisLabelAttributes(UXTextAlignmentRight, 0.8));
+    y->setUnitsLabelStringAttributes(axisLabelAttributes(UXTextAlignmentRight, 0.5));
 
     updateGraphFrame();
     return true;
@@ -309,21 +308,21 @@ void OrvaneSNGraphView::drawFrame(UXRect rect)
     }
     if (xAxis) {
         xAxis->set();
-        strokeLine(x, y, x + w, y);
+        strokeGraphLine(x, y, x + w, y);
     }
     if (yAxis) {
         yAxis->set();
-        strokeLine(x, y, x, y + h);
+        strokeGraphLine(x, y, x, y + h);
     }
     if (!mGraphBorderColor)
         return;
     mGraphBorderColor->set();
     if (!xAxis)
-        strokeLine(x, y, x + w, y);
-    strokeLine(x + w, y, x + w, y + h);
-    strokeLine(x + w, y + h, x, y + h);
+        strokeGraphLine(x, y, x + w, y);
+    strokeGraphLine(x + w, y, x + w, y + h);
+    strokeGraphLine(x + w, y + h, x, y + h);
     if (!yAxis)
-        strokeLine(x, y + h, x, y);
+        strokeGraphLine(x, y + h, x, y);
 }
 
 void OrvaneSNGraphView::drawXAxisGrid()
@@ -347,7 +346,7 @@ void OrvaneSNGraphView::drawXAxisGrid()
             if (!live)
                 px = snap(px);
             if (i >= 1 && x0 <= px && px < x0 + W)
-                strokeLine(px, y0 + 1, px, top);
+                strokeGraphLine(px, y0 + 1, px, top);
         }
     }
 
@@ -378,7 +377,7 @@ void OrvaneSNGraphView::drawXAxisGrid()
             }
             double px = snap(locationForXValue(u));
             if (x0 <= px && px < x0 + W)
-                strokeLine(px, y0 + 1, px, top);
+                strokeGraphLine(px, y0 + 1, px, top);
         }
     }
 
@@ -397,11 +396,11 @@ void OrvaneSNGraphView::drawXAxisGrid()
     if (!UXIsEmptyRect(below)) {
         double p = snap(locationForXValue(minAllowed));
         if (p >= x0)
-            strokeLine(p, y0 + 1, p, boundTop);
+            strokeGraphLine(p, y0 + 1, p, boundTop);
     }
     if (!UXIsEmptyRect(above)) {
         double q = locationForXValue(maxAllowed);
-        strokeLine(q, y0 + 1, q, boundTop);
+        strokeGraphLine(q, y0 + 1, q, boundTop);
     }
 }
 
@@ -427,18 +426,18 @@ void OrvaneSNGraphView::drawYAxisGrid()
             continue;
         if (center && linear && v == axis->centerValue()) {
             center->set();
-            strokeLine(x0 + 1, py, end, py);
+            strokeGraphLine(x0 + 1, py, end, py);
             centerDrawn = true;
         } else if (major) {
             major->set();
-            strokeLine(x0 + 1, py, end, py);
+            strokeGraphLine(x0 + 1, py, end, py);
         }
     }
     if (center && !centerDrawn) {
         float py = std::floor(static_cast<float>(locationForYValue(axis->centerValue()))) + 0.5f;
         if (py >= y0) {
             center->set();
-            strokeLine(x0 + 1, py, snap(right - 2), py);
+            strokeGraphLine(x0 + 1, py, snap(right - 2), py);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXParagraphStyle.h"
 #include "platform/ui/UXView.h"
 #include "src/framework/AxisSettings.h"
 
@@ -128,6 +129,14 @@ public:
     // it and call the base.
     virtual void updateGraphFrame();
     void viewDidEndLiveResize() override;
+
+protected:
+    // Attributes of axis labels: the system font of `points` in white of `alpha`, so aligned.
+    static UXRef<UXDictionary> axisLabelAttributes(UXTextAlignment alignment, double alpha, double points = 9);
+    // A text of the string table "CustomTesselView" (the key itself without the bundle).
+    static UXRef<UXString> localizedLabel(const char* key);
+    // A line in the current colour; lines through points that are not finite are left out.
+    static void strokeGraphLine(double x1, double y1, double x2, double y2);
 
 private:
     struct AxisSpan {

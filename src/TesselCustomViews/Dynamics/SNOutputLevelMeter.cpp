@@ -1,10 +1,6 @@
 #include "src/TesselCustomViews/Dynamics/SNOutputLevelMeter.h"
 
-#include "platform/base/UXMake.h"
 #include "platform/graphics/UXBezierPath.h"
-#include "platform/graphics/UXFont.h"
-#include "platform/graphics/UXParagraphStyle.h"
-#include "platform/resources/UXBundle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,33 +16,10 @@ double snap(double p)
     return std::nearbyint(p) + 0.5;
 }
 
-UXRef<UXDictionary> labelAttributes(double alpha)
-{
-    UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
-    style->setAlignment(UXTextAlignmentLeft);
-    return UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(8),
-                                                  UXColor::colorWithDeviceWhite(1.0, alpha), style);
-}
-
-UXRef<UXString> localizedUnits(const char* key)
-{
-    UXBundle* bundle = UXBundle::bundleForClass(SNOutputLevelMeter::staticClassName());
-    if (!bundle)
-        return UXStr(key);
-    return bundle->localizedString(key, {}, "CustomTesselView");
-}
-
 // The axis divisions; a negative grid-line count reads as none, never as a division by zero.
 double divisions(const AxisSettings* axis)
 {
     return std::max(1, axis->gridLineCount() + 1);
-}
-
-void strokeLine(double x1, double y1, double x2, double y2)
-{
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-        return;
-    UXBezierPath::strokeLineFromPoint(UXMakePoint(x1, y1), UXMakePoint(x2, y2));
 }
 
 } // namespace
@@ -58,17 +31,14 @@ UXRef<UXColor> SNOutputLevelMeter::levelColor()
 
 bool SNOutputLevelMeter::initWithFrame(UXRect frame)
 {
-    if (!UXView::initWithFrame(frame))
+    if (!OrvaneSNGraphView::initWithFrame(frame))
         return false;
-    mGraphFillColor = UXColor::colorWithDeviceRed(0.07, 0.07, 0.11, 0.95);
-    mGraphBorderColor = UXColor::colorWithDeviceWhite(1.0, 0.85);
-    mLeftMargin = 0;
-    mRightMargin = 45;
-    mTopMargin = 0;
-    mBottomMargin = 0;
+    setLeftMargin(0);
+    setRightMargin(45);
+    setTopMargin(0);
+    setBottomMargin(0);
 
-    mAxisSettings = UX::make<AxisSettings>();
-    AxisSettings* axis = mAxisSettings.get();
+    AxisSettings* axis = axisSettings();
     axis->setGridLineCount(5);
     axis->setMinValue(-80);
     axis->setMaxValue(20);
@@ -77,26 +47,10 @@ bool SNOutputLevelMeter::initWithFrame(UXRect frame)
     axis->setMinorLineColor(UXColor::colorWithDeviceWhite(0.7, 0.1));
     axis->setMajorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.2));
     axis->setCenterLineColor(UXColor::colorWithDeviceWhite(1.0, 0.5));
-    axis->setValueLabelStringAttributes(labelAttributes(0.8));
-    axis->setUnitsLabelStringAttributes(labelAttributes(0.5));
-    axis->setUnitsLabelString(localizedUnits("dB"));
-
-    updateGraphFrame();
+    axis->setValueLabelStringAttributes(axisLabelAttributes(UXTextAlignmentLeft, 0.8, 8));
+    axis->setUnitsLabelStringAttributes(axisLabelAttributes(UXTextAlignmentLeft, 0.5, 8));
+    axis->setUnitsLabelString(localizedLabel("dB"));
     return true;
-}
-
-// --- properties -----------------------------------------------------------------------------------
-
-void SNOutputLevelMeter::setGraphFillColor(UXColor* color)
-{
-    mGraphFillColor = color;
-    setNeedsDisplayInRect(mGraphFrame);
-}
-
-void SNOutputLevelMeter::setGraphBorderColor(UXColor* color)
-{
-    mGraphBorderColor = color;
-    setNeedsDisplayInRect(mGraphFrame);
 }
 
 void SNOutputLevelMeter::setHorizontal(bool value)
@@ -105,51 +59,14 @@ void SNOutputLevelMeter::setHorizontal(bool value)
     setNeedsDisplay(true);
 }
 
-void SNOutputLevelMeter::setLeftMargin(double margin)
-{
-    mLeftMargin = margin;
-    updateGraphFrame();
-}
-
-void SNOutputLevelMeter::setRightMargin(double margin)
-{
-    mRightMargin = margin;
-    updateGraphFrame();
-}
-
-void SNOutputLevelMeter::setTopMargin(double margin)
-{
-    mTopMargin = margin;
-    updateGraphFrame();
-}
-
-void SNOutputLevelMeter::setBottomMargin(double margin)
-{
-    mBottomMargin = margin;
-    updateGraphFrame();
-}
-
 // --- geometry -------------------------------------------------------------------------------------
-
-void SNOutputLevelMeter::setFrameSize(UXSize size)
-{
-    UXView::setFrameSize(size);
-    updateGraphFrame();
-}
-
-void SNOutputLevelMeter::updateGraphFrame()
-{
-    const UXSize size = frame().size;
-    mGraphFrame = UXIntegralRect(UXMakeRect(mLeftMargin, mBottomMargin, size.width - (mRightMargin + mLeftMargin),
-                                            size.height - (mBottomMargin + mTopMargin)));
-    setNeedsDisplay(true);
-}
 
 double SNOutputLevelMeter::locationForValue(double value) const
 {
-    const AxisSettings* axis = mAxisSettings.get();
-    const double length = isHorizontal ? mGraphFrame.size.width : mGraphFrame.size.height;
-    const double origin = isHorizontal ? mGraphFrame.origin.x : mGraphFrame.origin.y;
+    const AxisSettings* axis = axisSettings();
+    const UXRect g = graphFrame();
+    const double length = isHorizontal ? g.size.width : g.size.height;
+    const double origin = isHorizontal ? g.origin.x : g.origin.y;
     if (!std::isfinite(value))
         value = value > 0 ? axis->maxValue() : axis->minValue();
     if (axis->logBase() == 0) {
@@ -169,7 +86,7 @@ double SNOutputLevelMeter::locationForValue(double value) const
 
 double SNOutputLevelMeter::valueAtGridIndex(double index) const
 {
-    const AxisSettings* axis = mAxisSettings.get();
+    const AxisSettings* axis = axisSettings();
     const int32_t n = axis->gridLineCount();
     if (index > n + 1)
         return axis->maxValue();
@@ -196,15 +113,16 @@ void SNOutputLevelMeter::setLevel(double value)
     const double b = locationForValue(mCurrentLevel);
     const double low = std::min(a, b);
     const double extent = std::fabs(b - a) + 2;
+    const UXRect g = graphFrame();
     if (isHorizontal)
-        setNeedsDisplayInRect(UXMakeRect(low - 1, mGraphFrame.origin.y, extent, mGraphFrame.size.height));
+        setNeedsDisplayInRect(UXMakeRect(low - 1, g.origin.y, extent, g.size.height));
     else
-        setNeedsDisplayInRect(UXMakeRect(mGraphFrame.origin.x, low - 1, mGraphFrame.size.width, extent));
+        setNeedsDisplayInRect(UXMakeRect(g.origin.x, low - 1, g.size.width, extent));
 }
 
 UXRect SNOutputLevelMeter::levelRect() const
 {
-    const UXRect g = mGraphFrame;
+    const UXRect g = graphFrame();
     const double p = locationForValue(mCurrentLevel);
     UXRect rect = UXMakeRect(g.origin.x + 1, g.origin.y + 1, 0, 0);
     // The far end stays 1 point inside the frame; a level below the near end fills nothing.
@@ -222,16 +140,17 @@ UXRect SNOutputLevelMeter::levelRect() const
 
 void SNOutputLevelMeter::drawRect(UXRect dirtyRect)
 {
-    if (mGraphFillColor) {
-        mGraphFillColor->set();
-        UXBezierPath::fillRect(UXIntersectionRect(dirtyRect, mGraphFrame));
+    const UXRect g = graphFrame();
+    if (UXColor* fill = graphFillColor()) {
+        fill->set();
+        UXBezierPath::fillRect(UXIntersectionRect(dirtyRect, g));
     }
-    if (mGraphBorderColor) {
-        mGraphBorderColor->set();
-        UXBezierPath::frameRect(mGraphFrame);
+    if (UXColor* border = graphBorderColor()) {
+        border->set();
+        UXBezierPath::frameRect(g);
     }
     drawLevel();
-    drawAxisGridInRect(mGraphFrame);
+    drawAxisGridInRect(g);
     drawAxisLabels();
 }
 
@@ -250,16 +169,16 @@ void SNOutputLevelMeter::strokeGridLine(UXRect rect, double p, bool live) const
         p = snap(p);
     if (isHorizontal) {
         double end = rect.origin.y + rect.size.height - 2;
-        strokeLine(p, rect.origin.y + 1, p, live ? end : snap(end));
+        strokeGraphLine(p, rect.origin.y + 1, p, live ? end : snap(end));
     } else {
         double end = rect.origin.x + rect.size.width - 2;
-        strokeLine(rect.origin.x + 1, p, live ? end : snap(end), p);
+        strokeGraphLine(rect.origin.x + 1, p, live ? end : snap(end), p);
     }
 }
 
 void SNOutputLevelMeter::drawAxisGridInRect(UXRect rect)
 {
-    const AxisSettings* axis = mAxisSettings.get();
+    const AxisSettings* axis = axisSettings();
     const int32_t n = axis->gridLineCount();
     const bool live = inLiveResize();
     UXColor* major = axis->majorLineColor();
@@ -289,12 +208,12 @@ void SNOutputLevelMeter::drawAxisGridInRect(UXRect rect)
 
 std::vector<SNOutputLevelMeter::Label> SNOutputLevelMeter::axisLabelLayout() const
 {
-    const AxisSettings* axis = mAxisSettings.get();
+    const AxisSettings* axis = axisSettings();
     const int32_t n = axis->gridLineCount();
     std::vector<Label> labels;
     if (n < 0)
         return labels;
-    const UXRect g = mGraphFrame;
+    const UXRect g = graphFrame();
     const double right = g.origin.x + g.size.width;
     for (int32_t i = 0; i <= n + 1; ++i) {
         const double value = valueAtGridIndex(i);
@@ -315,7 +234,7 @@ std::vector<SNOutputLevelMeter::Label> SNOutputLevelMeter::axisLabelLayout() con
             box = UXMakeRect(x, 0, 20, kLabelHeight);
         } else {
             const double y = i == 0 ? p - 2 : (i == n + 1 ? p - 10 : p - 5);
-            box = UXMakeRect(right + 14, y, mRightMargin - 14, kLabelHeight);
+            box = UXMakeRect(right + 14, y, rightMargin() - 14, kLabelHeight);
         }
         labels.push_back({text, box});
     }
@@ -324,8 +243,8 @@ std::vector<SNOutputLevelMeter::Label> SNOutputLevelMeter::axisLabelLayout() con
 
 void SNOutputLevelMeter::drawAxisLabels()
 {
-    const AxisSettings* axis = mAxisSettings.get();
-    const UXRect g = mGraphFrame;
+    const AxisSettings* axis = axisSettings();
+    const UXRect g = graphFrame();
     const double x = g.origin.x, y = g.origin.y;
     const double right = x + g.size.width, top = y + g.size.height;
     if (UXColor* major = axis->majorLineColor()) {

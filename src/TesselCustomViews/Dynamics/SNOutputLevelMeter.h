@@ -11,40 +11,32 @@
 // Vertical by default (bar grows upwards, labels in the 45-point right margin); horizontal makes
 // the bar grow to the right with the labels below it. setLevel invalidates only the strip between
 // the old and the new bar end; drawRect fills only the dirty part of the bar area.
+//
+// The bar area, its margins, colours and resizing are the graph view's (graphFrame is the bar
+// area); the meter's one axis is the graph's y axis, whichever way the bar grows. The meter draws
+// itself entirely: its scale, grid and labels are its own.
 
 #include "platform/base/UXRef.h"
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
-#include "platform/ui/UXView.h"
 #include "src/framework/AxisSettings.h"
+#include "src/framework/OrvaneSNGraphView.h"
 
 #include <vector>
 
-class SNOutputLevelMeter : public UXView {
-    UX_CLASS(SNOutputLevelMeter, UXView)
+class SNOutputLevelMeter : public OrvaneSNGraphView {
+    UX_CLASS(SNOutputLevelMeter, OrvaneSNGraphView)
 public:
     // The fill of the level bar.
     static UXRef<UXColor> levelColor();
 
+    // Margins right 45, others 0; the axis -80 … 20 dB on the dB scale with 5 grid lines.
     bool initWithFrame(UXRect frame) override;
 
-    UXColor* graphFillColor() const { return mGraphFillColor.get(); }
-    void setGraphFillColor(UXColor* color);
-    UXColor* graphBorderColor() const { return mGraphBorderColor.get(); }
-    void setGraphBorderColor(UXColor* color);
     bool horizontal() const { return isHorizontal; }
     void setHorizontal(bool value);
-    double leftMargin() const { return mLeftMargin; }
-    void setLeftMargin(double margin);
-    double rightMargin() const { return mRightMargin; }
-    void setRightMargin(double margin);
-    double topMargin() const { return mTopMargin; }
-    void setTopMargin(double margin);
-    double bottomMargin() const { return mBottomMargin; }
-    void setBottomMargin(double margin);
-    UXRect graphFrame() const { return mGraphFrame; }
-    AxisSettings* axisSettings() const { return mAxisSettings.get(); }
+    AxisSettings* axisSettings() const { return yAxisSettings(); }
     double currentLevel() const { return mCurrentLevel; }
     double oldLevel() const { return mOldLevel; }
 
@@ -60,10 +52,6 @@ public:
     // The rectangle drawLevel fills for the current level (empty below the near end).
     UXRect levelRect() const;
 
-    void setFrameSize(UXSize size) override;
-    // Recomputes the bar area from the margins and redraws the whole view.
-    virtual void updateGraphFrame();
-
     void drawRect(UXRect dirtyRect) override;
     void drawLevel();
     // Grid lines across a bar rectangle: major lines at the interior grid indexes (the one at the
@@ -73,24 +61,17 @@ public:
     void drawAxisLabels();
 
     // A value label and the box it is drawn in.
-    struct Label {
-        UXRef<UXAttributedString> text;
-        UXRect box;
-    };
+    using Label = GraphLabel;
     // The labels drawAxisLabels draws, grid index 0 first.
     std::vector<Label> axisLabelLayout() const;
 
+    // A passive display: clicks act on it as on a plain view.
+    bool acceptsFirstMouse(UXEvent*) override { return false; }
+    bool mouseDownCanMoveWindow() const override { return !isOpaque(); }
+
 protected:
-    UXRef<UXColor> mGraphFillColor;
-    UXRef<UXColor> mGraphBorderColor;
-    double mLeftMargin = 0;
-    double mRightMargin = 45;
-    double mTopMargin = 0;
-    double mBottomMargin = 0;
     double mOldLevel = 0;
     double mCurrentLevel = 0;
-    UXRect mGraphFrame{};
-    UXRef<AxisSettings> mAxisSettings;
     bool isHorizontal = false;
 
 private:

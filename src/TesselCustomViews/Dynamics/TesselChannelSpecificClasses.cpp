@@ -13,7 +13,8 @@ void TesselRegisterChannelSpecificClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         UXClassRegistry& registry = UXClassRegistry::shared();
-        registry.add(UXClassDescription::of<SNOutputLevelMeter>("UXView").withFrameCreator<SNOutputLevelMeter>());
+        registry.add(UXClassDescription::of<SNOutputLevelMeter>("OrvaneSNGraphView")
+                         .withFrameCreator<SNOutputLevelMeter>());
         registry.add(UXClassDescription::of<SNChannelSpecificView>("OrvaneSNCustomViewBase")
                          .withFrameCreator<SNChannelSpecificView>()
                          .withAction("toggleDetails:", &SNChannelSpecificView::toggleDetails));
