@@ -1,8 +1,6 @@
 #include "src/TesselCustomViews/Delay/SNDelayGraphView.h"
 
-#include "platform/base/UXDictionary.h"
 #include "platform/base/UXMake.h"
-#include "platform/base/UXNumber.h"
 #include "platform/base/UXWeak.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
@@ -243,9 +241,7 @@ UXPoint SNDelayGraphView::toolTipAnchor(float delay, float feedback) const
 {
     UXPoint p = pointLocation(delay, feedback);
     p.y += feedback >= 0 ? 5 : -5;
-    const UXPoint inWindow = convertPointToView(p, nullptr);
-    UXWindow* w = window();
-    return w ? w->convertPointToScreen(inWindow) : inWindow;
+    return SNValueBalloon::screenPoint(this, p);
 }
 
 void SNDelayGraphView::makeToolTip()
@@ -293,21 +289,12 @@ void SNDelayGraphView::removeTooltip()
 
 void SNDelayGraphView::startToolTipTimer()
 {
-    stopToolTipTimer();
-    // The timer holds the graph weakly: a graph that is gone is neither kept nor called.
-    UXWeak<SNDelayGraphView> weakSelf(this);
-    mToolTipTimer = UXTimer::scheduledTimer(kToolTipExpiry, false, nullptr, [weakSelf](UXTimer* timer) {
-        if (UXRef<SNDelayGraphView> graph = weakSelf.lock())
-            graph->tooltipExpired(timer);
-    });
+    SNValueBalloon::restartExpiry(mToolTipTimer, this);
 }
 
 void SNDelayGraphView::stopToolTipTimer()
 {
-    if (mToolTipTimer) {
-        mToolTipTimer->invalidate();
-        mToolTipTimer = nullptr;
-    }
+    SNValueBalloon::stopExpiry(mToolTipTimer);
 }
 
 void SNDelayGraphView::tooltipExpired(UXTimer* timer)
@@ -334,18 +321,14 @@ void SNDelayGraphView::handleToolTipTextEndedEditing(OrvaneSN_ToolTipWindow*)
 
 void SNDelayGraphView::handleParameterValueChange(UXNotification* notification)
 {
-    UXDictionary* info = notification ? notification->userInfo() : nullptr;
-    if (!info || !mOwner)
+    uint32_t id = 0;
+    float value = 0;
+    if (!mOwner || !SNValueBalloon::typedValue(notification, &id, &value))
         return;
-    auto* parameter = info->objectForKeyAs<UXNumber>(kTooltipParameterKey);
-    auto* value = info->objectForKeyAs<UXNumber>(kTooltipValueKey);
-    if (!parameter || !value || !std::isfinite(value->floatValue()))
-        return;
-    const uint32_t id = parameter->unsignedIntValue();
     if (id == mOwner->delayTimeParam())
-        mOwner->setDelayTime(value->floatValue());
+        mOwner->setDelayTime(value);
     else if (id == mOwner->feedbackParam())
-        mOwner->setFeedback(value->floatValue());
+        mOwner->setFeedback(value);
 }
 
 // --- view ---------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "src/TesselCustomViews/Delay/SNDelayParameterDataSource.h"
 #include "src/framework/OrvaneSNGraphView.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
+#include "src/framework/SNValueBalloon.h"
 #include "src/framework/SNViewToolTipHandling.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@
 class SNDelayGraphView : public OrvaneSNGraphView, public SNViewToolTipHandling {
     UX_CLASS(SNDelayGraphView, OrvaneSNGraphView)
 public:
-    static constexpr double kToolTipExpiry = 3.0;
+    static constexpr double kToolTipExpiry = SNValueBalloon::kExpiry;
     static constexpr double kPointDiameter = 8;
     static constexpr double kHitSize = 12;
     static constexpr double kBarWidth = 4;

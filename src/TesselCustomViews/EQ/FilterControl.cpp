@@ -1,8 +1,6 @@
 #include "src/TesselCustomViews/EQ/FilterControl.h"
 
-#include "platform/base/UXDictionary.h"
 #include "platform/base/UXMake.h"
-#include "platform/base/UXNumber.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
@@ -12,6 +10,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/TesselCustomViews/EQ/OrvaneEQGraphView.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
+#include "src/framework/SNValueBalloon.h"
 #include "src/framework/ToolTipNotifications.h"
 
 #include <algorithm>
@@ -183,9 +182,7 @@ void FilterControl::hideTooltip(bool flag)
 
 UXPoint FilterControl::toolTipAnchor(const OrvaneEQGraphView* graph, UXPoint graphPoint) const
 {
-    UXPoint inWindow = graph->convertPointToView(graphPoint, nullptr);
-    UXWindow* window = graph->window();
-    return window ? window->convertPointToScreen(inWindow) : inWindow;
+    return SNValueBalloon::screenPoint(graph, graphPoint);
 }
 
 void FilterControl::showToolTip(OrvaneEQGraphView* graph)
@@ -285,12 +282,10 @@ void FilterControl::handleParameterValueChange(UXNotification* notification)
     if (!graph || !notification)
         return;
     UXRef<OrvaneSN_ToolTipWindow> balloon = mToolTip;
-    if (UXDictionary* info = notification->userInfo()) {
-        UXNumber* parameter = info->objectForKeyAs<UXNumber>(kTooltipParameterKey);
-        UXNumber* value = info->objectForKeyAs<UXNumber>(kTooltipValueKey);
-        if (parameter && value && std::isfinite(value->floatValue()))
-            graph->parameterValueChanged(this, parameter->unsignedIntValue(), value->floatValue());
-    }
+    uint32_t parameter = 0;
+    float value = 0;
+    if (SNValueBalloon::typedValue(notification, &parameter, &value))
+        graph->parameterValueChanged(this, parameter, value);
     graph->handleToolTipTextEndedEditing(balloon);
 }
 

@@ -508,22 +508,13 @@ void OrvaneEQGraphView::setHideTooltip(bool flag)
 void OrvaneEQGraphView::startToolTipTimer()
 {
     stopToolTipTimer();
-    if (mCleanedUp)
-        return;
-    // The timer holds the graph weakly: a graph that is gone is not kept alive nor called.
-    UXWeak<OrvaneEQGraphView> weakSelf(this);
-    mToolTipTimer = UXTimer::scheduledTimer(kToolTipExpiry, false, nullptr, [weakSelf](UXTimer* timer) {
-        if (UXRef<OrvaneEQGraphView> graph = weakSelf.lock())
-            graph->tooltipExpired(timer);
-    });
+    if (!mCleanedUp)
+        SNValueBalloon::restartExpiry(mToolTipTimer, this);
 }
 
 void OrvaneEQGraphView::stopToolTipTimer()
 {
-    if (mToolTipTimer) {
-        mToolTipTimer->invalidate();
-        mToolTipTimer = nullptr;
-    }
+    SNValueBalloon::stopExpiry(mToolTipTimer);
 }
 
 void OrvaneEQGraphView::tooltipExpired(UXTimer* timer)

@@ -25,6 +25,7 @@
 #include "platform/soundnode/SoundNodeRecords.h"
 #include "src/TesselCustomViews/EQ/FilterControl.h"
 #include "src/framework/OrvaneSNGraphView.h"
+#include "src/framework/SNValueBalloon.h"
 #include "src/framework/SNViewToolTipHandling.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ class OrvaneEQGraphView : public OrvaneSNGraphView, public SNViewToolTipHandling
     UX_CLASS(OrvaneEQGraphView, OrvaneSNGraphView)
 public:
     // Seconds a balloon stays after a mouse-up or a typed value.
-    static constexpr double kToolTipExpiry = 3.0;
+    static constexpr double kToolTipExpiry = SNValueBalloon::kExpiry;
 
     OrvaneEQGraphView() = default;
     ~OrvaneEQGraphView() override;
