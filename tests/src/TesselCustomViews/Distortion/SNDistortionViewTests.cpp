@@ -323,6 +323,8 @@ TEST(DistortionEditor, TheFirstKnobEditorOfAProcessDecidesTheSharedStyle)
     ASSERT_TRUE(opened.editor);
     // Whichever editor came first, the dictionary exists once and later editors reuse it.
     UXDictionary* shared = defaultKnobStyleDictionary(KMDefaultKnobStyleEntries::Seven);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->count(), 7u) << "only distortion editors open in this program: no fill or highlight entry";
     EXPECT_EQ(defaultKnobStyleDictionary(KMDefaultKnobStyleEntries::Nine), shared);
     OpenedDistortion second = openDistortion(driver);
     EXPECT_EQ(defaultKnobStyleDictionary(KMDefaultKnobStyleEntries::Seven), shared);
