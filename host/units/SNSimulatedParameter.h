@@ -35,3 +35,19 @@ struct SNSimulatedParameter {
     std::function<std::string(float value)> textForValue;
     std::function<std::optional<float>(std::string_view text)> valueForText;
 };
+
+// A readable, writable row whose info record carries its name (the receiver gets a reference).
+inline SNSimulatedParameter SNNamedParameter(uint32_t id, std::string name, uint32_t unit, float minValue,
+                                             float maxValue, float defaultValue)
+{
+    SNSimulatedParameter p;
+    p.id = id;
+    p.name = std::move(name);
+    p.unit = unit;
+    p.minValue = minValue;
+    p.maxValue = maxValue;
+    p.defaultValue = defaultValue;
+    p.flags = kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable | kSNParameterFlag_HasName |
+              kSNParameterFlag_CallerOwnsStrings;
+    return p;
+}

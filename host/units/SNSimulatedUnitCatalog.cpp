@@ -1,6 +1,7 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
 #include "host/units/SNDelayUnit.h"
+#include "host/units/SNDistortionUnit.h"
 #include "host/units/SNDynamicsProcessorUnit.h"
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
@@ -22,6 +23,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNPeakLimiterUnitRegister(*made);
         SNDynamicsProcessorUnitRegister(*made);
         SNPitchUnitsRegister(*made);
+        SNDistortionUnitRegister(*made);
         return made;
     }();
     return *catalog;

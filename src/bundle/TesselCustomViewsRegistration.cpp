@@ -1,6 +1,7 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
+#include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
 #include "src/TesselCustomViews/EQ/GraphicEQ/TesselGraphicEQEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
@@ -20,4 +21,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNLimiterEditorsRegisterFactories(registry);
     SNPitchEditorsRegisterFactories(registry);
     SNDynamicsProcessorEditorRegisterFactories(registry);
+    SNDistortionEditorRegisterFactories(registry);
 }
