@@ -5,9 +5,12 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXImageView.h"
+#include "platform/ui/UXLevelIndicator.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXPopUpButton.h"
+#include "platform/ui/UXProgressIndicator.h"
 #include "platform/ui/UXSecureTextField.h"
+#include "platform/ui/UXSegmentedControl.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXWindow.h"
@@ -57,6 +60,11 @@ void registerAll()
     registry.add(control<UXPopUpButton>("UXButton").withOutlet("menu", &UXPopUpButton::setMenu));
     registry.add(control<UXSlider>("UXControl"));
     registry.add(control<UXImageView>("UXControl"));
+    registry.add(control<UXSegmentedControl>("UXControl"));
+    registry.add(control<UXLevelIndicator>("UXControl"));
+    registry.add(control<UXProgressIndicator>("UXView")
+                     .withAction("startAnimation:", &UXProgressIndicator::startAnimation)
+                     .withAction("stopAnimation:", &UXProgressIndicator::stopAnimation));
     registry.add(control<UXBox>("UXView").withOutlet("contentView", &UXBox::setContentView));
 
     registry.add(cellClass<UXCell>("UXObject"));
@@ -65,6 +73,8 @@ void registerAll()
     registry.add(cellClass<UXSecureTextFieldCell>("UXTextFieldCell"));
     registry.add(cellClass<UXPopUpButtonCell>("UXButtonCell"));
     registry.add(cellClass<UXSliderCell>("UXCell"));
+    registry.add(cellClass<UXSegmentedCell>("UXCell"));
+    registry.add(cellClass<UXLevelIndicatorCell>("UXCell"));
 
     registry.add(UXClassDescription::of<UXMenu>("UXObject").withCoderCreator<UXMenu>());
     registry.add(UXClassDescription::of<UXMenuItem>("UXObject").withCoderCreator<UXMenuItem>());

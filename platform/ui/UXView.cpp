@@ -362,6 +362,16 @@ void UXView::setHidden(bool hidden)
         invalidateInSuperview();
     }
     updateTrackingAreas();
+    sendHiddenStateDidChangeRecursively();
+}
+
+void UXView::sendHiddenStateDidChangeRecursively()
+{
+    UXRef<UXView> keep(this);
+    viewHiddenStateDidChange();
+    const std::vector<UXRef<UXView>> subviews = mSubviews;
+    for (const UXRef<UXView>& subview : subviews)
+        subview->sendHiddenStateDidChangeRecursively();
 }
 
 bool UXView::isHiddenOrHasHiddenAncestor() const

@@ -164,6 +164,8 @@ public:
     virtual void viewDidMoveToSuperview() {}
     virtual void viewWillMoveToWindow(UXWindow* newWindow) {}
     virtual void viewDidMoveToWindow() {}
+    // Sent to a view and every view below it after setHidden changed the view's own flag.
+    virtual void viewHiddenStateDidChange() {}
     virtual void willRemoveSubview(UXView* subview) {}
     virtual void didAddSubview(UXView* subview) {}
     virtual void awakeFromNib() {}
@@ -215,6 +217,7 @@ private:
     void setWindowRecursively(UXWindow* window);
     void sendWillMoveToWindowRecursively(UXWindow* window);
     void sendDidMoveToWindowRecursively();
+    void sendHiddenStateDidChangeRecursively();
     void geometryChanged();
     void invalidateInSuperview();
     void setFrameSizeCore(UXSize size);
