@@ -85,8 +85,9 @@ TEST(HostDistortionEditor, TheRingModKnobDraggedTo440SetsItBetweenGesturesAndMov
         EXPECT_EQ(found[i]["sender"], "KMKnobView");
         const bool framing = i == 0 || i + 1 == found.size();
         EXPECT_EQ(found[i]["call"], framing ? "SNEventListenerNotify" : "SNParameterSet");
-        if (framing)
+        if (framing) {
             EXPECT_EQ(found[i]["type"], i == 0 ? 1 : 2);
+        }
     }
     EXPECT_NEAR(found[found.size() - 2]["value"].get<double>(), 440, 1.0);
 
