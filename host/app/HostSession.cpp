@@ -510,6 +510,8 @@ void HostSession::run()
             loop->runOnce(nullptr, loop->now() + 1.0 / 30);
             settle();
         }
+        // Input read together with the request to close still reaches the editor.
+        settle();
     }
 
     if (!mOptions.png.empty())

@@ -247,6 +247,13 @@ void UXView::removeSubviewAt(size_t index)
     UXRef<UXView> view = mSubviews[index];
     UXRef<UXView> keepSelf(this);
     UXWindow* oldWindow = view->mWindow;
+    if (oldWindow) {
+        // Edits and drags in the leaving tree end first, while its views are still in place.
+        oldWindow->endEditingAndTrackingInView(view);
+        if (view->mSuperview != this) // what ended there moved the view meanwhile
+            return;
+        oldWindow = view->mWindow;
+    }
     if (!view->mHidden)
         setNeedsDisplayInRect(view->mFrame);
     willRemoveSubview(view);

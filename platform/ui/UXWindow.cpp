@@ -2,6 +2,7 @@
 
 #include "platform/base/UXMake.h"
 #include "platform/runloop/UXNotificationCenter.h"
+#include "platform/runloop/UXRunLoop.h"
 #include "platform/base/UXDictionary.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
@@ -11,6 +12,7 @@
 #include "platform/graphics/UXImage.h"
 #include "platform/graphics/UXShadow.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXControl.h"
 #include "platform/ui/UXCursor.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXScreen.h"
@@ -268,6 +270,9 @@ void UXWindow::setContentView(UXView* view)
         return;
     UXRef<UXView> keep(view);
     if (UXRef<UXView> old = mContentView) {
+        endEditingAndTrackingInView(old);
+        if (mContentView != old) // what ended there changed the content view meanwhile
+            return setContentView(view);
         old->viewWillMoveToSuperview(nullptr);
         old->sendWillMoveToWindowRecursively(nullptr);
         forgetView(old);
@@ -384,6 +389,8 @@ void UXWindow::orderOut()
 void UXWindow::close()
 {
     UXRef<UXWindow> keep(this);
+    if (mContentView)
+        endEditingAndTrackingInView(mContentView);
     postNotification(UXWindowWillCloseNotification(), this);
     std::vector<UXRef<UXWindow>> children = mChildWindows;
     for (const UXRef<UXWindow>& child : children)
@@ -392,7 +399,7 @@ void UXWindow::close()
         mParentWindow->removeChildWindow(this);
     orderOut();
     mMouseDownView = nullptr;
-    mMouseDownInWindow = false;
+    mLastTrackingEvent = nullptr;
 }
 
 void UXWindow::addChildWindow(UXWindow* child, UXWindowOrderingMode place)
@@ -481,13 +488,52 @@ void UXWindow::selectPreviousKeyView()
         makeFirstResponder(previous);
 }
 
+void UXWindow::resignFirstResponderInView(UXView* view)
+{
+    UXRef<UXResponder> current = mFirstResponder.lock();
+    auto* firstView = dynamic_cast<UXView*>(current.get());
+    if (!firstView || !firstView->isDescendantOf(view))
+        return;
+    if (makeFirstResponder(this))
+        return;
+    // The edit refused to end (its text does not pass): the view leaves all the same.
+    if (auto* control = dynamic_cast<UXControl*>(firstView))
+        control->abortEditing();
+    if (mFirstResponder.lock() == current)
+        mFirstResponder = nullptr;
+}
+
+void UXWindow::endEditingAndTrackingInView(UXView* view)
+{
+    if (!view || view->window() != this)
+        return;
+    UXRef<UXWindow> keep(this);
+    UXRef<UXView> keepView(view);
+    resignFirstResponderInView(view);
+    if (!mMouseDownView || !mMouseDownView->isDescendantOf(view) || !mLastTrackingEvent)
+        return;
+    UXEventType up = UXEventTypeLeftMouseUp;
+    switch (mLastTrackingEvent->type()) {
+    case UXEventTypeRightMouseDown:
+    case UXEventTypeRightMouseDragged: up = UXEventTypeRightMouseUp; break;
+    case UXEventTypeOtherMouseDown:
+    case UXEventTypeOtherMouseDragged: up = UXEventTypeOtherMouseUp; break;
+    default: break;
+    }
+    UXRef<UXEvent> release =
+        UXEvent::mouseEvent(up, mLastTrackingEvent->locationInWindow(), mLastTrackingEvent->modifierFlags(),
+                            UXRunLoop::mainRunLoop()->now(), this, mLastTrackingEvent->clickCount());
+    sendEvent(release);
+    // The button is still held: its drags and up belong to the window, not to a view that
+    // happens to lie under the pointer.
+    mMouseDownInWindow = true;
+}
+
 void UXWindow::forgetView(UXView* view)
 {
     if (!view)
         return;
-    if (auto* firstView = dynamic_cast<UXView*>(mFirstResponder.lock().get()))
-        if (firstView->isDescendantOf(view))
-            makeFirstResponder(this);
+    resignFirstResponderInView(view);
     if (mMouseDownView && mMouseDownView->isDescendantOf(view)) {
         // The rest of the gesture goes to whatever lies under the pointer.
         mMouseDownView = nullptr;
@@ -512,6 +558,7 @@ void UXWindow::sendEvent(UXEvent* event)
             makeFirstResponder(hit);
         mMouseDownView = hit;
         mMouseDownInWindow = true; // a down outside every view belongs to the window itself
+        mLastTrackingEvent = event;
         if (event->type() == UXEventTypeLeftMouseDown)
             target->mouseDown(event);
         else if (event->type() == UXEventTypeRightMouseDown)
@@ -526,6 +573,10 @@ void UXWindow::sendEvent(UXEvent* event)
     case UXEventTypeLeftMouseUp:
     case UXEventTypeRightMouseUp:
     case UXEventTypeOtherMouseUp: {
+        const bool isUp = event->type() == UXEventTypeLeftMouseUp || event->type() == UXEventTypeRightMouseUp ||
+                          event->type() == UXEventTypeOtherMouseUp;
+        // An up ends the gesture: no release is made up for it while it is being delivered.
+        mLastTrackingEvent = isUp ? nullptr : UXRef<UXEvent>(event);
         UXRef<UXResponder> target = mMouseDownView ? UXRef<UXResponder>(mMouseDownView.get()) : UXRef<UXResponder>();
         if (!target && mMouseDownInWindow)
             target = this;
@@ -541,8 +592,7 @@ void UXWindow::sendEvent(UXEvent* event)
         case UXEventTypeRightMouseUp: target->rightMouseUp(event); break;
         default: target->otherMouseUp(event); break;
         }
-        if (event->type() == UXEventTypeLeftMouseUp || event->type() == UXEventTypeRightMouseUp ||
-            event->type() == UXEventTypeOtherMouseUp) {
+        if (isUp) {
             mMouseDownView = nullptr;
             mMouseDownInWindow = false;
         }

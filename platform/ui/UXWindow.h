@@ -12,6 +12,7 @@
 #include "platform/base/UXRef.h"
 #include "platform/base/UXString.h"
 #include "platform/base/UXWeak.h"
+#include "platform/ui/UXEvent.h"
 #include "platform/ui/UXResponder.h"
 #include "platform/ui/UXView.h"
 
@@ -19,7 +20,6 @@
 #include <vector>
 
 class UXColor;
-class UXEvent;
 class UXGraphicsContext;
 class UXImage;
 class UXTrackingArea;
@@ -160,6 +160,12 @@ public:
     void selectPreviousKeyView();
     // The view that took the last mouse down while the button is held, or null.
     UXView* mouseDownView() const { return mMouseDownView.get(); }
+    // Ends what the user is doing in `view`'s tree before it leaves the window: an edit in it
+    // ends as a click elsewhere would end it (committed; aborted if the commit is refused), and a
+    // view in it that is tracking the mouse gets a release at the last pointer location. The
+    // rest of that gesture then goes to the window itself. View removal, content view changes
+    // and close() call it first, before any hook of the leaving views runs.
+    void endEditingAndTrackingInView(UXView* view);
     // Re-evaluates the tracking areas for the pointer at `location` (base coordinates), sending
     // entered, exited and moved events; `dragging` limits it to areas enabled during drags.
     void updateTrackingAreasForLocation(UXPoint location, UXEvent* cause, bool dragging);
@@ -210,6 +216,9 @@ private:
     void collectTrackingAreas(UXView* view, std::vector<UXTrackingArea*>& out) const;
     bool trackingAreaIsActive(const UXTrackingArea* area) const;
     void forgetView(UXView* view);
+    // Makes the window first responder if the first responder lies in `view`'s tree, aborting
+    // an edit that refuses to end.
+    void resignFirstResponderInView(UXView* view);
     // Puts every tracking area back to its assumed state, without events.
     void resetTrackingState();
 
@@ -231,6 +240,7 @@ private:
     UXWeak<UXView> mInitialFirstResponder;
     bool mHasBeenOrderedFront = false;
     UXRef<UXView> mMouseDownView;
+    UXRef<UXEvent> mLastTrackingEvent; // the down or the latest drag of the current gesture
     bool mMouseDownInWindow = false; // a button is down since a down this window took
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;

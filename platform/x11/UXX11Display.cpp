@@ -221,6 +221,15 @@ void UXX11Display::applyPointerVisibility(bool windowsChanged)
     }
 }
 
+void UXX11Display::followWarp(unsigned long serial)
+{
+    if (mWarpSerial == 0 || serial < mWarpSerial)
+        return;
+    mWarpSerial = 0;
+    mLastMotionX = mPinX;
+    mLastMotionY = mPinY;
+}
+
 void UXX11Display::processEvents()
 {
     if (!mDisplay)
@@ -281,6 +290,7 @@ void UXX11Display::handleEvent(XEvent& event)
             type = event.type == ButtonPress ? UXEventTypeRightMouseDown : UXEventTypeRightMouseUp;
         else
             type = event.type == ButtonPress ? UXEventTypeOtherMouseDown : UXEventTypeOtherMouseUp;
+        followWarp(b.serial);
         mLastMotionX = b.x;
         mLastMotionY = b.y;
         app->postEvent(UXEvent::mouseEvent(type, location, flags, now, window.get(), mClickCount).get());
@@ -296,30 +306,41 @@ void UXX11Display::handleEvent(XEvent& event)
         else if (m.state & Button2Mask)
             type = UXEventTypeOtherMouseDragged;
         const double scale = window->backingScaleFactor();
+        // The motion since the previous event: the pointer was where that event saw it, or at
+        // the pin if a warp of ours took effect in between. Events the server made before it
+        // carried out the warp still count from where the pointer was, so a fast drag whose
+        // events queue up reports each motion once.
+        followWarp(m.serial);
+        const int moveX = m.x - mLastMotionX, moveY = m.y - mLastMotionY;
+        mLastMotionX = m.x;
+        mLastMotionY = m.y;
         int x = m.x, y = m.y;
         if (!UXCursor::isMouseAssociated()) {
             // Detached: the pointer stays where the drag began; motion only reports deltas.
             if (!mPointerPinned) {
                 mPointerPinned = true;
                 mPinWindow = m.window;
-                mPinX = mLastMotionX;
-                mPinY = mLastMotionY;
+                mPinX = m.x - moveX;
+                mPinY = m.y - moveY;
             }
-            if (m.window == mPinWindow && m.x == mPinX && m.y == mPinY)
-                break; // the motion our own warp caused
             if (m.window == mPinWindow) {
-                XWarpPointer(mDisplay, None, mPinWindow, 0, 0, 0, 0, mPinX, mPinY);
+                if (moveX == 0 && moveY == 0)
+                    break; // the motion our own warp caused
                 x = mPinX;
                 y = mPinY;
+                // One warp at a time: the next one when this one is seen to have happened.
+                if ((m.x != mPinX || m.y != mPinY) && mWarpSerial == 0) {
+                    mWarpSerial = NextRequest(mDisplay);
+                    XWarpPointer(mDisplay, None, mPinWindow, 0, 0, 0, 0, mPinX, mPinY);
+                    XFlush(mDisplay);
+                }
             }
         } else {
             mPointerPinned = false;
         }
-        const double dx = double(m.x - mLastMotionX) / scale, dy = double(m.y - mLastMotionY) / scale;
-        mLastMotionX = x;
-        mLastMotionY = y;
         app->postEvent(UXEvent::mouseEvent(type, mirror->basePoint(x, y), modifierFlags(m.state), now, window.get(),
-                                           type == UXEventTypeMouseMoved ? 0 : mClickCount, dx, dy)
+                                           type == UXEventTypeMouseMoved ? 0 : mClickCount, moveX / scale,
+                                           moveY / scale)
                            .get());
         break;
     }

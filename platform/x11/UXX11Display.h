@@ -14,7 +14,9 @@
 // The toolkit's cursor state is followed: while the cursor is hidden (UXCursor::hide) the X
 // pointer is invisible over our windows; while the mouse is detached from the cursor
 // (UXCursor::associateMouseAndCursorPosition(false), as knobs do during a drag) the pointer is
-// kept where it was and each motion is reported as a delta from there.
+// warped back to where it was and each motion is reported as a delta. Events the server made
+// before it carried out a warp count from where the pointer then was, so motions queued during a
+// fast drag are each reported once.
 
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
@@ -57,6 +59,8 @@ private:
     bool connect(const char* name, std::string* reason);
     UXX11Window* mirrorFor(unsigned long xid) const;
     void handleEvent(_XEvent& event);
+    // An event made after the server carried out our pending warp: the pointer was then at the pin.
+    void followWarp(unsigned long serial);
     // Shows or hides the pointer over every mirrored window as the toolkit's cursor says.
     void applyPointerVisibility(bool windowsChanged);
     unsigned long invisibleCursor();
@@ -74,8 +78,11 @@ private:
     // The pointer's visibility over our windows, and its invisible shape (made on first use).
     bool mPointerHidden = false;
     unsigned long mInvisibleCursor = 0;
-    // While the mouse is detached from the cursor: where the pointer is kept, in which X window.
+    // While the mouse is detached from the cursor: where the pointer is kept, in which X window,
+    // and the request number of the warp back there that the server has not yet been seen to
+    // carry out (0: none).
     bool mPointerPinned = false;
     unsigned long mPinWindow = 0;
     int mPinX = 0, mPinY = 0;
+    unsigned long mWarpSerial = 0;
 };
