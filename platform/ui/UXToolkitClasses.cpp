@@ -12,6 +12,8 @@
 #include "platform/ui/UXSecureTextField.h"
 #include "platform/ui/UXSegmentedControl.h"
 #include "platform/ui/UXSlider.h"
+#include "platform/ui/UXSplitView.h"
+#include "platform/ui/UXTabView.h"
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXWindow.h"
 
@@ -65,6 +67,10 @@ void registerAll()
     registry.add(control<UXProgressIndicator>("UXView")
                      .withAction("startAnimation:", &UXProgressIndicator::startAnimation)
                      .withAction("stopAnimation:", &UXProgressIndicator::stopAnimation));
+    registry.add(control<UXTabView>("UXView")
+                     .withOutlet("delegate", &UXTabView::setDelegate));
+    registry.add(UXClassDescription::of<UXTabViewItem>("UXObject").withCoderCreator<UXTabViewItem>());
+    registry.add(control<UXSplitView>("UXView").withOutlet("delegate", &UXSplitView::setDelegate));
     registry.add(control<UXBox>("UXView").withOutlet("contentView", &UXBox::setContentView));
 
     registry.add(cellClass<UXCell>("UXObject"));
