@@ -15,6 +15,7 @@
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 
+#include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct HostScriptStep {
     enum class Op {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
+        Fail, SetProperty, Channels,
     };
 
     Op op = Op::Click;
@@ -47,11 +49,20 @@ struct HostScriptStep {
     std::string item;
     std::vector<std::string> files;
     std::optional<long> button;
+    // fail: the kind of call (none: every kind) and what the matching calls do; the ID, scope
+    // and element are in id, scope and element (kSNWildcard: any).
+    std::optional<SNSimulatedCall> call;
+    SNSimulatedFailure failure;
+    uint32_t id = 0;     // fail: parameter or property ID; setProperty: the property
+    double number = 0;   // setProperty: the value
+    uint32_t count = 0;  // channels
 };
 
 class HostScript {
 public:
-    // Throws HostError for an unreadable file.
+    // Scripts larger than this are refused before they are read.
+    static constexpr uint64_t kMaxScriptBytes = 64 * 1024 * 1024;
+    // Throws HostError for an unreadable file, a folder or a file above kMaxScriptBytes.
     static std::vector<HostScriptStep> load(const std::string& path);
     // `name` is used in the messages.
     static std::vector<HostScriptStep> parse(const std::string& text, const std::string& name);
