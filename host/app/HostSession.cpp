@@ -513,7 +513,8 @@ void HostSession::setUnitProperty(const HostScriptStep& step)
     // The stored value's size says its type: a 32-bit whole number or a 64-bit float.
     std::vector<uint8_t> bytes(stored->size());
     if (bytes.size() == sizeof(uint32_t)) {
-        if (step.number < 0 || step.number > double(std::numeric_limits<uint32_t>::max()) || step.number != std::floor(step.number))
+        if (step.number < 0 || step.number > double(std::numeric_limits<uint32_t>::max()) ||
+            step.number != std::floor(step.number))
             stepFailed(step, name + " holds a whole number from 0 to 4294967295");
         const uint32_t value = uint32_t(step.number);
         std::memcpy(bytes.data(), &value, sizeof value);
