@@ -1,6 +1,7 @@
 #include "host/app/HostCommandLine.h"
 
 #include "host/app/HostError.h"
+#include "host/units/SNSimulatedUnit.h"
 
 #include <cctype>
 #include <cmath>
@@ -37,6 +38,16 @@ UXSize parseSize(const std::string& text)
     return UXMakeSize(width, height);
 }
 
+uint32_t parseChannels(const std::string& text)
+{
+    double channels = 0;
+    if (!parseNumber(text, &channels) || channels < 1 || channels > SNSimulatedUnit::kMaxChannels ||
+        channels != std::floor(channels))
+        fail("--channels is a whole number from 1 to " + std::to_string(SNSimulatedUnit::kMaxChannels) + ", not \"" +
+             text + "\"");
+    return uint32_t(channels);
+}
+
 } // namespace
 
 std::string HostCommandLine::usage()
@@ -44,7 +55,7 @@ std::string HostCommandLine::usage()
     return "usage: tessel-host [--bundle PATH] [--host-identity ID VERSION] list\n"
            "       tessel-host open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]\n"
            "                        [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]\n"
-           "                        [--state-out FILE] [--dump-views FILE] [--window]\n"
+           "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
            "       tessel-host gallery DIR [--scale 1|2]";
 }
 
@@ -121,6 +132,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.dumpViews = value(i, a);
         else if (a == "--window")
             line.window = true;
+        else if (a == "--channels")
+            line.channels = parseChannels(value(i, a));
         else if (a == "--bundle")
             line.bundlePath = value(i, a);
         else if (a == "--host-identity") {

@@ -4,7 +4,7 @@
 //   tessel-host [--bundle PATH] [--host-identity ID VERSION] list
 //   tessel-host [...] open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]
 //                      [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]
-//                      [--state-out FILE] [--dump-views FILE] [--window]
+//                      [--state-out FILE] [--dump-views FILE] [--channels N] [--window]
 //   tessel-host [...] gallery DIR [--scale 1|2]
 //
 // Options may stand before or after the command. A malformed line throws HostError (status 2).
@@ -33,6 +33,8 @@ struct HostCommandLine {
     std::string png, script, trace, stateIn, stateOut, dumpViews;
     bool traceReads = false;
     bool window = false;
+    // The unit's output channel count, set before the editor opens (1 to SNSimulatedUnit::kMaxChannels).
+    std::optional<uint32_t> channels;
     std::string galleryFolder;
     std::string bundlePath;
     std::optional<HostIdentityOption> identity;

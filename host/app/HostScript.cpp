@@ -1,6 +1,10 @@
 #include "host/app/HostScript.h"
 
 #include "host/app/HostError.h"
+#include "host/app/HostInputFile.h"
+#include "host/units/SNSimulatedUnit.h"
+#include "platform/soundnode/SoundNodeStatus.h"
+#include "platform/soundnode/SoundNodeTypes.h"
 #include "platform/ui/UXEvent.h"
 
 #include <nlohmann/json.hpp>
@@ -94,6 +98,83 @@ uint64_t modifiers(const json& object)
     return result;
 }
 
+// An address field of "fail": omitted or "*" is any (kSNWildcard).
+uint32_t addressField(const json& object, const char* field)
+{
+    auto found = object.find(field);
+    if (found == object.end() || (found->is_string() && found->get<std::string>() == "*"))
+        return kSNWildcard;
+    if (found->is_string())
+        bad(std::string("\"") + field + "\" is a whole number or \"*\"");
+    return unsignedNumber(object, field, true);
+}
+
+// "GetParameter" or the interface function's name "SoundNodeGetParameter"; "*" for any.
+std::optional<SNSimulatedCall> callField(const json& object)
+{
+    if (!object.contains("call"))
+        return std::nullopt;
+    const std::string name = text(object, "call");
+    if (name == "*")
+        return std::nullopt;
+    using Call = SNSimulatedCall;
+    std::string known;
+    for (Call call : {Call::GetPropertyInfo, Call::GetProperty, Call::SetProperty, Call::GetParameter,
+                      Call::SetParameter, Call::Reset, Call::MIDIEvent}) {
+        const std::string callName = SNSimulatedCallName(call);
+        if (name == callName || name == "SoundNode" + callName)
+            return call;
+        known += (known.empty() ? "" : ", ") + callName;
+    }
+    bad("unknown call \"" + name + "\" (" + known + ", or \"*\")");
+}
+
+// A whole number, or a status's name ("kSNErr_InvalidValue").
+SNStatus statusField(const json& object)
+{
+    const json& field = object["status"];
+    if (field.is_string()) {
+        const std::string name = field.get<std::string>();
+        for (SNStatus status = kSNErr_InvalidValue; status <= kSNErr_InvalidUnit; ++status)
+            if (name == SNStatusName(status))
+                return status;
+        if (name == SNStatusName(kSNErr_NotInitialized))
+            return kSNErr_NotInitialized;
+        bad("unknown status \"" + name + "\"");
+    }
+    const double status = number(object, "status");
+    if (status != std::floor(status) || status < std::numeric_limits<SNStatus>::min() ||
+        status > std::numeric_limits<SNStatus>::max())
+        bad("\"status\" is a whole 32-bit number or a status name");
+    return SNStatus(status);
+}
+
+void parseFailure(const json& object, HostScriptStep& step)
+{
+    step.call = callField(object);
+    step.id = addressField(object, "id");
+    step.scope = addressField(object, "scope");
+    step.element = addressField(object, "element");
+    SNSimulatedFailure& failure = step.failure;
+    if (object.contains("nan")) {
+        if (!object["nan"].is_boolean())
+            bad("\"nan\" is true or false");
+        failure.nan = object["nan"].get<bool>();
+    }
+    if (object.contains("size"))
+        failure.wrongSize = unsignedNumber(object, "size", true);
+    // Without a changed answer the calls fail; with one they succeed unless a status is given.
+    failure.status = object.contains("status") ? statusField(object)
+                     : (failure.nan || failure.wrongSize) ? kSNNoErr
+                                                          : kSNErr_Unsupported;
+    if (object.contains("count")) {
+        const double count = number(object, "count");
+        if (count < 0 || count > 1e9 || count != std::floor(count))
+            bad("\"count\" is a whole number from 0 to 1000000000");
+        failure.count = int(count);
+    }
+}
+
 const std::map<std::string, HostScriptStep::Op>& opNames()
 {
     using Op = HostScriptStep::Op;
@@ -105,6 +186,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"snapshot", Op::Snapshot},     {"dumpViews", Op::DumpViews},       {"saveState", Op::SaveState},
         {"restoreState", Op::RestoreState}, {"choose", Op::Choose},         {"answer", Op::Answer},
         {"close", Op::Close},
+        {"fail", Op::Fail},             {"setProperty", Op::SetProperty},   {"channels", Op::Channels},
     };
     return names;
 }
@@ -133,6 +215,9 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Choose: return {"item"};
     case Op::Answer: return {"files", "button"};
     case Op::Close: return {};
+    case Op::Fail: return {"call", "id", "scope", "element", "status", "count", "nan", "size"};
+    case Op::SetProperty: return {"property", "scope", "element", "value"};
+    case Op::Channels: return {"count"};
     }
     return {};
 }
@@ -238,6 +323,22 @@ HostScriptStep parseStep(const json& object)
         break;
     case Op::Close:
         break;
+    case Op::Fail:
+        parseFailure(object, step);
+        break;
+    case Op::SetProperty:
+        step.id = unsignedNumber(object, "property", true);
+        step.scope = unsignedNumber(object, "scope", false);
+        step.element = unsignedNumber(object, "element", false);
+        step.number = number(object, "value");
+        break;
+    case Op::Channels: {
+        const double count = number(object, "count");
+        if (count < 1 || count > SNSimulatedUnit::kMaxChannels || count != std::floor(count))
+            bad("\"count\" is a whole number from 1 to " + std::to_string(SNSimulatedUnit::kMaxChannels));
+        step.count = uint32_t(count);
+        break;
+    }
     }
     return step;
 }
@@ -246,12 +347,7 @@ HostScriptStep parseStep(const json& object)
 
 std::vector<HostScriptStep> HostScript::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw HostError("cannot read the script " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(HostInputFile::read(path, "script", kMaxScriptBytes), path);
 }
 
 std::vector<HostScriptStep> HostScript::parse(const std::string& text, const std::string& name)

@@ -12,9 +12,49 @@
 //   {"op":"saveState","file":".."}   {"op":"restoreState","file":".."}
 //   {"op":"choose","item":"title"}   {"op":"answer","files":[..]} / {"op":"answer","button":n}
 //   {"op":"close"}
+//   {"op":"fail","call":"GetParameter","id":n,"scope":s,"element":e,"status":code,"count":n}
+//   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}
+//   {"op":"channels","count":n}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
+//
+// What each step does (a step the run cannot carry out fails the run, naming its line):
+//   mouseDown, mouseDragged, mouseUp, mouseMoved: one mouse event at the point; click: a down and
+//     an up there; drag: a down at "from", "steps" drags (4 if not given) evenly to "to", an up;
+//     scroll: a scroll-wheel event at the point with the deltas "dy" and "dx".
+//   key: one key press, a character or Return, Enter, Tab, Escape, Delete, Backspace, Space,
+//     Left, Right, Up, Down; type: one key press per character of the text.
+//   advance: runs time for that many seconds (0 to 3600) in steps of 0.01, rendering while the
+//     unit renders, timers and deliveries firing on the way.
+//   automate: sets a parameter as host automation would (clamped to its range) and notifies
+//     every listener of it.
+//   render: starts or stops the unit's render clock ('lrst' and the meters move while it runs).
+//   snapshot: writes the window's pixels to a PNG; dumpViews: writes the view tree as JSON.
+//   saveState, restoreState: writes the editor's saved state to a file, or gives it one.
+//   choose: answers the next menu that opens with the item of that title; answer: keeps files
+//     for the next open panel or a button for the next alert. A choice or an answer nothing
+//     asked for by the end of the script fails the run.
+//   close: closes the editor as a host does (out of its window, released), then runs a second.
+//   fail: makes the unit's calls fail from here on. "call" is GetPropertyInfo, GetProperty,
+//     SetProperty, GetParameter, SetParameter, Reset or MIDIEvent (the interface's names, such as
+//     SoundNodeGetParameter, too); "id" the parameter or property ID (a MIDI event's status byte);
+//     "scope" and "element" the address. Each may be "*" or left out: any. "status" (a number or
+//     a name such as "kSNErr_InvalidValue") is what the calls answer, kSNErr_Unsupported unless
+//     given; "nan":true makes parameter reads and 'lrst' answer NaN and "size":n makes property
+//     reads report that size, both succeeding unless a status is given. "count" is the number of
+//     calls it affects (all of them if not given; 0 removes a failure of the same address).
+//     Where several match a call, the one with the fewest wildcards acts, the later among equals.
+//     The fail steps a script starts with act before the editor opens, so its opening's calls
+//     fail too. The trace shows each failed call with its "status".
+//   setProperty: sets a stored property of the unit as another client of the unit would: the
+//     unit takes it (or refuses it: the step fails with the status) and announces the change to
+//     its listeners. The value is written as the property's type says: a 32-bit whole number
+//     (render quality, property 26) or a 64-bit float; other properties cannot be set this way.
+//   channels: changes the unit's output channel count (1 to 64), as --channels does before the
+//     editor opens: both stream formats (property 8) take it, units with meters per channel
+//     rebuild their parameter list (announcing property 3), then property 8 is announced.
 
+#include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
 
 #include <cstdint>
@@ -26,6 +66,7 @@ struct HostScriptStep {
     enum class Op {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
+        Fail, SetProperty, Channels,
     };
 
     Op op = Op::Click;
@@ -47,11 +88,20 @@ struct HostScriptStep {
     std::string item;
     std::vector<std::string> files;
     std::optional<long> button;
+    // fail: the kind of call (none: every kind) and what the matching calls do; the ID, scope
+    // and element are in id, scope and element (kSNWildcard: any).
+    std::optional<SNSimulatedCall> call;
+    SNSimulatedFailure failure;
+    uint32_t id = 0;     // fail: parameter or property ID; setProperty: the property
+    double number = 0;   // setProperty: the value
+    uint32_t count = 0;  // channels
 };
 
 class HostScript {
 public:
-    // Throws HostError for an unreadable file.
+    // Scripts larger than this are refused before they are read.
+    static constexpr uint64_t kMaxScriptBytes = 64 * 1024 * 1024;
+    // Throws HostError for an unreadable file, a folder or a file above kMaxScriptBytes.
     static std::vector<HostScriptStep> load(const std::string& path);
     // `name` is used in the messages.
     static std::vector<HostScriptStep> parse(const std::string& text, const std::string& name);

@@ -3,6 +3,8 @@
 #include "host/app/HostBundle.h"
 #include "host/app/HostEditorWindow.h"
 #include "host/app/HostError.h"
+#include "host/app/HostInputFile.h"
+#include "host/app/HostTermination.h"
 #include "host/app/HostTrace.h"
 #include "host/app/HostViewDump.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -120,6 +123,7 @@ HostSession::~HostSession()
     mTrace.reset();
     if (mClock)
         UXRunLoop::mainRunLoop()->setClock(nullptr);
+    mTermination.reset();
 }
 
 void HostSession::checkWritable(const std::string& path, const char* what)
@@ -148,13 +152,9 @@ void HostSession::writeText(const std::string& path, const std::string& text, co
 
 UXRef<UXDictionary> HostSession::readState(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw HostError("cannot read the saved state " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::string text = HostInputFile::read(path, "saved state", kMaxStateBytes);
     UXRef<UXError> error;
-    UXRef<UXDictionary> state = UXPropertyList::dictionaryWithJSONString(text.str(), &error);
+    UXRef<UXDictionary> state = UXPropertyList::dictionaryWithJSONString(text, &error);
     if (!state) {
         UXRef<UXString> reason = error ? error->localizedDescription() : UXRef<UXString>();
         throw HostError("the saved state " + path + " is not a dictionary of property-list values" +
@@ -194,6 +194,10 @@ void HostSession::open()
     mUnit = SNSimulatedUnitCatalog::shared().makeUnit(mUnitName);
     if (!mUnit)
         throw HostError("unknown unit \"" + mUnitName + "\" (known units: " + knownUnits() + ")");
+    if (mOptions.channels && !mUnit->setChannelCount(*mOptions.channels))
+        throw HostError("the unit \"" + mUnitName + "\" cannot take " + std::to_string(*mOptions.channels) + " channels");
+    for (const HostScriptStep& step : mOpeningFailures)
+        injectFailure(step);
 
     if (!mOptions.trace.empty())
         mTrace = std::make_unique<HostTrace>(mOptions.trace, mOptions.traceReads, [this] { return now(); });
@@ -329,10 +333,10 @@ void HostSession::typeText(const HostScriptStep& step)
     }
 }
 
-void HostSession::advance(double seconds)
+void HostSession::advance(double seconds, bool stopOnRequest)
 {
     double left = seconds;
-    while (left > 0) {
+    while (left > 0 && !(stopOnRequest && terminationRequested())) {
         const double dt = std::min(left, kAdvanceStep);
         if (mUnit && mUnit->isRendering())
             mUnit->render(dt);
@@ -366,6 +370,11 @@ UXMenuItem* HostSession::chooseInMenu(UXMenu* menu)
 
 void HostSession::saveState(const std::string& path)
 {
+    writeText(path, stateText(), "saved state");
+}
+
+std::string HostSession::stateText()
+{
     if (mClosed || !mEditor)
         throw HostError("there is no editor to save the state of: it was closed");
     UXRef<UXDictionary> state = persistentData(mEditor.get());
@@ -376,7 +385,7 @@ void HostSession::saveState(const std::string& path)
     if (!text)
         throw HostError(std::string("the editor's saved state cannot be written as JSON") +
                         (error ? ": " + error->localizedDescription()->UTF8String() : std::string()));
-    writeText(path, *text + "\n", "saved state");
+    return *text + "\n";
 }
 
 void HostSession::restoreState(const std::string& path)
@@ -454,7 +463,7 @@ void HostSession::runStep(const HostScriptStep& step)
         }
         case Op::Key: typeKey(step); break;
         case Op::Type: typeText(step); break;
-        case Op::Advance: advance(step.seconds); break;
+        case Op::Advance: advance(step.seconds, true); break;
         case Op::Automate: {
             const SNStatus status = mUnit->automateParameter(step.parameter, step.scope, step.element, step.value);
             if (status != kSNNoErr)
@@ -471,6 +480,13 @@ void HostSession::runStep(const HostScriptStep& step)
         case Op::Choose: mPendingChoices.push_back(step); break;
         case Op::Answer: mPendingAnswers.push_back(step); break;
         case Op::Close: closeEditor(); break;
+        case Op::Fail: injectFailure(step); break;
+        case Op::SetProperty: setUnitProperty(step); break;
+        case Op::Channels:
+            if (!mUnit->setChannelCount(step.count))
+                stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
+            settle();
+            break;
         }
         if (!mChoiceError.empty())
             throw HostError(mChoiceError);
@@ -482,6 +498,58 @@ void HostSession::runStep(const HostScriptStep& step)
     }
 }
 
+void HostSession::injectFailure(const HostScriptStep& step)
+{
+    mUnit->injectFailure(step.call, step.id, step.scope, step.element, step.failure);
+}
+
+void HostSession::setUnitProperty(const HostScriptStep& step)
+{
+    const std::string name = "property " + std::to_string(step.id) + " (scope " + std::to_string(step.scope) +
+                             ", element " + std::to_string(step.element) + ")";
+    std::optional<std::vector<uint8_t>> stored = mUnit->propertyData(step.id, step.scope, step.element);
+    if (!stored)
+        stepFailed(step, "the unit \"" + mUnitName + "\" keeps no " + name);
+    // The stored value's size says its type: a 32-bit whole number or a 64-bit float.
+    std::vector<uint8_t> bytes(stored->size());
+    if (bytes.size() == sizeof(uint32_t)) {
+        if (step.number < 0 || step.number > double(std::numeric_limits<uint32_t>::max()) ||
+            step.number != std::floor(step.number))
+            stepFailed(step, name + " holds a whole number from 0 to 4294967295");
+        const uint32_t value = uint32_t(step.number);
+        std::memcpy(bytes.data(), &value, sizeof value);
+    } else if (bytes.size() == sizeof(double)) {
+        std::memcpy(bytes.data(), &step.number, sizeof step.number);
+    } else {
+        stepFailed(step, name + " holds " + std::to_string(bytes.size()) +
+                             " bytes: setProperty sets 4-byte whole numbers and 8-byte floats");
+    }
+    const SNStatus status = mUnit->setProperty(step.id, step.scope, step.element, bytes.data(), uint32_t(bytes.size()));
+    if (status != kSNNoErr)
+        stepFailed(step, "the unit refused " + name + " (status " + std::to_string(status) + ")");
+    settle();
+}
+
+bool HostSession::terminationRequested() const
+{
+    return mTermination && mTermination->isRequested();
+}
+
+void HostSession::finish(bool closeFirst)
+{
+    if (!mOptions.png.empty())
+        writePNG(mOptions.png);
+    if (!mOptions.dumpViews.empty())
+        dumpViews(mOptions.dumpViews);
+    const std::string state = mOptions.stateOut.empty() ? std::string() : stateText();
+    if (closeFirst)
+        closeEditor();
+    if (!mOptions.stateOut.empty())
+        writeText(mOptions.stateOut, state, "saved state");
+    if (mTrace)
+        mTrace->finish();
+}
+
 void HostSession::run()
 {
     checkWritable(mOptions.png, "PNG");
@@ -491,22 +559,28 @@ void HostSession::run()
     std::vector<HostScriptStep> steps;
     if (!mOptions.script.empty())
         steps = HostScript::load(mOptions.script);
+    size_t first = 0;
+    while (first < steps.size() && steps[first].op == HostScriptStep::Op::Fail)
+        mOpeningFailures.push_back(steps[first++]);
+    mTermination = std::make_unique<HostTermination>();
 
     open();
-    for (const HostScriptStep& step : steps) {
-        if (mWindowSystem && !mWindowSystem->isOpen())
+    for (size_t i = first; i < steps.size(); ++i) {
+        if ((mWindowSystem && !mWindowSystem->isOpen()) || terminationRequested())
             break;
-        runStep(step);
+        runStep(steps[i]);
     }
-    if (!mPendingChoices.empty())
-        stepFailed(mPendingChoices.front(), "no menu opened to choose \"" + mPendingChoices.front().item + "\" in");
-    if (!mPendingAnswers.empty())
-        stepFailed(mPendingAnswers.front(), "no panel or alert asked for an answer");
+    if (!terminationRequested()) {
+        if (!mPendingChoices.empty())
+            stepFailed(mPendingChoices.front(), "no menu opened to choose \"" + mPendingChoices.front().item + "\" in");
+        if (!mPendingAnswers.empty())
+            stepFailed(mPendingAnswers.front(), "no panel or alert asked for an answer");
+    }
 
     // Interactive: with a window and no script, run until the user closes it.
     if (mWindowSystem && steps.empty()) {
         UXRunLoop* loop = UXRunLoop::mainRunLoop();
-        while (mWindowSystem->isOpen()) {
+        while (mWindowSystem->isOpen() && !terminationRequested()) {
             loop->runOnce(nullptr, loop->now() + 1.0 / 30);
             settle();
         }
@@ -514,12 +588,5 @@ void HostSession::run()
         settle();
     }
 
-    if (!mOptions.png.empty())
-        writePNG(mOptions.png);
-    if (!mOptions.stateOut.empty())
-        saveState(mOptions.stateOut);
-    if (!mOptions.dumpViews.empty())
-        dumpViews(mOptions.dumpViews);
-    if (mTrace)
-        mTrace->finish();
+    finish(terminationRequested());
 }

@@ -3,7 +3,13 @@
 // default unless one is named), asks the factory for the view (or makes the generic parameter
 // view when there is no factory), puts it in a window, applies saved state, runs the script,
 // and writes the PNG, the saved state and the view dump asked for. Scripts run on a manual
-// clock starting at 0; without one the system clock runs.
+// clock starting at 0; without one the system clock runs. The fail steps that lead a script act
+// on the unit before the editor opens, so the opening's calls can fail too.
+//
+// SIGTERM and SIGINT end a run cleanly (HostTermination): between steps, or within an advance,
+// the session writes the PNG and the view dump asked for, takes the editor's saved state, closes
+// the editor as the close op does, writes the saved state and flushes the trace; the run
+// succeeds. A control tracking the mouse in the window finishes its tracking first.
 //
 // Every fault (unknown factory or unit, a factory without a view, unreadable input, an
 // unwritable output, a bad script step) throws HostError with one clear message.
@@ -24,6 +30,7 @@
 #include <vector>
 
 class HostBundle;
+class HostTermination;
 class HostTrace;
 class UXMenu;
 class UXMenuItem;
@@ -65,6 +72,9 @@ public:
 
     // Checks before anything runs that each output can be written.
     static void checkWritable(const std::string& path, const char* what);
+    // Saved states larger than this are refused before they are read (an editor's state is a
+    // few kilobytes; parsing takes about forty times the file's size in memory).
+    static constexpr uint64_t kMaxStateBytes = 4 * 1024 * 1024;
     static UXRef<UXDictionary> readState(const std::string& path);
     static void writeText(const std::string& path, const std::string& text, const char* what);
 
@@ -77,10 +87,20 @@ private:
     void postKey(const std::string& characters, uint16_t keyCode, uint64_t flags);
     void typeKey(const HostScriptStep& step);
     void typeText(const HostScriptStep& step);
-    void advance(double seconds);
+    // Renders and runs the loop for `seconds`; with stopOnRequest, stops early when a signal asked
+    // the host to end.
+    void advance(double seconds, bool stopOnRequest = false);
+    bool terminationRequested() const;
+    // The outputs the options ask for at the end of a run; closeFirst (a signal) closes the
+    // editor after its state was taken and before that is written.
+    void finish(bool closeFirst);
+    void injectFailure(const HostScriptStep& step);
+    void setUnitProperty(const HostScriptStep& step);
     // The scripted answer to a menu being shown: the next pending choice's item.
     UXMenuItem* chooseInMenu(UXMenu* menu);
     void saveState(const std::string& path);
+    // The editor's saved state as the JSON saveState writes.
+    std::string stateText();
     void restoreState(const std::string& path);
     void dumpViews(const std::string& path);
     void closeEditor();
@@ -91,6 +111,8 @@ private:
     WindowSystemMaker mWindowSystemMaker;
     std::unique_ptr<HostWindowSystem> mWindowSystem;
     std::unique_ptr<HostTrace> mTrace;
+    std::unique_ptr<HostTermination> mTermination;
+    std::vector<HostScriptStep> mOpeningFailures;
     UXRef<UXManualClock> mClock;
     double mStartTime = 0;
     std::string mUnitName;

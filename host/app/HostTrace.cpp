@@ -68,7 +68,8 @@ void HostTrace::write(const std::string& line)
     std::lock_guard lock(mMutex);
     if (!mFile)
         return;
-    if (std::fputs(line.c_str(), mFile) < 0 || std::fputc('\n', mFile) == EOF)
+    // Flushed line by line, so a host that is killed or crashes leaves every line so far.
+    if (std::fputs(line.c_str(), mFile) < 0 || std::fputc('\n', mFile) == EOF || std::fflush(mFile) != 0)
         mFailed = true;
 }
 

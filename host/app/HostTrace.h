@@ -2,8 +2,9 @@
 // HostTrace: the trace file of tessel-host, one JSON object a line: every call from the bundle
 // into the unit side (SNTraceWriter's lines; reads only when asked for), every logged line as
 // {"log":".."} and every assertion failure as {"assertion":".."}, "t" being the time of the clock
-// given. While it is installed it is the call observer, the log hook (lines still reach standard
-// error) and the assertion handler.
+// given. Each line is flushed as it is written, so the file is current while the host runs and
+// stays whole if the host is killed. While it is installed it is the call observer, the log hook
+// (lines still reach standard error) and the assertion handler.
 
 #include "host/units/SNTraceWriter.h"
 #include "platform/base/UXAssertionHandler.h"

@@ -13,32 +13,6 @@ bool SNChannelMeteredUnit::initWithName(std::string name)
     return true;
 }
 
-uint32_t SNChannelMeteredUnit::channelCount() const
-{
-    std::optional<SoundNodeStreamFormat> format =
-        propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, kSNScope_Output, 0);
-    return format ? format->mChannelsPerFrame : 0;
-}
-
-bool SNChannelMeteredUnit::setChannelCount(uint32_t channels)
-{
-    if (channels == 0 || channels > kMaxChannels)
-        return false;
-    for (uint32_t scope : {kSNScope_Input, kSNScope_Output}) {
-        std::optional<SoundNodeStreamFormat> format = propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, scope, 0);
-        if (!format)
-            return false;
-        format->mChannelsPerFrame = channels;
-        // Stored quietly first, so the table follows before the format's own announcement.
-        defineProperty(kSNProperty_StreamFormat, scope, 0, *format, true);
-    }
-    applyChannelCount(channels);
-    std::optional<std::vector<uint8_t>> output = propertyData(kSNProperty_StreamFormat, kSNScope_Output, 0);
-    if (output)
-        changeProperty(kSNProperty_StreamFormat, kSNScope_Output, 0, *output);
-    return true;
-}
-
 void SNChannelMeteredUnit::propertyDidChange(uint32_t id, uint32_t scope, uint32_t element)
 {
     if (id == kSNProperty_StreamFormat && scope == kSNScope_Output && element == 0)

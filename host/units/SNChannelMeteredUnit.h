@@ -2,7 +2,7 @@
 // SNChannelMeteredUnit: a simulated unit with read-only metering rows per output channel, so its
 // parameter table depends on the channel count: the output stream format's channels per frame
 // (two at the start). Changing it (setChannelCount, or a host's set of the output format,
-// property 8) rebuilds the table (announcing property 3) and announces property 8.
+// property 8) rebuilds the table (announcing property 3) before property 8 is announced.
 
 #include "host/units/SNSimulatedUnit.h"
 
@@ -12,15 +12,8 @@
 class SNChannelMeteredUnit : public SNSimulatedUnit {
     UX_CLASS(SNChannelMeteredUnit, SNSimulatedUnit)
 public:
-    static constexpr uint32_t kMaxChannels = 64;
-
     // The parameter table for a channel count.
     virtual std::vector<SNSimulatedParameter> parameterTable(uint32_t channels) const = 0;
-
-    // Sets the channels per frame of both stream formats as the host would; false (nothing
-    // changes) for 0 or more than kMaxChannels.
-    bool setChannelCount(uint32_t channels);
-    uint32_t channelCount() const;
 
 protected:
     // Makes the unit of that name with the table for its stream format's channel count.

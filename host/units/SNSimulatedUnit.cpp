@@ -148,16 +148,29 @@ float SNSimulatedUnit::currentValue(const Row& row) const
 
 // ---- Failures and records
 
-std::optional<SNSimulatedFailure> SNSimulatedUnit::takeFailure(SNSimulatedCall call, uint32_t id)
+int SNSimulatedUnit::Injected::wildcards() const
 {
-    auto found = mFailures.find({call, id});
-    if (found == mFailures.end())
-        found = mFailures.find({call, kSNWildcard});
-    if (found == mFailures.end())
+    return int(!call) + int(id == kSNWildcard) + int(scope == kSNWildcard) + int(element == kSNWildcard);
+}
+
+bool SNSimulatedUnit::Injected::matches(SNSimulatedCall c, uint32_t i, uint32_t s, uint32_t e) const
+{
+    return (!call || *call == c) && (id == kSNWildcard || id == i) && (scope == kSNWildcard || scope == s) &&
+           (element == kSNWildcard || element == e);
+}
+
+std::optional<SNSimulatedFailure> SNSimulatedUnit::takeFailure(SNSimulatedCall call, uint32_t id, uint32_t scope,
+                                                               uint32_t element)
+{
+    auto chosen = mFailures.end();
+    for (auto it = mFailures.begin(); it != mFailures.end(); ++it)
+        if (it->matches(call, id, scope, element) && (chosen == mFailures.end() || it->wildcards() <= chosen->wildcards()))
+            chosen = it;
+    if (chosen == mFailures.end())
         return std::nullopt;
-    SNSimulatedFailure failure = found->second;
-    if (found->second.count > 0 && --found->second.count == 0)
-        mFailures.erase(found);
+    SNSimulatedFailure failure = chosen->failure;
+    if (chosen->failure.count > 0 && --chosen->failure.count == 0)
+        mFailures.erase(chosen);
     return failure;
 }
 
@@ -168,11 +181,18 @@ void SNSimulatedUnit::record(SNSimulatedCallRecord record)
 
 void SNSimulatedUnit::injectFailure(SNSimulatedCall call, uint32_t id, SNSimulatedFailure failure)
 {
+    injectFailure(call, id, kSNWildcard, kSNWildcard, failure);
+}
+
+void SNSimulatedUnit::injectFailure(std::optional<SNSimulatedCall> call, uint32_t id, uint32_t scope, uint32_t element,
+                                    SNSimulatedFailure failure)
+{
     Lock lock(mMutex);
-    if (failure.count == 0)
-        mFailures.erase({call, id});
-    else
-        mFailures[{call, id}] = failure;
+    std::erase_if(mFailures, [&](const Injected& injected) {
+        return injected.call == call && injected.id == id && injected.scope == scope && injected.element == element;
+    });
+    if (failure.count != 0)
+        mFailures.push_back({call, id, scope, element, failure});
 }
 
 void SNSimulatedUnit::clearFailures()
@@ -275,7 +295,7 @@ SNStatus SNSimulatedUnit::getPropertyInfo(uint32_t propertyID, uint32_t scope, u
     uint32_t size = 0;
     bool writable = false;
     SNStatus status = kSNNoErr;
-    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::GetPropertyInfo, propertyID);
+    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::GetPropertyInfo, propertyID, scope, element);
     if (failure && failure->status != kSNNoErr)
         status = failure->status;
     else
@@ -297,7 +317,7 @@ SNStatus SNSimulatedUnit::getProperty(uint32_t propertyID, uint32_t scope, uint3
     const uint32_t given = *ioDataSize;
     SNStatus status = kSNNoErr;
     bool answeredDouble = false;
-    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::GetProperty, propertyID);
+    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::GetProperty, propertyID, scope, element);
     if (failure && failure->status != kSNNoErr)
         status = failure->status;
     else
@@ -457,7 +477,7 @@ SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint3
     SNStatus status = kSNNoErr;
     {
         Lock lock(mMutex);
-        std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::SetProperty, propertyID);
+        std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::SetProperty, propertyID, scope, element);
         uint32_t size = 0;
         bool writable = false;
         if (failure && failure->status != kSNNoErr)
@@ -521,7 +541,7 @@ SNStatus SNSimulatedUnit::getParameter(uint32_t parameterID, uint32_t scope, uin
     Lock lock(mMutex);
     SNStatus status = kSNNoErr;
     float value = 0;
-    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::GetParameter, parameterID);
+    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::GetParameter, parameterID, scope, element);
     if (failure && failure->status != kSNNoErr)
         status = failure->status;
     else if (const Row* row = findRow(parameterID, scope, element, &status))
@@ -539,7 +559,7 @@ SNStatus SNSimulatedUnit::setParameter(uint32_t parameterID, uint32_t scope, uin
     float stored = value;
     {
         Lock lock(mMutex);
-        std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::SetParameter, parameterID);
+        std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::SetParameter, parameterID, scope, element);
         if (failure && failure->status != kSNNoErr)
             status = failure->status;
         else if (Row* row = findRow(parameterID, scope, element, &status)) {
@@ -623,7 +643,7 @@ std::optional<float> SNSimulatedUnit::parameterValue(uint32_t id, uint32_t scope
 SNStatus SNSimulatedUnit::reset(uint32_t scope, uint32_t element)
 {
     Lock lock(mMutex);
-    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::Reset, 0);
+    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::Reset, 0, scope, element);
     SNStatus status = (failure && failure->status != kSNNoErr) ? failure->status : kSNNoErr;
     record({SNSimulatedCall::Reset, 0, scope, element, 0, 0, status});
     return status;
@@ -632,7 +652,7 @@ SNStatus SNSimulatedUnit::reset(uint32_t scope, uint32_t element)
 SNStatus SNSimulatedUnit::MIDIEvent(uint32_t status, uint32_t data1, uint32_t data2, uint32_t offsetSampleFrame)
 {
     Lock lock(mMutex);
-    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::MIDIEvent, status);
+    std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::MIDIEvent, status, kSNWildcard, kSNWildcard);
     SNStatus result = kSNNoErr;
     if (failure && failure->status != kSNNoErr)
         result = failure->status;
@@ -711,4 +731,44 @@ double SNSimulatedUnit::sampleRate() const
             return format.mSampleRate;
     }
     return defaultSampleRate;
+}
+
+// ---- Channel count
+
+bool SNSimulatedUnit::setChannelCount(uint32_t channels)
+{
+    if (channels == 0 || channels > kMaxChannels)
+        return false;
+    {
+        Lock lock(mMutex);
+        std::vector<StoredProperty*> formats;
+        for (uint32_t scope : {kSNScope_Input, kSNScope_Output}) {
+            auto found = mProperties.find({kSNProperty_StreamFormat, scope, 0});
+            if (found == mProperties.end() || found->second.data.size() != sizeof(SoundNodeStreamFormat))
+                return false;
+            formats.push_back(&found->second);
+        }
+        // Stored quietly first, so the unit's reaction comes before the format's announcement.
+        for (StoredProperty* stored : formats) {
+            SoundNodeStreamFormat format;
+            std::memcpy(&format, stored->data.data(), sizeof format);
+            format.mChannelsPerFrame = channels;
+            constexpr uint32_t kNonInterleaved = 32;
+            if (!(format.mFormatFlags & kNonInterleaved) && format.mBitsPerChannel % 8 == 0) {
+                format.mBytesPerFrame = format.mBitsPerChannel / 8 * channels;
+                format.mBytesPerPacket = format.mBytesPerFrame * std::max<uint32_t>(format.mFramesPerPacket, 1);
+            }
+            stored->data = bytesOf(format);
+        }
+    }
+    propertyDidChange(kSNProperty_StreamFormat, kSNScope_Output, 0);
+    propertyChanged(kSNProperty_StreamFormat, kSNScope_Output, 0);
+    return true;
+}
+
+uint32_t SNSimulatedUnit::channelCount() const
+{
+    std::optional<SoundNodeStreamFormat> format =
+        propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, kSNScope_Output, 0);
+    return format ? format->mChannelsPerFrame : 0;
 }

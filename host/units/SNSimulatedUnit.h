@@ -4,6 +4,7 @@
 // 38 value/text conversion), keeps a store of further properties (8 stream format, input and
 // output, is defined by init), runs a render clock for 'lrst' and the metering parameters, posts
 // its own changes to the event-listener service, fails on demand and records every call.
+// The output stream format's channels per frame is its channel count (two at the start).
 //
 //   auto unit = UX::make<SNSimulatedUnit>("generic", std::vector<SNSimulatedParameter>{ ... });
 //
@@ -115,10 +116,27 @@ public:
     // The output stream format's sample rate (defaultSampleRate unless changed).
     double sampleRate() const;
 
+    // ---- The channel count
+    static constexpr uint32_t kMaxChannels = 64;
+    // Sets the channels per frame of both stream formats as a host would (an interleaved
+    // format's bytes per frame and packet follow), lets the unit react (propertyDidChange of the
+    // output format) and announces the output format (property 8). False, and nothing changes,
+    // for 0, more than kMaxChannels, or a unit without both formats.
+    bool setChannelCount(uint32_t channels);
+    // The output stream format's channels per frame; 0 without one.
+    uint32_t channelCount() const;
+
     // ---- Failures and the record of calls
-    // Makes the calls of that kind for that ID (kSNWildcard: any) fail as described. A later
-    // injection for the same call and ID replaces the earlier one.
+    // Makes the calls of that kind for that ID (kSNWildcard: any) fail as described, at any
+    // scope and element. A later injection for the same call and ID replaces the earlier one; a
+    // count of 0 removes it.
     void injectFailure(SNSimulatedCall call, uint32_t id, SNSimulatedFailure failure);
+    // The same for calls addressed to one scope and element (kSNWildcard: any); no call: every
+    // kind of call. Where several injections match a call, the one with the fewest wildcards
+    // acts, the later among equals. MIDI events have no scope or element: only wildcards match
+    // them there.
+    void injectFailure(std::optional<SNSimulatedCall> call, uint32_t id, uint32_t scope, uint32_t element,
+                       SNSimulatedFailure failure);
     void clearFailures();
     std::vector<SNSimulatedCallRecord> calls() const;
     void clearCalls();
@@ -154,7 +172,11 @@ private:
         bool fixedSize = true;
     };
     struct Injected {
+        std::optional<SNSimulatedCall> call;
+        uint32_t id, scope, element;
         SNSimulatedFailure failure;
+        int wildcards() const;
+        bool matches(SNSimulatedCall call, uint32_t id, uint32_t scope, uint32_t element) const;
     };
 
     // Each answers with mMutex held.
@@ -162,7 +184,7 @@ private:
     Row* findRow(uint32_t id, uint32_t scope, uint32_t element, SNStatus* status);
     const Row* findRowForInfo(uint32_t id, uint32_t scope, SNStatus* status) const;
     SNStatus addressStatus(bool anyForID, bool anyForScope) const;
-    std::optional<SNSimulatedFailure> takeFailure(SNSimulatedCall call, uint32_t id);
+    std::optional<SNSimulatedFailure> takeFailure(SNSimulatedCall call, uint32_t id, uint32_t scope, uint32_t element);
     void record(SNSimulatedCallRecord record);
     float currentValue(const Row& row) const;
     SNStatus propertyAnswerSize(uint32_t propertyID, uint32_t scope, uint32_t element, uint32_t* size,
@@ -176,7 +198,7 @@ private:
     std::string mName;
     std::vector<Row> mRows;
     std::map<Address, StoredProperty> mProperties;
-    std::map<std::pair<SNSimulatedCall, uint32_t>, SNSimulatedFailure> mFailures;
+    std::vector<Injected> mFailures; // oldest first
     std::vector<SNSimulatedCallRecord> mCalls;
     std::vector<MIDIMessage> mMIDIEvents;
     bool mInitialized = true;

@@ -1,6 +1,7 @@
 #include "host/app/HostCommandLine.h"
 #include "host/app/HostError.h"
 #include "host/app/HostScript.h"
+#include "platform/soundnode/SoundNodeTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,100 @@ TEST(HostScript, ABadStepNamesItsLineAndReason)
             const std::string message = error.what();
             EXPECT_NE(message.find("script bad.jsonl line 3: "), std::string::npos) << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostCommandLine, ChannelsAreAWholeCountTheUnitsCanTake)
+{
+    EXPECT_FALSE(HostCommandLine::parse({"open", "A"}).channels);
+    EXPECT_EQ(HostCommandLine::parse({"open", "A", "--channels", "1"}).channels, 1u);
+    EXPECT_EQ(HostCommandLine::parse({"open", "A", "--channels", "64"}).channels, 64u);
+    for (const char* bad : {"0", "65", "2.5", "-1", "two", ""}) {
+        SCOPED_TRACE(bad);
+        try {
+            HostCommandLine::parse({"open", "A", "--channels", bad});
+            ADD_FAILURE() << "accepted";
+        } catch (const HostError& error) {
+            EXPECT_EQ(error.exitStatus(), 2);
+            EXPECT_NE(std::string(error.what()).find("--channels is a whole number from 1 to 64"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(HostScript, ReadsFailuresPropertySetsAndChannelCounts)
+{
+    const std::string text = R"({"op":"fail"}
+{"op":"fail","call":"SoundNodeGetParameter","id":3,"scope":"*","element":2,"status":"kSNErr_InvalidValue","count":2}
+{"op":"fail","call":"GetProperty","id":1819440243,"nan":true,"size":4}
+{"op":"fail","call":"*","status":-50,"count":0}
+{"op":"setProperty","property":26,"value":127}
+{"op":"setProperty","property":1,"scope":2,"element":3,"value":0.25}
+{"op":"channels","count":16}
+)";
+    const std::vector<HostScriptStep> steps = HostScript::parse(text, "s");
+    ASSERT_EQ(steps.size(), 7u);
+    // Nothing said: every call, any address, failing with kSNErr_Unsupported every time.
+    EXPECT_EQ(steps[0].op, HostScriptStep::Op::Fail);
+    EXPECT_FALSE(steps[0].call);
+    EXPECT_EQ(steps[0].id & steps[0].scope & steps[0].element, kSNWildcard);
+    EXPECT_EQ(steps[0].failure.status, kSNErr_Unsupported);
+    EXPECT_EQ(steps[0].failure.count, -1);
+    EXPECT_EQ(steps[1].call, SNSimulatedCall::GetParameter);
+    EXPECT_EQ(steps[1].id, 3u);
+    EXPECT_EQ(steps[1].scope, kSNWildcard);
+    EXPECT_EQ(steps[1].element, 2u);
+    EXPECT_EQ(steps[1].failure.status, kSNErr_InvalidValue);
+    EXPECT_EQ(steps[1].failure.count, 2);
+    // A changed answer alone succeeds.
+    EXPECT_EQ(steps[2].failure.status, kSNNoErr);
+    EXPECT_TRUE(steps[2].failure.nan);
+    EXPECT_EQ(steps[2].failure.wrongSize, 4u);
+    EXPECT_FALSE(steps[3].call);
+    EXPECT_EQ(steps[3].failure.status, -50);
+    EXPECT_EQ(steps[3].failure.count, 0);
+    EXPECT_EQ(steps[4].op, HostScriptStep::Op::SetProperty);
+    EXPECT_EQ(steps[4].id, 26u);
+    EXPECT_EQ(steps[4].scope + steps[4].element, 0u);
+    EXPECT_EQ(steps[4].number, 127);
+    EXPECT_EQ(steps[5].scope, 2u);
+    EXPECT_EQ(steps[5].element, 3u);
+    EXPECT_EQ(steps[5].number, 0.25);
+    EXPECT_EQ(steps[6].op, HostScriptStep::Op::Channels);
+    EXPECT_EQ(steps[6].count, 16u);
+
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case bad[] = {
+        {R"({"op":"fail","call":"Render"})", "unknown call \"Render\" (GetPropertyInfo, GetProperty, SetProperty"},
+        {R"({"op":"fail","scope":"any"})", "\"scope\" is a whole number or \"*\""},
+        {R"({"op":"fail","id":-1})", "\"id\" is not a whole number"},
+        {R"({"op":"fail","status":"kSNErr_Nonsense"})", "unknown status \"kSNErr_Nonsense\""},
+        {R"({"op":"fail","status":1.5})", "\"status\" is a whole 32-bit number"},
+        {R"({"op":"fail","count":-1})", "\"count\" is a whole number from 0"},
+        {R"({"op":"fail","nan":1})", "\"nan\" is true or false"},
+        {R"({"op":"fail","value":1})", "\"fail\" takes no \"value\""},
+        {R"({"op":"setProperty","value":1})", "missing \"property\""},
+        {R"({"op":"setProperty","property":26})", "missing \"value\""},
+        {R"({"op":"setProperty","property":26,"value":"high"})", "\"value\" is not a number"},
+        {R"({"op":"channels"})", "missing \"count\""},
+        {R"({"op":"channels","count":0})", "\"count\" is a whole number from 1 to 64"},
+        {R"({"op":"channels","count":65})", "\"count\" is a whole number from 1 to 64"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.line);
+        try {
+            HostScript::parse(std::string(c.line) + "\n", "bad.jsonl");
+            ADD_FAILURE() << "accepted";
+        } catch (const HostError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
         }
     }
 }

@@ -405,6 +405,42 @@ TEST_F(SimulatedUnitTest, InjectedFailuresChangeTheAnswersTheyMatch)
     EXPECT_EQ(v, 1000.0f);
 }
 
+TEST_F(SimulatedUnitTest, AddressedFailuresMatchScopeElementAndCallAndTheMostSpecificActs)
+{
+    constexpr uint32_t W = kSNWildcard;
+    float v = 0;
+    auto get = [&](uint32_t id, uint32_t scope = 0) { return SoundNodeGetParameter(unit, id, scope, 0, &v); };
+    unit->injectFailure(SNSimulatedCall::GetParameter, W, kSNScope_Global, W, failing(-1));
+    unit->injectFailure(SNSimulatedCall::GetParameter, 8, kSNScope_Global, 0, failing(-2));
+    EXPECT_EQ(get(8), -2) << "the exact address beats the wildcard";
+    EXPECT_EQ(get(0), -1);
+    EXPECT_EQ(get(8, kSNScope_Output), kSNErr_InvalidScope) << "another scope is not matched";
+
+    // Any kind of call: property sets and resets fail, the more specific parameter rule stays.
+    unit->injectFailure(std::nullopt, W, W, W, failing(-3));
+    uint32_t quality = 1;
+    EXPECT_EQ(SoundNodeSetProperty(unit, kSNProperty_RenderQuality, 0, 0, &quality, 4), -3);
+    EXPECT_EQ(SoundNodeReset(unit, 0, 0), -3);
+    EXPECT_EQ(get(8), -2);
+
+    // Among equally specific rules the later acts; the same address replaces; count 0 removes.
+    unit->injectFailure(SNSimulatedCall::GetParameter, 0, W, 0, failing(-4));
+    unit->injectFailure(SNSimulatedCall::GetParameter, 0, 0, W, failing(-5));
+    EXPECT_EQ(get(0), -5);
+    unit->injectFailure(SNSimulatedCall::GetParameter, 0, W, 0, failing(-6));
+    EXPECT_EQ(get(0), -6);
+    unit->injectFailure(SNSimulatedCall::GetParameter, 0, W, 0, failing(-6, 0));
+    EXPECT_EQ(get(0), -5);
+
+    // MIDI events have no scope or element: only wildcards match them there.
+    unit->clearFailures();
+    unit->injectFailure(SNSimulatedCall::MIDIEvent, W, 0, W, failing(-7));
+    EXPECT_EQ(SoundNodeMIDIEvent(unit, 0x90, 60, 100, 0), kSNErr_Unsupported);
+    unit->injectFailure(SNSimulatedCall::MIDIEvent, 0x90, W, W, failing(-8, 1));
+    EXPECT_EQ(SoundNodeMIDIEvent(unit, 0x90, 60, 100, 0), -8);
+    EXPECT_EQ(SoundNodeMIDIEvent(unit, 0x90, 60, 100, 0), kSNErr_Unsupported) << "once";
+}
+
 TEST_F(SimulatedUnitTest, EveryCallIsRecordedWithItsStatus)
 {
     unit->clearCalls();
@@ -518,4 +554,39 @@ TEST_F(SimulatedUnitEventsTest, TheUnitPostsItsOwnChangesAndPlainSetsPostNothing
     EXPECT_EQ(SNParameterSet(nullptr, nullptr, &p, 1.0f, 0), -7);
     clock->advance(0.1);
     EXPECT_EQ(heard.size(), 4u);
+}
+
+TEST_F(SimulatedUnitEventsTest, AChannelCountChangesBothFormatsAndIsAnnounced)
+{
+    add(SNMakePropertyEvent(unit, kSNProperty_StreamFormat, kSNScope_Output));
+    auto format = [&](uint32_t scope) {
+        return unit->propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, scope, 0).value();
+    };
+    ASSERT_TRUE(unit->setChannelCount(3));
+    EXPECT_EQ(unit->channelCount(), 3u);
+    for (uint32_t scope : {kSNScope_Input, kSNScope_Output}) {
+        EXPECT_EQ(format(scope).mChannelsPerFrame, 3u);
+        EXPECT_EQ(format(scope).mBytesPerFrame, 4u) << "non-interleaved: one channel's sample per buffer frame";
+    }
+    clock->advance(0.1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].id, kSNProperty_StreamFormat);
+
+    // An interleaved format's frames and packets grow with the channels.
+    SoundNodeStreamFormat interleaved = format(kSNScope_Output);
+    interleaved.mFormatFlags = 1 | 8;
+    ASSERT_EQ(SoundNodeSetProperty(unit, kSNProperty_StreamFormat, kSNScope_Output, 0, &interleaved, sizeof interleaved),
+              kSNNoErr);
+    ASSERT_TRUE(unit->setChannelCount(16));
+    EXPECT_EQ(format(kSNScope_Output).mBytesPerFrame, 64u);
+    EXPECT_EQ(format(kSNScope_Output).mBytesPerPacket, 64u);
+    EXPECT_EQ(format(kSNScope_Input).mBytesPerFrame, 4u);
+
+    clock->advance(0.1);
+    heard.clear();
+    EXPECT_FALSE(unit->setChannelCount(0));
+    EXPECT_FALSE(unit->setChannelCount(SNSimulatedUnit::kMaxChannels + 1));
+    clock->advance(0.1);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(unit->channelCount(), 16u);
 }
