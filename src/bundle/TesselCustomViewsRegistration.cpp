@@ -6,6 +6,7 @@
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/TesselCustomViews/Limiter/TesselLimiterEditors.h"
+#include "src/TesselCustomViews/Multiband/TesselMultibandEditor.h"
 #include "src/TesselCustomViews/Pitch/TesselPitchEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 
@@ -20,4 +21,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNLimiterEditorsRegisterFactories(registry);
     SNPitchEditorsRegisterFactories(registry);
     SNDynamicsProcessorEditorRegisterFactories(registry);
+    SNMultibandEditorRegisterFactories(registry);
 }
