@@ -12,7 +12,7 @@
 namespace {
 
 constexpr float kDefaultCrossovers[3] = {150, 1000, 6000};
-constexpr float kDefaultThresholds[4] = {-20, -25, -20, -15};
+constexpr float kDefaultThresholds[4] = {-20, -25, -30, -15};
 constexpr float kDefaultHeadroom = 5;
 
 std::string bandChannel(uint32_t band, uint32_t channel)
@@ -58,28 +58,24 @@ std::vector<SNSimulatedParameter> SNMultibandCompressorUnit::parameterTable(uint
     table.push_back(row(kPostGainParameter, "Post-Gain", kSNParameterUnit_Decibels, -40, 40, 0, kControlFlags));
 
     channels = std::min(channels, kMaxChannels);
-    // The unit owns its table, so no row outlives the unit it reads.
-    for (uint32_t b = 0; b < kBandCount; ++b)
-        for (uint32_t c = 0; c < channels; ++c) {
-            SNSimulatedParameter amount = row(compressionAmountParameter(b, c), "Compression Amount " + bandChannel(b, c),
-                                              kSNParameterUnit_Decibels, 0, kMaxCompressionAmount, 0, kMeterFlags);
-            amount.meter = [this, b, c](double seconds) { return compressionAmount(b, c, seconds); };
-            table.push_back(std::move(amount));
-        }
-    for (uint32_t b = 0; b < kBandCount; ++b)
-        for (uint32_t c = 0; c < channels; ++c) {
-            SNSimulatedParameter input = row(inputAmplitudeParameter(b, c), "Input Amplitude " + bandChannel(b, c),
-                                             kSNParameterUnit_Decibels, kMinLevel, kMaxLevel, kMinLevel, kMeterFlags);
-            input.meter = [this, b, c](double seconds) { return inputLevel(b, c, seconds); };
-            table.push_back(std::move(input));
-        }
-    for (uint32_t b = 0; b < kBandCount; ++b)
-        for (uint32_t c = 0; c < channels; ++c) {
-            SNSimulatedParameter output = row(outputAmplitudeParameter(b, c), "Output Amplitude " + bandChannel(b, c),
-                                              kSNParameterUnit_Decibels, kMinLevel, kMaxLevel, kMinLevel, kMeterFlags);
-            output.meter = [this, b, c](double seconds) { return outputLevel(b, c, seconds); };
-            table.push_back(std::move(output));
-        }
+    using Meter = float (SNMultibandCompressorUnit::*)(uint32_t, uint32_t, double) const;
+    // One metering row per band and channel. The unit owns its table, so no row outlives the
+    // unit it reads.
+    auto addMeters = [&](uint32_t (*id)(uint32_t, uint32_t), const char* name, float minValue, float maxValue,
+                         Meter meter) {
+        for (uint32_t b = 0; b < kBandCount; ++b)
+            for (uint32_t c = 0; c < channels; ++c) {
+                SNSimulatedParameter p = row(id(b, c), std::string(name) + " " + bandChannel(b, c),
+                                             kSNParameterUnit_Decibels, minValue, maxValue, minValue, kMeterFlags);
+                p.meter = [this, meter, b, c](double seconds) { return (this->*meter)(b, c, seconds); };
+                table.push_back(std::move(p));
+            }
+    };
+    addMeters(compressionAmountParameter, "Compression Amount", 0, kMaxCompressionAmount,
+              &SNMultibandCompressorUnit::compressionAmount);
+    addMeters(inputAmplitudeParameter, "Input Amplitude", kMinLevel, kMaxLevel, &SNMultibandCompressorUnit::inputLevel);
+    addMeters(outputAmplitudeParameter, "Output Amplitude", kMinLevel, kMaxLevel,
+              &SNMultibandCompressorUnit::outputLevel);
     return table;
 }
 

@@ -5,7 +5,7 @@
 // Parameters (global scope, element 0): 0 "Attack Time" (seconds, 0.0001 to 0.2, default 0.001),
 // 1 "Release Time" (seconds, 0.01 to 3, default 0.05), 2 + i "Crossover i+1" (Hz, 20 to half the
 // sample rate, defaults 150, 1000, 6000), 5 + b "Threshold b+1" (dB, -100 to 0, defaults -20, -25,
-// -20, -15), 9 + b "Headroom b+1" (dB, 0.1 to 40, default 5), 13 + b "Gain b+1" (dB, -40 to 40,
+// -30, -15), 9 + b "Headroom b+1" (dB, 0.1 to 40, default 5), 13 + b "Gain b+1" (dB, -40 to 40,
 // default 0), 17 "Pre-Gain" and 18 "Post-Gain" (dB, -40 to 40, default 0). The per-band rows
 // (threshold, headroom, gain) are in clump 3 + b. Values set are clamped to their range; the
 // crossovers are stored as sent, in whatever order.
