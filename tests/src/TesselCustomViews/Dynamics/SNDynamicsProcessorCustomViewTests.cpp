@@ -283,3 +283,22 @@ TEST(DynamicsProcessorEditor, OpeningTheDetailsKeepsTheMeterAtItsDistanceFromThe
     EXPECT_EQ(meter->frame().size.height, meterSize.height) << "the meter is not stretched";
     EXPECT_EQ(meter->autoresizingMask(), mask);
 }
+
+TEST(DynamicsProcessorEditor, BoundToASecondUnitADragPostsEachGestureOnce)
+{
+    UITestDriver driver;
+    OpenedProcessor opened = openProcessor(driver);
+    ASSERT_TRUE(opened.editor);
+    UXRef<SNSimulatedUnit> made = SNSimulatedUnitCatalog::shared().makeUnit(SNDynamicsProcessorUnit::kUnitName);
+    UXRef<SNDynamicsProcessorUnit> second(dynamic_cast<SNDynamicsProcessorUnit*>(made.get()));
+    ASSERT_TRUE(second);
+    opened.editor->setSN(second);
+    driver.advance(0.1);
+    GestureRecorder recorder;
+    const UXPoint from = opened.inWindow(opened.graph()->compressionPoint());
+    driver.drag(opened.window, from, UXMakePoint(from.x - 6, from.y + 6));
+    EXPECT_EQ(recorder.gestures, (std::vector<std::pair<uint32_t, uint32_t>>{{kSNEvent_BeginParameterChangeGesture, 0},
+                                                                             {kSNEvent_EndParameterChangeGesture, 0}}));
+    ASSERT_FALSE(recorder.sets.empty());
+    EXPECT_EQ(recorder.sets.back().unit, second.get());
+}
