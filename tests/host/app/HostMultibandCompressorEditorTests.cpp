@@ -210,9 +210,11 @@ TEST(HostMultibandEditor, RenderingPollsTheFourAmountsAtTheRealtimeIntervalAndId
         EXPECT_NEAR(amountReads[i] - amountReads[i - 1], 0.05, 1e-6) << i;
     // Idle, once a second: before the rendering began and after it stopped.
     ASSERT_GE(idleClockReads.size(), 4u);
-    for (size_t i = 1; i < idleClockReads.size(); ++i)
-        if ((idleClockReads[i] < 2.5) == (idleClockReads[i - 1] < 2.5))
+    for (size_t i = 1; i < idleClockReads.size(); ++i) {
+        if ((idleClockReads[i] < 2.5) == (idleClockReads[i - 1] < 2.5)) {
             EXPECT_NEAR(idleClockReads[i] - idleClockReads[i - 1], 1.0, 1e-6) << i;
+        }
+    }
 
     // The bars moved between the two pictures, inside the meter.
     Picture a(path("a.png")), b(path("b.png"));
