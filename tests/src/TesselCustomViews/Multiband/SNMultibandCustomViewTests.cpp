@@ -12,12 +12,12 @@
 #include "src/TesselCustomViews/Multiband/SNMultibandCustomView.h"
 #include "src/TesselCustomViews/Multiband/SNMultibandViewFactory.h"
 #include "src/TesselCustomViews/Multiband/TesselMultibandEditor.h"
+#include "tests/support/ParameterCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -84,30 +84,6 @@ OpenedEditor openEditor(UITestDriver& driver, const std::function<void(Unit*)>& 
     driver.advance(0);
     return opened;
 }
-
-// Gesture events and parameter sets the editor makes.
-class CallRecorder {
-public:
-    CallRecorder()
-    {
-        mPrevious = SNSetCallObserver([this](const SNCallRecord& r) {
-            if (std::strcmp(r.call, "SNEventListenerNotify") == 0 &&
-                (r.eventType == kSNEvent_BeginParameterChangeGesture || r.eventType == kSNEvent_EndParameterChangeGesture))
-                gestures.emplace_back(r.eventType, r.id);
-            if (std::strcmp(r.call, "SNParameterSet") == 0)
-                sets.push_back(r);
-        });
-    }
-    ~CallRecorder() { SNSetCallObserver(mPrevious); }
-    CallRecorder(const CallRecorder&) = delete;
-    CallRecorder& operator=(const CallRecorder&) = delete;
-
-    Gestures gestures;
-    std::vector<SNCallRecord> sets;
-
-private:
-    SNCallObserver mPrevious;
-};
 
 Gestures framed(uint32_t id)
 {
@@ -208,7 +184,7 @@ TEST(MultibandEditor, TheLabelAboveTheThirdBarSelectsBandTwoAndTheGraphThenEdits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CallRecorder recorder;
+        ParameterCallRecorder recorder;
         const float before = unitValue(opened.unit, c.parameter);
         const UXPoint from = c.from();
         const UXPoint to = UXMakePoint(from.x + c.by.x, from.y + c.by.y);
@@ -249,7 +225,7 @@ TEST(MultibandEditor, ABandPickedInTheStripMovesTheMeterAndForeignNotificationsC
     UXNotificationCenter::defaultCenter()->postNotificationName(bandSelectionChangedNotification(), stranger);
     expectBand(opened, 3);
     // Gesture notifications of strangers, and the graph's with no handle active, post nothing.
-    CallRecorder recorder;
+    ParameterCallRecorder recorder;
     UXNotificationCenter::defaultCenter()->postNotificationName(CompV_GraphViewBeginGestureNotification(), stranger);
     UXNotificationCenter::defaultCenter()->postNotificationName(CompV_GraphViewEndGestureNotification(), opened.graph());
     UXNotificationCenter::defaultCenter()->postNotificationName(MBV_GraphViewBeginGestureNotification(), strip);
@@ -417,14 +393,14 @@ TEST(MultibandEditor, BindingASecondUnitObservesEverySubViewOnce)
     driver.advance(0.1);
     for (uint32_t knob : {0u, 2u}) {
         SCOPED_TRACE(knob);
-        CallRecorder recorder;
+        ParameterCallRecorder recorder;
         const UXPoint from = opened.knob(knob);
         driver.drag(opened.window, from, UXMakePoint(from.x + 10, from.y));
         EXPECT_EQ(recorder.gestures, framed(2 + knob)) << "one begin and one end, not two";
         ASSERT_FALSE(recorder.sets.empty());
         EXPECT_EQ(recorder.sets.back().unit, second.get());
     }
-    CallRecorder recorder;
+    ParameterCallRecorder recorder;
     driver.click(opened.window, opened.meterLabel(1));
     SNCompressionView* graph = opened.graph();
     const UXPoint from = opened.inWindow(graph, graph->compressionPoint());
