@@ -65,8 +65,9 @@ TEST(MultibandCompressorUnit, ControlsHaveTheirRangesDefaultsAndBandClumps)
         EXPECT_FLOAT_EQ(read(unit, c.id), c.defaultValue);
         EXPECT_FALSE(p->name.empty());
         EXPECT_EQ((p->flags & kSNParameterFlag_HasClump) != 0, c.clump.has_value());
-        if (c.clump)
+        if (c.clump) {
             EXPECT_EQ(p->clumpID, *c.clump);
+        }
     }
 }
 
