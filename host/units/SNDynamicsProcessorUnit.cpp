@@ -8,29 +8,6 @@
 #include <numbers>
 #include <string>
 
-namespace {
-
-constexpr uint32_t kControlFlags = kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable |
-                                   kSNParameterFlag_HasName | kSNParameterFlag_CallerOwnsStrings;
-constexpr uint32_t kMeterFlags = kSNParameterFlag_IsReadable | kSNParameterFlag_MeterReadOnly |
-                                 kSNParameterFlag_HasName | kSNParameterFlag_CallerOwnsStrings;
-
-SNSimulatedParameter row(uint32_t id, std::string name, uint32_t unit, float minValue, float maxValue,
-                         float defaultValue, uint32_t flags)
-{
-    SNSimulatedParameter p;
-    p.id = id;
-    p.name = std::move(name);
-    p.unit = unit;
-    p.minValue = minValue;
-    p.maxValue = maxValue;
-    p.defaultValue = defaultValue;
-    p.flags = flags;
-    return p;
-}
-
-} // namespace
-
 bool SNDynamicsProcessorUnit::init()
 {
     return initWithName(kUnitName);

@@ -6,6 +6,7 @@
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNGenericUnit.h"
 #include "host/units/SNGraphicEQUnits.h"
+#include "host/units/SNMultibandCompressorUnit.h"
 #include "host/units/SNPeakLimiterUnit.h"
 #include "host/units/SNPitchUnits.h"
 #include "host/units/SNSectionFilterUnits.h"
@@ -22,6 +23,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNDelayUnitRegister(*made);
         SNPeakLimiterUnitRegister(*made);
         SNDynamicsProcessorUnitRegister(*made);
+        SNMultibandCompressorUnitRegister(*made);
         SNPitchUnitsRegister(*made);
         SNDistortionUnitRegister(*made);
         return made;

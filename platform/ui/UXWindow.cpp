@@ -926,7 +926,10 @@ void UXWindow::displayIfNeeded()
         for (const DrawItem& item : items) {
             if (!item.view->needsDisplay())
                 continue;
-            UXRect rect = UXIntersectionRect(transformRect(item.toWindow, item.view->dirtyRect()), item.clip);
+            // Whole points (whole pixels at either scale): a clip edge inside a pixel would
+            // blend the old picture into the new one and leave a faint line behind.
+            UXRect rect = UXIntersectionRect(UXIntegralRect(transformRect(item.toWindow, item.view->dirtyRect())),
+                                             item.clip);
             if (!UXIsEmptyRect(rect))
                 dirty.push_back(DirtyArea{rect, item.opaqueStart});
         }

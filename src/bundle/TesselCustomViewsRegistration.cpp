@@ -7,6 +7,7 @@
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/TesselCustomViews/Limiter/TesselLimiterEditors.h"
+#include "src/TesselCustomViews/Multiband/TesselMultibandEditor.h"
 #include "src/TesselCustomViews/Pitch/TesselPitchEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 
@@ -22,4 +23,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNPitchEditorsRegisterFactories(registry);
     SNDynamicsProcessorEditorRegisterFactories(registry);
     SNDistortionEditorRegisterFactories(registry);
+    SNMultibandEditorRegisterFactories(registry);
 }

@@ -11,6 +11,8 @@
 #include "src/framework/OrvaneSNCustomViewBase.h"
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 
 class SNChannelSpecificView : public OrvaneSNCustomViewBase {
     UX_CLASS(SNChannelSpecificView, OrvaneSNCustomViewBase)
@@ -23,6 +25,17 @@ public:
     void priv_removeListeners() override;
     // A change of the stream format re-reads the count and ends there; the rest goes to the base.
     void priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value) override;
+
+protected:
+    // The resizing mask that pins a view to the top edge: a flexible bottom margin only.
+    static constexpr uint32_t kPinnedToTopMask = 8;
+    // The mean of read(baseID + c) over the output channels; read(baseID), channel 0, alone for
+    // two channels or fewer.
+    float channelAverage(uint32_t baseID, const std::function<float(uint32_t)>& read) const;
+    // Runs `change` (a details change that resizes this view) with the views pinned to the top
+    // edge, so they keep their distance from it unstretched, then restores their masks. Null
+    // views are skipped.
+    static void withViewsPinnedToTop(std::initializer_list<UXView*> views, const std::function<void()>& change);
 
 private:
     SoundNodeEvent streamFormatEvent() const;

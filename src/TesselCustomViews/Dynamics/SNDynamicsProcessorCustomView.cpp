@@ -2,22 +2,15 @@
 
 #include "platform/base/UXAssertionHandler.h"
 #include "platform/base/UXNumber.h"
-#include "platform/resources/UXBundle.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/soundnode/SoundNode.h"
+#include "src/TesselCustomViews/Dynamics/CompressionGraphAxes.h"
 #include "src/TesselCustomViews/Dynamics/CompressionGraphNotifications.h"
 #include "src/utility/HostNeedsCompactLayout.h"
 
 namespace {
 
-constexpr const char* kStringsTable = "CustomTesselView";
 constexpr const char* kFileName = "SNDynamicsProcessorCustomView";
-
-UXRef<UXString> localized(const char* key)
-{
-    UXBundle* bundle = UXBundle::bundleForClass(SNDynamicsProcessorCustomView::staticClassName());
-    return bundle ? bundle->localizedString(key, "", kStringsTable) : UXStr(key);
-}
 
 } // namespace
 
@@ -39,25 +32,7 @@ SNCompressionExpansionView* SNDynamicsProcessorCustomView::curveGraph() const
 void SNDynamicsProcessorCustomView::prepareData()
 {
     if (SNCompressionExpansionView* graph = curveGraph()) {
-        AxisSettings* y = graph->yAxisSettings();
-        AxisSettings* x = graph->xAxisSettings();
-        for (AxisSettings* axis : {y, x}) {
-            axis->setMinValue(-120);
-            axis->setMaxValue(40);
-            axis->setMinAllowedValue(-120);
-            axis->setMaxAllowedValue(20);
-            axis->setGridLineCount(7);
-        }
-        x->setLogBase(0);
-        y->setUnitsLabelString(localized("dB"));
-        x->setUnitsLabelString(localized(" dB"));
-        y->setCenterLineColor(nullptr);
-        x->setAbbreviateValues(false);
-        x->setLabelPosition(1);
-        x->setMinorLineColor(nullptr);
-        graph->setTopMargin(17);
-        graph->setBottomMargin(12);
-        graph->setLeftMargin(40);
+        configureCompressionGraphAxes(graph);
         graph->setOwner(this);
     }
     primeHostNeedsCompactLayout();
@@ -173,34 +148,13 @@ void SNDynamicsProcessorCustomView::toggleDetails(UXObject* sender)
 {
     if (SNCompressionExpansionView* graph = curveGraph())
         graph->cleanup();
-    UXView* held[] = {outputMeter.get(), meterLabel.get()};
-    uint32_t masks[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        if (held[i]) {
-            masks[i] = held[i]->autoresizingMask();
-            held[i]->setAutoresizingMask(kPinnedToTopMask);
-        }
-    }
-    SNChannelSpecificView::toggleDetails(sender);
-    for (int i = 0; i < 2; ++i)
-        if (held[i])
-            held[i]->setAutoresizingMask(masks[i]);
+    withViewsPinnedToTop({outputMeter.get(), meterLabel.get()}, [&] { SNChannelSpecificView::toggleDetails(sender); });
 }
 
 void SNDynamicsProcessorCustomView::detailsViewSizeChanged(UXNotification* notification)
 {
-    UXView* held[] = {outputMeter.get(), meterLabel.get()};
-    uint32_t masks[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        if (held[i]) {
-            masks[i] = held[i]->autoresizingMask();
-            held[i]->setAutoresizingMask(kPinnedToTopMask);
-        }
-    }
-    SNChannelSpecificView::detailsViewSizeChanged(notification);
-    for (int i = 0; i < 2; ++i)
-        if (held[i])
-            held[i]->setAutoresizingMask(masks[i]);
+    withViewsPinnedToTop({outputMeter.get(), meterLabel.get()},
+                         [&] { SNChannelSpecificView::detailsViewSizeChanged(notification); });
 }
 
 UXRef<UXArray> SNDynamicsProcessorCustomView::includedParams() const
@@ -235,13 +189,7 @@ float SNDynamicsProcessorCustomView::getParameterValue(uint32_t parameterID)
 
 float SNDynamicsProcessorCustomView::channelAverage(uint32_t baseID)
 {
-    const uint32_t channels = numChannels();
-    if (channels <= 2)
-        return getParameterValue(baseID);
-    float sum = 0;
-    for (uint32_t c = 0; c < channels; ++c)
-        sum += getParameterValue(baseID + c);
-    return sum / static_cast<float>(channels);
+    return SNChannelSpecificView::channelAverage(baseID, [this](uint32_t id) { return getParameterValue(id); });
 }
 
 void SNDynamicsProcessorCustomView::doRealtimeDrawing()

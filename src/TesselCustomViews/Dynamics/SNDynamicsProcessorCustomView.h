@@ -36,9 +36,6 @@ public:
     static constexpr uint32_t kCompressionAmountParameter = 1000; // + channel
     static constexpr uint32_t kInputAmplitudeParameter = 2000;    // + channel
     static constexpr uint32_t kOutputAmplitudeParameter = 3000;   // + channel
-    // The resizing mask of the meter and its caption during a details change: a flexible bottom
-    // margin only, so they keep their distance from the top.
-    static constexpr uint32_t kPinnedToTopMask = 8;
     // Where parameter writes and reads report their failures.
     static constexpr int kSetFailureLine = 181;
     static constexpr int kGetFailureLine = 187;

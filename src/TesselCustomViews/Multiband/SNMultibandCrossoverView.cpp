@@ -13,6 +13,7 @@
 #include "platform/ui/UXCell.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXWindow.h"
+#include "src/TesselCustomViews/Multiband/MultibandBandLabels.h"
 #include "src/TesselCustomViews/Multiband/MultibandCrossoverNotifications.h"
 #include "src/framework/ToolTipNotifications.h"
 
@@ -42,14 +43,6 @@ std::string formatHz(float value)
 
 // Fills the first "%d" of a (possibly translated) format with `number`. The format comes from a
 // string table, so it is never handed to printf: any other directive stays as plain text.
-std::string fillNumber(std::string format, int number)
-{
-    size_t at = format.find("%d");
-    if (at != std::string::npos)
-        format.replace(at, 2, std::to_string(number));
-    return format;
-}
-
 } // namespace
 
 SNMultibandCrossoverView::~SNMultibandCrossoverView()
@@ -127,7 +120,18 @@ SNMultibandCrossoverOwner* SNMultibandCrossoverView::owner() const
 double SNMultibandCrossoverView::crossoverX(int index) const
 {
     SNMultibandCrossoverOwner* source = owner();
-    return source ? locationForXValue(source->crossoverFrequency(static_cast<uint32_t>(index))) : 0;
+    return source ? xForFrequency(source->crossoverFrequency(static_cast<uint32_t>(index))) : 0;
+}
+
+double SNMultibandCrossoverView::xForFrequency(float frequency) const
+{
+    // A frequency of 0 Hz or below (a typed non-number) has no place on the log axis: the left
+    // edge, so no knob, outline or label gets a point that is not finite.
+    if (!(frequency > 0))
+        return mGraphRect.origin.x;
+    if (std::isinf(frequency))
+        return UXMaxX(mGraphRect);
+    return locationForXValue(frequency);
 }
 
 UXBezierPath* SNMultibandCrossoverView::knobPath(int knob) const
@@ -274,7 +278,7 @@ void SNMultibandCrossoverView::setCrossoverFrequency(float value, uint32_t index
     if (index >= kKnobCount)
         return;
     int i = static_cast<int>(index);
-    double x = locationForXValue(value);
+    double x = xForFrequency(value);
     setKnobTriangle(i, x);
 
     if (mSelectedBandPath && owner()) {
@@ -359,7 +363,7 @@ std::vector<SNMultibandCrossoverView::BandLabel> SNMultibandCrossoverView::bandL
         }
         UXRect box = UXMakeRect(from + kLabelInset, 0, (to - from) - 2 * kLabelInset, kLabelHeight);
         box.origin.y = bottom + (height - kLabelHeight) / 2;
-        std::string text = box.size.width > kShortLabelWidth ? fillNumber(localized("Band %d")->UTF8String(), b + 1)
+        std::string text = box.size.width > kShortLabelWidth ? fillBandNumber(localized("Band %d")->UTF8String(), b + 1)
                                                              : std::to_string(b + 1);
         BandLabel label{text, box, static_cast<uint32_t>(b) == mSelectedBand};
         if (label.selected)
@@ -386,7 +390,7 @@ void SNMultibandCrossoverView::showTextFieldsForBand(int knob)
     if (knob < 0 || knob >= kKnobCount || !source)
         return;
     float f = source->crossoverFrequency(static_cast<uint32_t>(knob));
-    double x = locationForXValue(f);
+    double x = xForFrequency(f);
     if (!mCrossoverValueField) {
         mCrossoverValueField = UX::makeWithFrame<ToolTipEditTextField>(UXMakeRect(0, 0, 40, kFieldHeight));
         ToolTipEditTextField* field = mCrossoverValueField.get();

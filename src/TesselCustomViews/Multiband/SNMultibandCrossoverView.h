@@ -104,6 +104,8 @@ public:
 
 private:
     double crossoverX(int index) const;
+    // x of a frequency on the strip; f <= 0 (or not a number) at the graph's left edge.
+    double xForFrequency(float frequency) const;
     void rebuildSelectedBandPath();
     void setKnobTriangle(int knob, double x);
     // Removes knob `knob`'s area and adds a new one (with the fields while it is highlighted).

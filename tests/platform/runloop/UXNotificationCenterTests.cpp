@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -289,6 +290,10 @@ TEST_F(NotificationCenterTest, PostsFromOtherThreadsWhileObserversComeAndGo)
         if (i % 2)
             center->removeObserver(transient);
     }
+    // The posters may not have run yet on a busy machine: let them deliver before they stop.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (delivered.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     done = true;
     for (std::thread& poster : posters)
         poster.join();

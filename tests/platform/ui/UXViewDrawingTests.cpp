@@ -198,6 +198,24 @@ TEST(UXViewDrawing, HiddenSubtreesAreNotDrawn)
     EXPECT_TRUE(isWhite(UITestDriver::pixel(shot, window, UXPoint{15, 15})));
 }
 
+TEST(UXViewDrawing, HidingAViewAtAFractionalFrameLeavesNoEdgeBehindAtEitherScale)
+{
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        UITestDriver driver;
+        UXRef<UXWindow> window = whiteWindow(driver, 100, 100);
+        window->setBackingScaleFactor(scale);
+        UXRef<FillView> child = makeFill(UXMakeRect(10.3, 20.6, 30.2, 10.1), UXColor::redColor());
+        window->contentView()->addSubview(child);
+        driver.snapshot(window);
+        child->setHidden(true);
+        UXRef<UXGraphicsContext> shot = driver.snapshot(window);
+        // The pixels the edges ran through, partly covered before, are white again.
+        for (UXPoint p : {UXPoint{10.4, 25}, UXPoint{40.4, 25}, UXPoint{25, 20.7}, UXPoint{25, 30.6}})
+            EXPECT_TRUE(isWhite(UITestDriver::pixel(shot, window, p))) << p.x << ", " << p.y;
+    }
+}
+
 TEST(UXViewDrawing, BoundsDifferentFromTheFrameScaleTheDrawing)
 {
     UITestDriver driver;

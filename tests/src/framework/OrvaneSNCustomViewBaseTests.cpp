@@ -140,6 +140,9 @@ TEST_F(ViewBaseTest, ASecondUnitDisposesOfTheFirstListenerBeforeAnythingElse)
     UXRef<FixtureEditorView> editor = loadEditor();
     ASSERT_TRUE(editor);
     SNEventListenerRef first = editor->eventListener();
+    // Held, so the second listener cannot be made at the first one's address.
+    UXRef<SNListener> heldFirst = SNListener::listenerForHandle(first);
+    ASSERT_TRUE(heldFirst);
     UXRef<SNSimulatedUnit> second = makeUnit();
     editor->calls.clear();
     editor->setSN(second);

@@ -3,6 +3,7 @@
 
 #include "tests/src/TesselCustomViews/Delay/DelayEditorFixture.h"
 
+#include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXNumber.h"
 #include "platform/runloop/UXNotificationCenter.h"
@@ -320,4 +321,23 @@ TEST_F(DelayEditorTest, ValueChangesRedrawOnlyTheGrownGraphRectangle)
         EXPECT_DOUBLE_EQ(r.size.height, grown.size.height);
     }
     EXPECT_TRUE(driver.invalidationsOf(editor).empty()) << "the editor itself is not redrawn";
+}
+
+TEST_F(DelayEditorTest, BoundToASecondUnitAPointDragPostsEachGestureOnce)
+{
+    UXRef<SNSimulatedUnit> second = SNSimulatedUnitCatalog::shared().makeUnit("delay");
+    ASSERT_TRUE(second);
+    editor->setSN(second);
+    unit = second;
+    driver.advance(0.1);
+    CallRecorder calls;
+    const UXPoint start = windowPointFor(1, 50);
+    driver.mouseDown(window, start);
+    driver.dragTo(window, windowPointFor(0.5f, 25));
+    driver.mouseUp(window, windowPointFor(0.5f, 25));
+    EXPECT_EQ(calls.gestures(), (std::vector<std::pair<uint32_t, uint32_t>>{
+                                    {kBegin, 1}, {kBegin, 2}, {kSNEvent_EndParameterChangeGesture, 1},
+                                    {kSNEvent_EndParameterChangeGesture, 2}}));
+    for (const SNCallRecord& set : calls.named("SNParameterSet"))
+        EXPECT_EQ(set.unit, second.get());
 }

@@ -10,11 +10,11 @@
 #include "src/TesselCustomViews/Dynamics/SNDynamicsProcessorCustomView.h"
 #include "src/TesselCustomViews/Dynamics/SNDynamicsProcessorViewFactory.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
+#include "tests/support/ParameterCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,30 +58,6 @@ OpenedProcessor openProcessor(UITestDriver& driver, const std::function<void(SND
     driver.advance(0);
     return opened;
 }
-
-// Gesture events the editor posts, as (event type, parameter ID).
-class GestureRecorder {
-public:
-    GestureRecorder()
-    {
-        mPrevious = SNSetCallObserver([this](const SNCallRecord& r) {
-            if (std::strcmp(r.call, "SNEventListenerNotify") == 0 &&
-                (r.eventType == kSNEvent_BeginParameterChangeGesture || r.eventType == kSNEvent_EndParameterChangeGesture))
-                gestures.emplace_back(r.eventType, r.id);
-            if (std::strcmp(r.call, "SNParameterSet") == 0)
-                sets.push_back(r);
-        });
-    }
-    ~GestureRecorder() { SNSetCallObserver(mPrevious); }
-    GestureRecorder(const GestureRecorder&) = delete;
-    GestureRecorder& operator=(const GestureRecorder&) = delete;
-
-    std::vector<std::pair<uint32_t, uint32_t>> gestures;
-    std::vector<SNCallRecord> sets;
-
-private:
-    SNCallObserver mPrevious;
-};
 
 float unitValue(SNDynamicsProcessorUnit* unit, uint32_t id)
 {
@@ -198,7 +174,7 @@ TEST(DynamicsProcessorEditor, EachDraggedHandlePostsGesturesOfItsParameterAndSet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GestureRecorder recorder;
+        ParameterCallRecorder recorder;
         const float before = unitValue(opened.unit, c.parameter);
         const UXPoint from = opened.inWindow(c.handle());
         driver.mouseDown(opened.window, from);
@@ -233,7 +209,7 @@ TEST(DynamicsProcessorEditor, UnitValueChangesMoveTheGraphAndForeignGestureNotif
     EXPECT_NEAR(graph->compressionPoint().x, graph->locationForXValue(-5), 1e-4);
     EXPECT_NEAR(graph->expansionPoint().x, graph->locationForXValue(-40), 1e-4);
 
-    GestureRecorder recorder;
+    ParameterCallRecorder recorder;
     UXRef<UXView> stranger = UX::makeWithFrame<UXView>(UXMakeRect(0, 0, 10, 10));
     UXNotificationCenter::defaultCenter()->postNotificationName(CompV_GraphViewBeginGestureNotification(), stranger);
     // The graph's own notification with no handle active posts nothing either.
@@ -282,4 +258,23 @@ TEST(DynamicsProcessorEditor, OpeningTheDetailsKeepsTheMeterAtItsDistanceFromThe
     EXPECT_NEAR(editor->frame().size.height - UXMaxY(meter->frame()), topGap, 1e-9);
     EXPECT_EQ(meter->frame().size.height, meterSize.height) << "the meter is not stretched";
     EXPECT_EQ(meter->autoresizingMask(), mask);
+}
+
+TEST(DynamicsProcessorEditor, BoundToASecondUnitADragPostsEachGestureOnce)
+{
+    UITestDriver driver;
+    OpenedProcessor opened = openProcessor(driver);
+    ASSERT_TRUE(opened.editor);
+    UXRef<SNSimulatedUnit> made = SNSimulatedUnitCatalog::shared().makeUnit(SNDynamicsProcessorUnit::kUnitName);
+    UXRef<SNDynamicsProcessorUnit> second(dynamic_cast<SNDynamicsProcessorUnit*>(made.get()));
+    ASSERT_TRUE(second);
+    opened.editor->setSN(second);
+    driver.advance(0.1);
+    ParameterCallRecorder recorder;
+    const UXPoint from = opened.inWindow(opened.graph()->compressionPoint());
+    driver.drag(opened.window, from, UXMakePoint(from.x - 6, from.y + 6));
+    EXPECT_EQ(recorder.gestures, (std::vector<std::pair<uint32_t, uint32_t>>{{kSNEvent_BeginParameterChangeGesture, 0},
+                                                                             {kSNEvent_EndParameterChangeGesture, 0}}));
+    ASSERT_FALSE(recorder.sets.empty());
+    EXPECT_EQ(recorder.sets.back().unit, second.get());
 }

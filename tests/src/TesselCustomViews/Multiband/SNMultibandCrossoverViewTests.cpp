@@ -327,5 +327,29 @@ TEST(MultibandClasses, RegistrationMakesTheStripByName)
     EXPECT_EQ(strip->xAxisSettings()->logBase(), 2);
 }
 
+TEST_F(CrossoverStripTest, ACrossoverOfZeroHertzOrBelowSitsAtTheLeftEdgeWithFinitePoints)
+{
+    const double left = strip->graphRect().origin.x;
+    for (float f : {0.0f, -100.0f, std::nanf("")}) {
+        SCOPED_TRACE(f);
+        for (uint32_t band : {0u, 1u}) {
+            strip->setSelectedBand(band);
+            // Through the owner (what a typed non-number sends) and straight from automation.
+            owner->setCrossoverFrequency(0, f);
+            strip->setCrossoverFrequency(f, 0);
+            std::vector<UXPoint> knob = pathPoints(strip->knobPath(0));
+            ASSERT_EQ(knob.size(), 3u);
+            EXPECT_NEAR(knob[0].x, left, 1e-9);
+            for (const UXPoint& p : pathPoints(strip->selectedBandPath()))
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+            for (const SNMultibandCrossoverView::BandLabel& label : strip->bandLabelLayout())
+                EXPECT_TRUE(std::isfinite(label.box.origin.x) && std::isfinite(label.box.size.width)) << label.text;
+            EXPECT_TRUE(std::isfinite(strip->trackingRect(0).origin.x));
+        }
+    }
+    strip->updateGraphFrame();
+    EXPECT_NEAR(pathPoints(strip->knobPath(0))[0].x, left, 1e-9);
+}
+
 } // namespace
 } // namespace mbtest

@@ -1,0 +1,208 @@
+#include "src/TesselCustomViews/Multiband/SNMultibandCompressionMeter.h"
+
+#include "platform/base/UXMake.h"
+#include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXFont.h"
+#include "platform/graphics/UXGraphicsContext.h"
+#include "platform/graphics/UXMutableParagraphStyle.h"
+#include "platform/graphics/UXStringDrawing.h"
+#include "platform/resources/UXBundle.h"
+#include "platform/runloop/UXNotificationCenter.h"
+#include "platform/ui/UXEvent.h"
+#include "platform/ui/UXWindow.h"
+#include "src/TesselCustomViews/Multiband/MultibandBandLabels.h"
+#include "src/TesselCustomViews/Multiband/MultibandCrossoverNotifications.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kStringsTable = "CustomTesselView";
+
+UXRef<UXString> localized(const char* key)
+{
+    UXBundle* bundle = UXBundle::bundleForClass(SNMultibandCompressionMeter::staticClassName());
+    return bundle ? bundle->localizedString(key, {}, kStringsTable) : UXStr(key);
+}
+
+UXRef<UXDictionary> axisLabelAttributes(double alpha)
+{
+    UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
+    style->setAlignment(UXTextAlignmentLeft);
+    return UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(8),
+                                                  UXColor::colorWithDeviceWhite(1.0, alpha), style);
+}
+
+} // namespace
+
+UXRef<UXColor> SNMultibandCompressionMeter::bandLevelColor()
+{
+    return UXColor::colorWithDeviceRed(1.0, 0.0, 0.0, 0.6);
+}
+
+UXRef<UXColor> SNMultibandCompressionMeter::selectedColor()
+{
+    return UXColor::colorWithDeviceRed(0.99, 0.79, 0.46, 1.0);
+}
+
+bool SNMultibandCompressionMeter::initWithFrame(UXRect frame)
+{
+    if (!SNOutputLevelMeter::initWithFrame(frame))
+        return false;
+    mLeftMargin = 10;
+    mRightMargin = 45;
+    // Flipped: the "bottom" margin is the band at the top that holds the band labels.
+    mBottomMargin = 17;
+    mTopMargin = 0;
+
+    mAxisSettings = UX::make<AxisSettings>();
+    AxisSettings* axis = mAxisSettings.get();
+    axis->setLogBase(0);
+    axis->setMinValue(0);
+    axis->setMaxValue(20);
+    axis->setGridLineCount(3);
+    axis->setMinorLineColor(UXColor::colorWithDeviceWhite(0.7, 0.1));
+    axis->setMajorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.2));
+    axis->setValueLabelStringAttributes(axisLabelAttributes(0.8));
+    axis->setUnitsLabelStringAttributes(axisLabelAttributes(0.5));
+    axis->setUnitsLabelString(localized("dB"));
+
+    UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
+    style->setAlignment(UXTextAlignmentCenter);
+    style->setLineBreakMode(UXLineBreakByTruncatingMiddle);
+    mBandLabelStringAttributes = UXAttributedString::attributesWithFont(
+        UXFont::systemFontOfSize(9), UXColor::colorWithDeviceWhite(1.0, 0.8), style);
+    mBandSelectedLabelStringAttributes =
+        UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(9), selectedColor(), style);
+    mLabelFormat = localized("B %d")->UTF8String();
+
+    updateGraphFrame();
+    return true;
+}
+
+void SNMultibandCompressionMeter::setSelectedMeter(uint32_t meter)
+{
+    if (meter >= kMeterCount)
+        return;
+    mSelectedMeter = meter;
+    setNeedsDisplay(true);
+}
+
+// --- layout ---------------------------------------------------------------------------------------
+
+void SNMultibandCompressionMeter::updateGraphFrame()
+{
+    const UXSize size = frame().size;
+    mGraphFrame = UXIntegralRect(UXMakeRect(mLeftMargin, mBottomMargin, size.width - (mRightMargin + mLeftMargin),
+                                            size.height - (mBottomMargin + mTopMargin)));
+    const double width = std::max(0.0, std::floor((mGraphFrame.size.width - 3 * kBarGap) / kMeterCount));
+    for (uint32_t b = 0; b < kMeterCount; ++b)
+        mMeterRects[b] = UXMakeRect(mGraphFrame.origin.x + b * (width + kBarGap), mGraphFrame.origin.y, width,
+                                    mGraphFrame.size.height);
+    setNeedsDisplay(true);
+}
+
+UXRect SNMultibandCompressionMeter::labelRect(uint32_t meter) const
+{
+    const UXRect bar = meterRect(meter);
+    return UXMakeRect(bar.origin.x - 10, bar.origin.y - mBottomMargin, bar.size.width + 18, mBottomMargin - 4);
+}
+
+std::string SNMultibandCompressionMeter::labelText(uint32_t meter) const
+{
+    return fillBandNumber(mLabelFormat, static_cast<int>(meter) + 1);
+}
+
+// --- levels ---------------------------------------------------------------------------------------
+
+void SNMultibandCompressionMeter::setLevel(double level, uint32_t meter)
+{
+    if (meter >= kMeterCount)
+        return;
+    mOldLevels[meter] = mCurrentLevels[meter];
+    mCurrentLevels[meter] = level;
+    if (mOldLevels[meter] == level)
+        return;
+    const double a = locationForValue(mOldLevels[meter]);
+    const double b = locationForValue(level);
+    setNeedsDisplayInRect(
+        UXMakeRect(mGraphFrame.origin.x, std::min(a, b) - 2, mGraphFrame.size.width, std::fabs(b - a) + 2));
+}
+
+UXRect SNMultibandCompressionMeter::bandLevelRect(uint32_t meter) const
+{
+    const UXRect bar = meterRect(meter);
+    const double y = mGraphFrame.origin.y;
+    const double p = locationForValue(currentLevel(meter));
+    // The amount hangs from the top of the bar and stops 2 points short of its far end.
+    const double height = std::min(y + mGraphFrame.size.height - 2, p) - y;
+    if (!(height > 0))
+        return UXZeroRect;
+    return UXIntersectionRect(UXMakeRect(bar.origin.x, y, bar.size.width, height), bar);
+}
+
+// --- drawing --------------------------------------------------------------------------------------
+
+void SNMultibandCompressionMeter::drawRect(UXRect dirtyRect)
+{
+    std::array<bool, kMeterCount> touched{};
+    for (uint32_t b = 0; b < kMeterCount; ++b)
+        touched[b] = UXIntersectsRect(dirtyRect, mMeterRects[b]);
+    if (mGraphFillColor) {
+        mGraphFillColor->set();
+        for (uint32_t b = 0; b < kMeterCount; ++b)
+            if (touched[b])
+                UXBezierPath::fillRect(UXIntersectionRect(dirtyRect, mMeterRects[b]));
+    }
+    drawBandLevels();
+    for (uint32_t b = 0; b < kMeterCount; ++b) {
+        if (!touched[b])
+            continue;
+        if (b == mSelectedMeter)
+            selectedColor()->set();
+        else if (mGraphBorderColor)
+            mGraphBorderColor->set();
+        else
+            continue;
+        UXBezierPath::frameRect(mMeterRects[b]);
+    }
+    for (uint32_t b = 0; b < kMeterCount; ++b)
+        if (touched[b])
+            drawAxisGridInRect(mMeterRects[b]);
+    drawAxisLabels();
+    drawLabels();
+}
+
+void SNMultibandCompressionMeter::drawBandLevels()
+{
+    bandLevelColor()->set();
+    for (uint32_t b = 0; b < kMeterCount; ++b) {
+        const UXRect rect = bandLevelRect(b);
+        if (rect.size.width > 0 && rect.size.height > 0)
+            UXBezierPath::fillRect(rect);
+    }
+}
+
+void SNMultibandCompressionMeter::drawLabels()
+{
+    for (uint32_t b = 0; b < kMeterCount; ++b)
+        drawInRect(labelText(b), labelRect(b),
+                   b == mSelectedMeter ? mBandSelectedLabelStringAttributes.get() : mBandLabelStringAttributes.get());
+}
+
+// --- events ---------------------------------------------------------------------------------------
+
+void SNMultibandCompressionMeter::mouseDown(UXEvent* event)
+{
+    const UXPoint p = event ? convertPointFromView(event->locationInWindow(), nullptr) : UXZeroPoint;
+    for (uint32_t b = 0; b < kMeterCount; ++b) {
+        if (UXPointInRect(p, mMeterRects[b]) || UXPointInRect(p, labelRect(b))) {
+            setSelectedMeter(b);
+            UXNotificationCenter::defaultCenter()->postNotificationName(bandSelectionChangedNotification(), this);
+            break;
+        }
+    }
+    if (UXWindow* w = window())
+        w->makeFirstResponder(w);
+}
