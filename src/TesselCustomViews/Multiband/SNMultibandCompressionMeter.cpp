@@ -26,14 +26,6 @@ UXRef<UXString> localized(const char* key)
     return bundle ? bundle->localizedString(key, {}, kStringsTable) : UXStr(key);
 }
 
-UXRef<UXDictionary> axisLabelAttributes(double alpha)
-{
-    UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
-    style->setAlignment(UXTextAlignmentLeft);
-    return UXAttributedString::attributesWithFont(UXFont::systemFontOfSize(8),
-                                                  UXColor::colorWithDeviceWhite(1.0, alpha), style);
-}
-
 } // namespace
 
 UXRef<UXColor> SNMultibandCompressionMeter::bandLevelColor()
@@ -50,22 +42,21 @@ bool SNMultibandCompressionMeter::initWithFrame(UXRect frame)
 {
     if (!SNOutputLevelMeter::initWithFrame(frame))
         return false;
-    mLeftMargin = 10;
-    mRightMargin = 45;
+    setLeftMargin(10);
+    setRightMargin(45);
     // Flipped: the "bottom" margin is the band at the top that holds the band labels.
-    mBottomMargin = 17;
-    mTopMargin = 0;
+    setBottomMargin(17);
+    setTopMargin(0);
 
-    mAxisSettings = UX::make<AxisSettings>();
-    AxisSettings* axis = mAxisSettings.get();
+    AxisSettings* axis = axisSettings();
     axis->setLogBase(0);
     axis->setMinValue(0);
     axis->setMaxValue(20);
     axis->setGridLineCount(3);
     axis->setMinorLineColor(UXColor::colorWithDeviceWhite(0.7, 0.1));
     axis->setMajorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.2));
-    axis->setValueLabelStringAttributes(axisLabelAttributes(0.8));
-    axis->setUnitsLabelStringAttributes(axisLabelAttributes(0.5));
+    axis->setValueLabelStringAttributes(axisLabelAttributes(UXTextAlignmentLeft, 0.8, 8));
+    axis->setUnitsLabelStringAttributes(axisLabelAttributes(UXTextAlignmentLeft, 0.5, 8));
     axis->setUnitsLabelString(localized("dB"));
 
     UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
@@ -93,20 +84,19 @@ void SNMultibandCompressionMeter::setSelectedMeter(uint32_t meter)
 
 void SNMultibandCompressionMeter::updateGraphFrame()
 {
-    const UXSize size = frame().size;
-    mGraphFrame = UXIntegralRect(UXMakeRect(mLeftMargin, mBottomMargin, size.width - (mRightMargin + mLeftMargin),
-                                            size.height - (mBottomMargin + mTopMargin)));
-    const double width = std::max(0.0, std::floor((mGraphFrame.size.width - 3 * kBarGap) / kMeterCount));
+    SNOutputLevelMeter::updateGraphFrame();
+    const UXRect graph = graphFrame();
+    const double width = std::max(0.0, std::floor((graph.size.width - 3 * kBarGap) / kMeterCount));
     for (uint32_t b = 0; b < kMeterCount; ++b)
-        mMeterRects[b] = UXMakeRect(mGraphFrame.origin.x + b * (width + kBarGap), mGraphFrame.origin.y, width,
-                                    mGraphFrame.size.height);
+        mMeterRects[b] = UXMakeRect(graph.origin.x + b * (width + kBarGap), graph.origin.y, width,
+                                    graph.size.height);
     setNeedsDisplay(true);
 }
 
 UXRect SNMultibandCompressionMeter::labelRect(uint32_t meter) const
 {
     const UXRect bar = meterRect(meter);
-    return UXMakeRect(bar.origin.x - 10, bar.origin.y - mBottomMargin, bar.size.width + 18, mBottomMargin - 4);
+    return UXMakeRect(bar.origin.x - 10, bar.origin.y - bottomMargin(), bar.size.width + 18, bottomMargin() - 4);
 }
 
 std::string SNMultibandCompressionMeter::labelText(uint32_t meter) const
@@ -126,17 +116,19 @@ void SNMultibandCompressionMeter::setLevel(double level, uint32_t meter)
         return;
     const double a = locationForValue(mOldLevels[meter]);
     const double b = locationForValue(level);
+    const UXRect graph = graphFrame();
     setNeedsDisplayInRect(
-        UXMakeRect(mGraphFrame.origin.x, std::min(a, b) - 2, mGraphFrame.size.width, std::fabs(b - a) + 2));
+        UXMakeRect(graph.origin.x, std::min(a, b) - 2, graph.size.width, std::fabs(b - a) + 2));
 }
 
 UXRect SNMultibandCompressionMeter::bandLevelRect(uint32_t meter) const
 {
     const UXRect bar = meterRect(meter);
-    const double y = mGraphFrame.origin.y;
+    const UXRect graph = graphFrame();
+    const double y = graph.origin.y;
     const double p = locationForValue(currentLevel(meter));
     // The amount hangs from the top of the bar and stops 2 points short of its far end.
-    const double height = std::min(y + mGraphFrame.size.height - 2, p) - y;
+    const double height = std::min(y + graph.size.height - 2, p) - y;
     if (!(height > 0))
         return UXZeroRect;
     return UXIntersectionRect(UXMakeRect(bar.origin.x, y, bar.size.width, height), bar);
@@ -149,8 +141,8 @@ void SNMultibandCompressionMeter::drawRect(UXRect dirtyRect)
     std::array<bool, kMeterCount> touched{};
     for (uint32_t b = 0; b < kMeterCount; ++b)
         touched[b] = UXIntersectsRect(dirtyRect, mMeterRects[b]);
-    if (mGraphFillColor) {
-        mGraphFillColor->set();
+    if (UXColor* fill = graphFillColor()) {
+        fill->set();
         for (uint32_t b = 0; b < kMeterCount; ++b)
             if (touched[b])
                 UXBezierPath::fillRect(UXIntersectionRect(dirtyRect, mMeterRects[b]));
@@ -161,8 +153,8 @@ void SNMultibandCompressionMeter::drawRect(UXRect dirtyRect)
             continue;
         if (b == mSelectedMeter)
             selectedColor()->set();
-        else if (mGraphBorderColor)
-            mGraphBorderColor->set();
+        else if (UXColor* border = graphBorderColor())
+            border->set();
         else
             continue;
         UXBezierPath::frameRect(mMeterRects[b]);
