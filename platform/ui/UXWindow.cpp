@@ -17,7 +17,9 @@
 #include "platform/ui/UXTrackingArea.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -46,12 +48,40 @@ struct DrawItem {
     UXRect clip; // the part of the window the view may draw in (base coordinates)
     long index;  // position in drawing order
     long opaqueStart; // drawing order index of the nearest opaque ancestor-or-self, -1 for none
+    long outerOpaque; // the same for its superview: the next opaque view out, -1 for none
+};
+
+// A rectangle of whole device pixels of the backing surface (origin top-left, y down).
+struct PixelBox {
+    int x0, y0, x1, y1;
 };
 
 struct DirtyArea {
-    UXRect rect; // base coordinates
-    long start;  // views before this index in drawing order are covered by an opaque view
+    PixelBox pixels; // what is redrawn, clipped exactly (no antialiasing)
+    UXRect rect;     // the same in base coordinates
+    long start;      // views before this index in drawing order are covered by an opaque view
 };
+
+// The device pixels touched by `rect` (base coordinates) in a window `height` points high at
+// `scale`, inside the surface of `wide` × `high` pixels. Edges within rounding error of a pixel
+// boundary stay on it, so whole-point rectangles do not grow at scale 1 or 2.
+PixelBox pixelBoxOutside(UXRect rect, double height, double scale, int wide, int high)
+{
+    auto down = [](double v) { return int(std::floor(v + 1e-6)); };
+    auto up = [](double v) { return int(std::ceil(v - 1e-6)); };
+    PixelBox box{down(rect.origin.x * scale), down((height - UXMaxY(rect)) * scale), up(UXMaxX(rect) * scale),
+                 up((height - rect.origin.y) * scale)};
+    box.x0 = std::clamp(box.x0, 0, wide);
+    box.x1 = std::clamp(box.x1, 0, wide);
+    box.y0 = std::clamp(box.y0, 0, high);
+    box.y1 = std::clamp(box.y1, 0, high);
+    return box;
+}
+
+UXRect baseRectOfPixelBox(const PixelBox& box, double height, double scale)
+{
+    return UXMakeRect(box.x0 / scale, height - box.y1 / scale, (box.x1 - box.x0) / scale, (box.y1 - box.y0) / scale);
+}
 
 // Cairo image surfaces are at most 32767 pixels on a side.
 bool hasDrawableSize(UXSize size, double scale)
@@ -82,9 +112,10 @@ void collectDrawItems(UXView* view, const UXView::Transform& parentToWindow, UXR
     UXView::Transform toWindow = view->transformToSuperview().then(parentToWindow);
     UXRect clip = UXIntersectionRect(parentClip, transformRect(toWindow, view->bounds()));
     long index = long(items.size());
+    const long outerOpaque = opaqueStart;
     if (view->isOpaque())
         opaqueStart = index;
-    items.push_back(DrawItem{view, toWindow, clip, index, opaqueStart});
+    items.push_back(DrawItem{view, toWindow, clip, index, opaqueStart, outerOpaque});
     if (UXIsEmptyRect(clip))
         return; // nothing of it (or its subviews) can show
     for (const UXRef<UXView>& subview : view->subviews())
@@ -108,6 +139,89 @@ bool anyDirty(const UXView* view)
         if (anyDirty(subview))
             return true;
     return false;
+}
+
+// Redraws the areas of a window `height` points high into `context`: the background where no
+// opaque view covers them, then `beforeViews` (the title bar), then every view meeting an area,
+// in drawing order (back to front), as a full redraw draws it: clipped to its part of the window
+// and to the areas' pixels.
+void drawAreas(UXGraphicsContext* context, const std::vector<DrawItem>& items, const std::vector<DirtyArea>& dirty,
+               double height, const double background[4], const std::function<void()>& beforeViews)
+{
+    UXGraphicsContext::Scope scope(context);
+    cairo_t* cr = context->cairoContext();
+    const cairo_matrix_t base = context->currentTransform();
+    // Base coordinates (y up) to the context's user space (points, y down).
+    auto addRectPath = [&](UXRect r) {
+        cairo_rectangle(cr, r.origin.x, height - UXMaxY(r), r.size.width, r.size.height);
+    };
+    // Clips to the union of the areas' pixels that `accept` takes, exactly: in device space,
+    // without antialiasing. Answers whether it took any.
+    auto clipToPixels = [&](auto accept) {
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        bool any = false;
+        for (const DirtyArea& area : dirty)
+            if (accept(area)) {
+                cairo_rectangle(cr, area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
+                                area.pixels.y1 - area.pixels.y0);
+                any = true;
+            }
+        const cairo_antialias_t antialias = cairo_get_antialias(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        if (any)
+            cairo_clip(cr);
+        cairo_new_path(cr);
+        // The clip stays; the matrix and antialiasing go back for the drawing.
+        cairo_set_antialias(cr, antialias);
+        cairo_set_matrix(cr, &base);
+        return any;
+    };
+
+    cairo_save(cr);
+    if (clipToPixels([](const DirtyArea& area) { return area.start < 0; })) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, background[0], background[1], background[2], background[3]);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    if (beforeViews)
+        beforeViews();
+
+    for (const DrawItem& item : items) {
+        if (UXIsEmptyRect(item.clip))
+            continue;
+        UXRect bounding = UXZeroRect;
+        auto meets = [&](const DirtyArea& area) {
+            if (area.start > item.index)
+                return false;
+            const UXRect part = UXIntersectionRect(area.rect, item.clip);
+            if (UXIsEmptyRect(part))
+                return false;
+            bounding = UXUnionRect(bounding, part);
+            return true;
+        };
+        context->saveGraphicsState();
+        context->setTransform(base);
+        if (clipToPixels(meets)) {
+            // The view's part of the window, to whole pixels as well: a clip that blends edge
+            // pixels composites differently when it meets another, leaving seams of one level.
+            const cairo_antialias_t antialias = cairo_get_antialias(cr);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            cairo_new_path(cr);
+            addRectPath(item.clip);
+            cairo_clip(cr);
+            cairo_new_path(cr);
+            cairo_set_antialias(cr, antialias);
+            const UXView::Transform& t = item.toWindow;
+            cairo_matrix_t viewMatrix;
+            cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
+            context->concat(viewMatrix);
+            item.view->drawRect(inverseTransformRect(t, bounding));
+        }
+        context->restoreGraphicsState();
+    }
+    cairo_surface_flush(context->surface());
 }
 
 } // namespace
@@ -842,6 +956,13 @@ void UXWindow::drawTitleBar(UXGraphicsContext* context)
     }
 }
 
+std::array<double, 4> UXWindow::backgroundComponents() const
+{
+    UXColor* background = mBackgroundColor ? mBackgroundColor.get() : UXColor::clearColor();
+    return {background->redComponent(), background->greenComponent(), background->blueComponent(),
+            mOpaque ? 1 : background->alphaComponent()};
+}
+
 void UXWindow::displayIfNeeded()
 {
     // A drawRect that asks for display again is answered by the next pass, not a nested one.
@@ -862,107 +983,84 @@ void UXWindow::displayIfNeeded()
     UXRef<UXGraphicsContext> context = mBacking;
     UXRef<UXView> content = mContentView;
     const double height = mFrame.size.height;
+    const double scale = context->backingScaleFactor();
+    const int wide = context->pixelsWide(), high = context->pixelsHigh();
     const UXRect windowRect{UXZeroPoint, mFrame.size};
 
     std::vector<DrawItem> items;
     collectDrawItems(content, UXView::Transform{}, windowRect, -1, items);
 
     std::vector<DirtyArea> dirty;
-    bool full = mNeedsFullDisplay;
+    const bool full = mNeedsFullDisplay;
     mNeedsFullDisplay = false;
     if (full) {
-        dirty.push_back(DirtyArea{windowRect, -1});
+        const PixelBox all{0, 0, wide, high};
+        dirty.push_back(DirtyArea{all, baseRectOfPixelBox(all, height, scale), -1});
     } else {
         for (const DrawItem& item : items) {
             if (!item.view->needsDisplay())
                 continue;
-            UXRect rect = UXIntersectionRect(transformRect(item.toWindow, item.view->dirtyRect()), item.clip);
-            if (!UXIsEmptyRect(rect))
-                dirty.push_back(DirtyArea{rect, item.opaqueStart});
+            const UXRect marked = UXIntersectionRect(transformRect(item.toWindow, item.view->dirtyRect()), item.clip);
+            if (UXIsEmptyRect(marked))
+                continue;
+            // Whole pixels, so no pixel is part old and part new. Grown out, the area may reach
+            // past an opaque view; then what lies below that view is redrawn too.
+            const PixelBox pixels = pixelBoxOutside(marked, height, scale, wide, high);
+            if (pixels.x1 <= pixels.x0 || pixels.y1 <= pixels.y0)
+                continue;
+            const UXRect rect = baseRectOfPixelBox(pixels, height, scale);
+            long start = item.opaqueStart;
+            while (start >= 0 && !UXContainsRect(items[size_t(start)].clip, rect))
+                start = items[size_t(start)].outerOpaque;
+            dirty.push_back(DirtyArea{pixels, rect, start});
         }
     }
     clearDirtyRecursively(content);
     if (dirty.empty())
         return;
+    drawAreas(context, items, dirty, height, backgroundComponents().data(), full ? [&] { drawTitleBar(context); } : std::function<void()>());
+}
 
-    UXGraphicsContext::Scope scope(context);
-    cairo_t* cr = context->cairoContext();
-    const cairo_matrix_t base = context->currentTransform();
-    // Base coordinates (y up) to the context's user space (points, y down).
-    auto addRectPath = [&](UXRect r) {
-        cairo_rectangle(cr, r.origin.x, height - UXMaxY(r), r.size.width, r.size.height);
-    };
-
-    // The window background under areas no opaque view covers.
-    cairo_save(cr);
-    bool anyBackground = false;
-    cairo_new_path(cr);
-    for (const DirtyArea& area : dirty)
-        if (area.start < 0) {
-            addRectPath(area.rect);
-            anyBackground = true;
-        }
-    if (anyBackground) {
-        cairo_clip(cr);
-        UXColor* background = mBackgroundColor ? mBackgroundColor.get() : UXColor::clearColor();
-        double alpha = background->alphaComponent();
-        if (mOpaque)
-            alpha = 1;
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, background->redComponent(), background->greenComponent(),
-                              background->blueComponent(), alpha);
-        cairo_paint(cr);
-    }
-    cairo_restore(cr);
-    if (full)
-        drawTitleBar(context);
-
-    for (const DrawItem& item : items) {
-        if (UXIsEmptyRect(item.clip))
-            continue;
-        std::vector<UXRect> parts;
-        UXRect bounding = UXZeroRect;
-        for (const DirtyArea& area : dirty) {
-            if (area.start > item.index)
-                continue;
-            UXRect part = UXIntersectionRect(area.rect, item.clip);
-            if (UXIsEmptyRect(part))
-                continue;
-            parts.push_back(part);
-            bounding = UXUnionRect(bounding, part);
-        }
-        if (parts.empty())
-            continue;
-        context->saveGraphicsState();
-        context->setTransform(base);
-        cairo_new_path(cr);
-        for (const UXRect& part : parts)
-            addRectPath(part);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        const UXView::Transform& t = item.toWindow;
-        cairo_matrix_t viewMatrix;
-        cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
-        context->concat(viewMatrix);
-        item.view->drawRect(inverseTransformRect(t, bounding));
-        context->restoreGraphicsState();
-    }
-    cairo_surface_flush(context->surface());
+UXRef<UXGraphicsContext> UXWindow::redrawnContext()
+{
+    // The state the window shows: sizes, scale and every dirty view brought up to date.
+    displayIfNeeded();
+    UXRef<UXWindow> keep(this);
+    const double scale = backingScaleFactor();
+    if (!hasDrawableSize(mFrame.size, scale))
+        return nullptr;
+    UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(mFrame.size, scale);
+    if (!context || !mContentView || mDisplaying)
+        return context;
+    mDisplaying = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{mDisplaying};
+    UXRef<UXView> content = mContentView;
+    std::vector<DrawItem> items;
+    collectDrawItems(content, UXView::Transform{}, UXRect{UXZeroPoint, mFrame.size}, -1, items);
+    const PixelBox all{0, 0, context->pixelsWide(), context->pixelsHigh()};
+    drawAreas(context, items, {DirtyArea{all, baseRectOfPixelBox(all, mFrame.size.height, scale), -1}},
+              mFrame.size.height, backgroundComponents().data(), [&] { drawTitleBar(context); });
+    // What asked for display while drawing waits for the window's next pass, as it would there.
+    return context;
 }
 
 void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow,
-                             bool includeHiddenChildren)
+                             bool includeHiddenChildren, bool redrawn)
 {
     displayIfNeeded();
-    if (mBacking) {
+    UXRef<UXGraphicsContext> source = redrawn ? redrawnContext() : mBacking;
+    if (source) {
         cairo_t* cr = target->cairoContext();
         const double ox = mFrame.origin.x - targetTopLeft.x, oy = targetTopLeft.y - UXMaxY(mFrame);
-        const double scale = mBacking->backingScaleFactor();
+        const double scale = source->backingScaleFactor();
         auto paint = [&](cairo_t* c) {
             cairo_save(c);
             cairo_translate(c, ox, oy);
             cairo_scale(c, 1 / scale, 1 / scale);
-            cairo_set_source_surface(c, mBacking->surface(), 0, 0);
+            cairo_set_source_surface(c, source->surface(), 0, 0);
             cairo_set_operator(c, CAIRO_OPERATOR_OVER);
             cairo_paint_with_alpha(c, mAlpha);
             cairo_restore(c);
@@ -987,10 +1085,10 @@ void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, b
                      [](const UXRef<UXWindow>& a, const UXRef<UXWindow>& b) { return a->mLevel < b->mLevel; });
     for (const UXRef<UXWindow>& child : children)
         if (child->mVisible || includeHiddenChildren)
-            child->compositeInto(target, targetTopLeft, true, includeHiddenChildren);
+            child->compositeInto(target, targetTopLeft, true, includeHiddenChildren, redrawn);
 }
 
-UXRef<UXGraphicsContext> UXWindow::snapshotContext()
+UXRef<UXGraphicsContext> UXWindow::snapshotContext(bool redrawn)
 {
     UXRef<UXWindow> keep(this);
     if (!hasDrawableSize(mFrame.size, backingScaleFactor()))
@@ -999,14 +1097,14 @@ UXRef<UXGraphicsContext> UXWindow::snapshotContext()
     if (!target)
         return nullptr;
     // A window off screen is shown as it would look ordered front: with all its children.
-    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)}, false, !mVisible);
+    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)}, false, !mVisible, redrawn);
     cairo_surface_flush(target->surface());
     return target;
 }
 
-UXRef<UXImage> UXWindow::snapshot()
+UXRef<UXImage> UXWindow::snapshot(bool redrawn)
 {
-    UXRef<UXGraphicsContext> context = snapshotContext();
+    UXRef<UXGraphicsContext> context = snapshotContext(redrawn);
     if (!context)
         return nullptr;
     return UXImage::imageWithSurfaceCopy(context->surface(), context->backingScaleFactor());
