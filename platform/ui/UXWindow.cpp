@@ -83,6 +83,22 @@ UXRect baseRectOfPixelBox(const PixelBox& box, double height, double scale)
     return UXMakeRect(box.x0 / scale, height - box.y1 / scale, (box.x1 - box.x0) / scale, (box.y1 - box.y0) / scale);
 }
 
+// Sets a flag for its lifetime.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+};
+
+// The area of a whole surface of `context` in a window `height` points high: a full redraw.
+DirtyArea wholeSurface(const UXGraphicsContext* context, double height)
+{
+    const PixelBox all{0, 0, context->pixelsWide(), context->pixelsHigh()};
+    return DirtyArea{all, baseRectOfPixelBox(all, height, context->backingScaleFactor()), -1};
+}
+
 // Cairo image surfaces are at most 32767 pixels on a side.
 bool hasDrawableSize(UXSize size, double scale)
 {
@@ -141,50 +157,27 @@ bool anyDirty(const UXView* view)
     return false;
 }
 
-// Redraws the areas of a window `height` points high into `context`: the background where no
-// opaque view covers them, then `beforeViews` (the title bar), then every view meeting an area,
-// in drawing order (back to front), as a full redraw draws it: clipped to its part of the window
-// and to the areas' pixels.
-void drawAreas(UXGraphicsContext* context, const std::vector<DrawItem>& items, const std::vector<DirtyArea>& dirty,
+// Draws what a full redraw draws into the areas of a window `height` points high, into
+// `context` (a surface of the window's size at its scale): the background where no opaque view
+// covers them, then `beforeViews` (the title bar), then every view meeting an area, in drawing
+// order (back to front). Each view is drawn exactly as in a full redraw, clipped only to its
+// part of the window: Cairo rasterises gradients and antialiased edges from where a clip lets
+// them start, so a view cut by an area would come out a level different in places. Pixels
+// outside the areas are left as they happen to be; copyPixels takes the areas out.
+void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, const std::vector<DirtyArea>& dirty,
                double height, const double background[4], const std::function<void()>& beforeViews)
 {
     UXGraphicsContext::Scope scope(context);
     cairo_t* cr = context->cairoContext();
     const cairo_matrix_t base = context->currentTransform();
-    // Base coordinates (y up) to the context's user space (points, y down).
-    auto addRectPath = [&](UXRect r) {
-        cairo_rectangle(cr, r.origin.x, height - UXMaxY(r), r.size.width, r.size.height);
-    };
-    // Clips to the union of the areas' pixels that `accept` takes, exactly: in device space,
-    // without antialiasing. Answers whether it took any.
-    auto clipToPixels = [&](auto accept) {
-        cairo_identity_matrix(cr);
-        cairo_new_path(cr);
-        bool any = false;
-        for (const DirtyArea& area : dirty)
-            if (accept(area)) {
-                cairo_rectangle(cr, area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
-                                area.pixels.y1 - area.pixels.y0);
-                any = true;
-            }
-        const cairo_antialias_t antialias = cairo_get_antialias(cr);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        if (any)
-            cairo_clip(cr);
-        cairo_new_path(cr);
-        // The clip stays; the matrix and antialiasing go back for the drawing.
-        cairo_set_antialias(cr, antialias);
-        cairo_set_matrix(cr, &base);
-        return any;
-    };
 
-    cairo_save(cr);
-    if (clipToPixels([](const DirtyArea& area) { return area.start < 0; })) {
+    if (std::any_of(dirty.begin(), dirty.end(), [](const DirtyArea& area) { return area.start < 0; })) {
+        cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, background[0], background[1], background[2], background[3]);
         cairo_paint(cr);
+        cairo_restore(cr);
     }
-    cairo_restore(cr);
     if (beforeViews)
         beforeViews();
 
@@ -192,36 +185,51 @@ void drawAreas(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
         if (UXIsEmptyRect(item.clip))
             continue;
         UXRect bounding = UXZeroRect;
-        auto meets = [&](const DirtyArea& area) {
-            if (area.start > item.index)
-                return false;
+        for (const DirtyArea& area : dirty) {
             const UXRect part = UXIntersectionRect(area.rect, item.clip);
-            if (UXIsEmptyRect(part))
-                return false;
-            bounding = UXUnionRect(bounding, part);
-            return true;
-        };
+            if (area.start <= item.index && !UXIsEmptyRect(part))
+                bounding = UXUnionRect(bounding, part);
+        }
+        if (UXIsEmptyRect(bounding))
+            continue;
         context->saveGraphicsState();
         context->setTransform(base);
-        if (clipToPixels(meets)) {
-            // The view's part of the window, to whole pixels as well: a clip that blends edge
-            // pixels composites differently when it meets another, leaving seams of one level.
-            const cairo_antialias_t antialias = cairo_get_antialias(cr);
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            cairo_new_path(cr);
-            addRectPath(item.clip);
-            cairo_clip(cr);
-            cairo_new_path(cr);
-            cairo_set_antialias(cr, antialias);
-            const UXView::Transform& t = item.toWindow;
-            cairo_matrix_t viewMatrix;
-            cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
-            context->concat(viewMatrix);
-            item.view->drawRect(inverseTransformRect(t, bounding));
-        }
+        // The view's part of the window, to whole pixels (a pixel is in when its centre is).
+        const cairo_antialias_t antialias = cairo_get_antialias(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, item.clip.origin.x, height - UXMaxY(item.clip), item.clip.size.width,
+                        item.clip.size.height);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        cairo_set_antialias(cr, antialias);
+        const UXView::Transform& t = item.toWindow;
+        cairo_matrix_t viewMatrix;
+        cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
+        context->concat(viewMatrix);
+        item.view->drawRect(inverseTransformRect(t, bounding));
         context->restoreGraphicsState();
     }
     cairo_surface_flush(context->surface());
+}
+
+// Replaces the areas' pixels of `target` with those of `source` (a surface of the same size).
+void copyPixels(UXGraphicsContext* target, UXGraphicsContext* source, const std::vector<DirtyArea>& dirty)
+{
+    cairo_t* cr = target->cairoContext();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (const DirtyArea& area : dirty)
+        cairo_rectangle(cr, area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
+                        area.pixels.y1 - area.pixels.y0);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source->surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(target->surface());
 }
 
 } // namespace
@@ -902,6 +910,7 @@ void UXWindow::ensureBacking()
     double scale = backingScaleFactor();
     if (!hasDrawableSize(mFrame.size, scale)) {
         mBacking = nullptr;
+        mScratch = nullptr;
         return;
     }
     int wide = int(std::ceil(mFrame.size.width * scale));
@@ -910,6 +919,7 @@ void UXWindow::ensureBacking()
         mBacking->pixelsHigh() == high)
         return;
     mBacking = nullptr;
+    mScratch = nullptr;
     if (wide <= 0 || high <= 0)
         return;
     mBacking = UXGraphicsContext::contextWithSize(mFrame.size, scale);
@@ -969,11 +979,7 @@ void UXWindow::displayIfNeeded()
     if (mDisplaying)
         return;
     UXRef<UXWindow> keep(this);
-    mDisplaying = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{mDisplaying};
+    FlagScope displaying(mDisplaying);
     ensureBacking();
     if (!mBacking || !mContentView) {
         if (mContentView)
@@ -994,8 +1000,7 @@ void UXWindow::displayIfNeeded()
     const bool full = mNeedsFullDisplay;
     mNeedsFullDisplay = false;
     if (full) {
-        const PixelBox all{0, 0, wide, high};
-        dirty.push_back(DirtyArea{all, baseRectOfPixelBox(all, height, scale), -1});
+        dirty.push_back(wholeSurface(context, height));
     } else {
         for (const DrawItem& item : items) {
             if (!item.view->needsDisplay())
@@ -1018,7 +1023,18 @@ void UXWindow::displayIfNeeded()
     clearDirtyRecursively(content);
     if (dirty.empty())
         return;
-    drawAreas(context, items, dirty, height, backgroundComponents().data(), full ? [&] { drawTitleBar(context); } : std::function<void()>());
+    if (full) {
+        drawViews(context, items, dirty, height, backgroundComponents().data(), [&] { drawTitleBar(context); });
+        return;
+    }
+    // Drawn aside in full, and only the areas' pixels taken, so nothing else changes.
+    if (!mScratch || mScratch->pixelsWide() != wide || mScratch->pixelsHigh() != high ||
+        mScratch->backingScaleFactor() != scale)
+        mScratch = UXGraphicsContext::contextWithSize(mFrame.size, scale);
+    if (!mScratch)
+        return;
+    drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {});
+    copyPixels(context, mScratch, dirty);
 }
 
 UXRef<UXGraphicsContext> UXWindow::redrawnContext()
@@ -1026,23 +1042,18 @@ UXRef<UXGraphicsContext> UXWindow::redrawnContext()
     // The state the window shows: sizes, scale and every dirty view brought up to date.
     displayIfNeeded();
     UXRef<UXWindow> keep(this);
-    const double scale = backingScaleFactor();
-    if (!hasDrawableSize(mFrame.size, scale))
+    // Asked from a drawRect (or without area), there is no full redraw to give.
+    if (mDisplaying || !hasDrawableSize(mFrame.size, backingScaleFactor()))
         return nullptr;
-    UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(mFrame.size, scale);
-    if (!context || !mContentView || mDisplaying)
+    UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(mFrame.size, backingScaleFactor());
+    if (!context || !mContentView)
         return context;
-    mDisplaying = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{mDisplaying};
+    FlagScope displaying(mDisplaying);
     UXRef<UXView> content = mContentView;
     std::vector<DrawItem> items;
     collectDrawItems(content, UXView::Transform{}, UXRect{UXZeroPoint, mFrame.size}, -1, items);
-    const PixelBox all{0, 0, context->pixelsWide(), context->pixelsHigh()};
-    drawAreas(context, items, {DirtyArea{all, baseRectOfPixelBox(all, mFrame.size.height, scale), -1}},
-              mFrame.size.height, backgroundComponents().data(), [&] { drawTitleBar(context); });
+    drawViews(context, items, {wholeSurface(context, mFrame.size.height)}, mFrame.size.height,
+              backgroundComponents().data(), [&] { drawTitleBar(context); });
     // What asked for display while drawing waits for the window's next pass, as it would there.
     return context;
 }
@@ -1051,7 +1062,10 @@ void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, b
                              bool includeHiddenChildren, bool redrawn)
 {
     displayIfNeeded();
-    UXRef<UXGraphicsContext> source = redrawn ? redrawnContext() : mBacking;
+    UXRef<UXGraphicsContext> source = mBacking;
+    if (redrawn)
+        if (UXRef<UXGraphicsContext> fresh = redrawnContext())
+            source = fresh;
     if (source) {
         cairo_t* cr = target->cairoContext();
         const double ox = mFrame.origin.x - targetTopLeft.x, oy = targetTopLeft.y - UXMaxY(mFrame);

@@ -180,7 +180,8 @@ public:
 
     // --- drawing ------------------------------------------------------------------------------
     // Draws the dirty parts of the views (and only the views they touch) into the backing
-    // surface.
+    // surface: each dirty rectangle grown out to whole device pixels, whose pixels then are
+    // exactly those a full redraw of the same state gives.
     void displayIfNeeded();
     // Redraws everything.
     void display();
@@ -244,6 +245,7 @@ private:
     bool mMouseDownInWindow = false; // a button is down since a down this window took
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;
+    UXRef<UXGraphicsContext> mScratch; // where partial redraws are drawn before their areas are copied
     bool mNeedsFullDisplay = true;
     bool mDisplaying = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // PixelDifference: how two images of the same size differ, pixel for pixel (exact, no
 // tolerance): the count of differing pixels and the first one in reading order (device pixels,
-// origin top-left) with both colours. Images of different sizes differ in every pixel.
+// origin top-left) with both colours. Images of different sizes differ in every pixel; a
+// missing image, or one not of 32-bit pixels (ARGB32, or RGB24 read as opaque), differs by one.
 //
 //   PixelDifference d = PixelDifference::ofRedraws(window);   // shown vs. a fresh full redraw
 //   EXPECT_EQ(d.count, 0u) << d.description();
