@@ -157,6 +157,34 @@ bool anyDirty(const UXView* view)
     return false;
 }
 
+// Clips `context` to the pixels of the areas `accept` takes, exactly (device space, no
+// antialiasing); its matrix and antialiasing stay as they were. Answers whether it took any
+// (with none the clip is left alone).
+template <class Accept>
+bool clipToPixels(UXGraphicsContext* context, const std::vector<DirtyArea>& dirty, Accept accept)
+{
+    cairo_t* cr = context->cairoContext();
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    bool any = false;
+    for (const DirtyArea& area : dirty)
+        if (accept(area)) {
+            cairo_rectangle(cr, area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
+                            area.pixels.y1 - area.pixels.y0);
+            any = true;
+        }
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (any)
+        cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_set_antialias(cr, antialias);
+    cairo_set_matrix(cr, &matrix);
+    return any;
+}
+
 // Draws what a full redraw draws into the areas of a window `height` points high, into
 // `context` (a surface of the window's size at its scale): the background where no opaque view
 // covers them, then `beforeViews` (the title bar), then every view meeting an area, in drawing
@@ -171,13 +199,15 @@ void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
     cairo_t* cr = context->cairoContext();
     const cairo_matrix_t base = context->currentTransform();
 
-    if (std::any_of(dirty.begin(), dirty.end(), [](const DirtyArea& area) { return area.start < 0; })) {
-        cairo_save(cr);
+    // The background under the areas no opaque view covers: a plain colour, the same pixels
+    // whatever the clip, so it is painted there only.
+    cairo_save(cr);
+    if (clipToPixels(context, dirty, [](const DirtyArea& area) { return area.start < 0; })) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, background[0], background[1], background[2], background[3]);
         cairo_paint(cr);
-        cairo_restore(cr);
     }
+    cairo_restore(cr);
     if (beforeViews)
         beforeViews();
 
@@ -218,14 +248,9 @@ void copyPixels(UXGraphicsContext* target, UXGraphicsContext* source, const std:
 {
     cairo_t* cr = target->cairoContext();
     cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_new_path(cr);
-    for (const DirtyArea& area : dirty)
-        cairo_rectangle(cr, area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
-                        area.pixels.y1 - area.pixels.y0);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
+    clipToPixels(target, dirty, [](const DirtyArea&) { return true; });
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, source->surface(), 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
