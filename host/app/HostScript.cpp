@@ -210,7 +210,7 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Advance: return {"seconds"};
     case Op::Automate: return {"parameter", "scope", "element", "value"};
     case Op::Render: return {"on"};
-    case Op::Snapshot: return {"png"};
+    case Op::Snapshot: return {"png", "full"};
     case Op::DumpViews: case Op::SaveState: case Op::RestoreState: return {"file"};
     case Op::Choose: return {"item"};
     case Op::Answer: return {"files", "button"};
@@ -289,11 +289,16 @@ HostScriptStep parseStep(const json& object)
         step.on = on->get<bool>();
         break;
     }
-    case Op::Snapshot:
+    case Op::Snapshot: {
         step.file = text(object, "png");
         if (step.file.empty())
             bad("\"png\" is empty");
+        auto full = object.find("full");
+        if (full != object.end() && !full->is_boolean())
+            bad("\"full\" is true or false");
+        step.full = full != object.end() && full->get<bool>();
         break;
+    }
     case Op::DumpViews: case Op::SaveState: case Op::RestoreState:
         step.file = text(object, "file");
         if (step.file.empty())

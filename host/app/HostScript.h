@@ -9,6 +9,9 @@
 //      and "clickCount")
 //   {"op":"advance","seconds":..}    {"op":"automate","parameter":id,"scope":0,"element":0,"value":v}
 //   {"op":"render","on":true}        {"op":"snapshot","png":".."}     {"op":"dumpViews","file":".."}
+//     (snapshot saves the window's pixels as the user sees them, after the partial redraws so
+//      far; with "full":true a fresh full redraw of the same state instead, leaving the window
+//      alone, so a script can compare the two: they are the same pixels)
 //   {"op":"saveState","file":".."}   {"op":"restoreState","file":".."}
 //   {"op":"choose","item":"title"}   {"op":"answer","files":[..]} / {"op":"answer","button":n}
 //   {"op":"close"}
@@ -84,6 +87,7 @@ struct HostScriptStep {
     uint32_t parameter = 0, scope = 0, element = 0;
     float value = 0;
     bool on = false;
+    bool full = false; // snapshot: a fresh full redraw
     std::string file;
     std::string item;
     std::vector<std::string> files;

@@ -404,10 +404,10 @@ void HostSession::dumpViews(const std::string& path)
     writeText(path, HostViewDump::dump(mClosed ? nullptr : mEditor.get(), mWindow.get()).dump(2) + "\n", "view dump");
 }
 
-void HostSession::writePNG(const std::string& path)
+void HostSession::writePNG(const std::string& path, bool fullRedraw)
 {
     settle();
-    UXRef<UXImage> image = mWindow ? mWindow->snapshot() : UXRef<UXImage>();
+    UXRef<UXImage> image = mWindow ? mWindow->snapshot(fullRedraw) : UXRef<UXImage>();
     if (!image || !image->writeToPNGFile(path))
         throw HostError("cannot write the PNG " + path);
 }
@@ -473,7 +473,7 @@ void HostSession::runStep(const HostScriptStep& step)
             break;
         }
         case Op::Render: mUnit->setRendering(step.on); break;
-        case Op::Snapshot: checkWritable(step.file, "PNG"); writePNG(step.file); break;
+        case Op::Snapshot: checkWritable(step.file, "PNG"); writePNG(step.file, step.full); break;
         case Op::DumpViews: checkWritable(step.file, "view dump"); dumpViews(step.file); break;
         case Op::SaveState: checkWritable(step.file, "saved state"); saveState(step.file); break;
         case Op::RestoreState: restoreState(step.file); break;

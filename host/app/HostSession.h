@@ -64,7 +64,8 @@ public:
     // --- parts, for the gallery and tests
     void open();
     void runStep(const HostScriptStep& step);
-    void writePNG(const std::string& path);
+    // The window's pixels as the user sees them, or (`fullRedraw`) a fresh full redraw of them.
+    void writePNG(const std::string& path, bool fullRedraw = false);
     UXView* editor() const { return mEditor.get(); }
     UXWindow* window() const { return mWindow.get(); }
     SNSimulatedUnit* unit() const { return mUnit.get(); }

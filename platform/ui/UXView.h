@@ -123,8 +123,9 @@ public:
     // The area needing display, in the view's coordinates (the union of what was marked).
     UXRect dirtyRect() const { return mDirtyRect; }
     // Draws the view; the current graphics context is set up for the view's coordinates and
-    // clipped to the view and to `dirtyRect` (in the view's coordinates). The default draws
-    // nothing.
+    // clipped to the view; only what falls in `dirtyRect` (in the view's coordinates, grown out
+    // to whole device pixels) reaches the window. Drawing past it costs time but changes
+    // nothing. The default draws nothing.
     virtual void drawRect(UXRect dirtyRect);
     // Draws the dirty parts of the window now (shortcuts to the window's displayIfNeeded).
     void displayIfNeeded();

@@ -19,7 +19,9 @@
 #include "platform/ui/UXTrackingArea.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -48,12 +50,56 @@ struct DrawItem {
     UXRect clip; // the part of the window the view may draw in (base coordinates)
     long index;  // position in drawing order
     long opaqueStart; // drawing order index of the nearest opaque ancestor-or-self, -1 for none
+    long outerOpaque; // the same for its superview: the next opaque view out, -1 for none
+};
+
+// A rectangle of whole device pixels of the backing surface (origin top-left, y down).
+struct PixelBox {
+    int x0, y0, x1, y1;
 };
 
 struct DirtyArea {
-    UXRect rect; // base coordinates
-    long start;  // views before this index in drawing order are covered by an opaque view
+    PixelBox pixels; // what is redrawn, clipped exactly (no antialiasing)
+    UXRect rect;     // the same in base coordinates
+    long start;      // views before this index in drawing order are covered by an opaque view
 };
+
+// The device pixels touched by `rect` (base coordinates) in a window `height` points high at
+// `scale`, inside the surface of `wide` × `high` pixels. Edges within rounding error of a pixel
+// boundary stay on it, so whole-point rectangles do not grow at scale 1 or 2.
+PixelBox pixelBoxOutside(UXRect rect, double height, double scale, int wide, int high)
+{
+    auto down = [](double v) { return int(std::floor(v + 1e-6)); };
+    auto up = [](double v) { return int(std::ceil(v - 1e-6)); };
+    PixelBox box{down(rect.origin.x * scale), down((height - UXMaxY(rect)) * scale), up(UXMaxX(rect) * scale),
+                 up((height - rect.origin.y) * scale)};
+    box.x0 = std::clamp(box.x0, 0, wide);
+    box.x1 = std::clamp(box.x1, 0, wide);
+    box.y0 = std::clamp(box.y0, 0, high);
+    box.y1 = std::clamp(box.y1, 0, high);
+    return box;
+}
+
+UXRect baseRectOfPixelBox(const PixelBox& box, double height, double scale)
+{
+    return UXMakeRect(box.x0 / scale, height - box.y1 / scale, (box.x1 - box.x0) / scale, (box.y1 - box.y0) / scale);
+}
+
+// Sets a flag for its lifetime.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+};
+
+// The area of a whole surface of `context` in a window `height` points high: a full redraw.
+DirtyArea wholeSurface(const UXGraphicsContext* context, double height)
+{
+    const PixelBox all{0, 0, context->pixelsWide(), context->pixelsHigh()};
+    return DirtyArea{all, baseRectOfPixelBox(all, height, context->backingScaleFactor()), -1};
+}
 
 // Cairo image surfaces are at most 32767 pixels on a side.
 bool hasDrawableSize(UXSize size, double scale)
@@ -84,9 +130,10 @@ void collectDrawItems(UXView* view, const UXView::Transform& parentToWindow, UXR
     UXView::Transform toWindow = view->transformToSuperview().then(parentToWindow);
     UXRect clip = UXIntersectionRect(parentClip, transformRect(toWindow, view->bounds()));
     long index = long(items.size());
+    const long outerOpaque = opaqueStart;
     if (view->isOpaque())
         opaqueStart = index;
-    items.push_back(DrawItem{view, toWindow, clip, index, opaqueStart});
+    items.push_back(DrawItem{view, toWindow, clip, index, opaqueStart, outerOpaque});
     if (UXIsEmptyRect(clip))
         return; // nothing of it (or its subviews) can show
     for (const UXRef<UXView>& subview : view->subviews())
@@ -110,6 +157,106 @@ bool anyDirty(const UXView* view)
         if (anyDirty(subview))
             return true;
     return false;
+}
+
+// Clips `context` to the pixels of the areas `accept` takes, exactly (device space, no
+// antialiasing); its matrix and antialiasing stay as they were. Answers whether it took any
+// (with none the clip is left alone).
+template <class Accept>
+bool clipToPixels(UXGraphicsContext* context, const std::vector<DirtyArea>& dirty, Accept accept)
+{
+    cairo_t* cr = context->cairoContext();
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    bool any = false;
+    for (const DirtyArea& area : dirty)
+        if (accept(area)) {
+            cairo_rectangle(cr, area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
+                            area.pixels.y1 - area.pixels.y0);
+            any = true;
+        }
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (any)
+        cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_set_antialias(cr, antialias);
+    cairo_set_matrix(cr, &matrix);
+    return any;
+}
+
+// Draws what a full redraw draws into the areas of a window `height` points high, into
+// `context` (a surface of the window's size at its scale): the background where no opaque view
+// covers them, then `beforeViews` (the title bar), then every view meeting an area, in drawing
+// order (back to front). Each view is drawn exactly as in a full redraw, clipped only to its
+// part of the window: Cairo rasterises gradients and antialiased edges from where a clip lets
+// them start, so a view cut by an area would come out a level different in places. Pixels
+// outside the areas are left as they happen to be; copyPixels takes the areas out.
+void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, const std::vector<DirtyArea>& dirty,
+               double height, const double background[4], const std::function<void()>& beforeViews)
+{
+    UXGraphicsContext::Scope scope(context);
+    cairo_t* cr = context->cairoContext();
+    const cairo_matrix_t base = context->currentTransform();
+
+    // The background under the areas no opaque view covers: a plain colour, the same pixels
+    // whatever the clip, so it is painted there only.
+    cairo_save(cr);
+    if (clipToPixels(context, dirty, [](const DirtyArea& area) { return area.start < 0; })) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, background[0], background[1], background[2], background[3]);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    if (beforeViews)
+        beforeViews();
+
+    for (const DrawItem& item : items) {
+        if (UXIsEmptyRect(item.clip))
+            continue;
+        UXRect bounding = UXZeroRect;
+        for (const DirtyArea& area : dirty) {
+            const UXRect part = UXIntersectionRect(area.rect, item.clip);
+            if (area.start <= item.index && !UXIsEmptyRect(part))
+                bounding = UXUnionRect(bounding, part);
+        }
+        if (UXIsEmptyRect(bounding))
+            continue;
+        context->saveGraphicsState();
+        context->setTransform(base);
+        // The view's part of the window, to whole pixels (a pixel is in when its centre is).
+        const cairo_antialias_t antialias = cairo_get_antialias(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, item.clip.origin.x, height - UXMaxY(item.clip), item.clip.size.width,
+                        item.clip.size.height);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        cairo_set_antialias(cr, antialias);
+        const UXView::Transform& t = item.toWindow;
+        cairo_matrix_t viewMatrix;
+        cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
+        context->concat(viewMatrix);
+        item.view->drawRect(inverseTransformRect(t, bounding));
+        context->restoreGraphicsState();
+    }
+    cairo_surface_flush(context->surface());
+}
+
+// Replaces the areas' pixels of `target` with those of `source` (a surface of the same size).
+void copyPixels(UXGraphicsContext* target, UXGraphicsContext* source, const std::vector<DirtyArea>& dirty)
+{
+    cairo_t* cr = target->cairoContext();
+    cairo_save(cr);
+    clipToPixels(target, dirty, [](const DirtyArea&) { return true; });
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, source->surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(target->surface());
 }
 
 } // namespace
@@ -838,6 +985,7 @@ void UXWindow::ensureBacking()
     double scale = backingScaleFactor();
     if (!hasDrawableSize(mFrame.size, scale)) {
         mBacking = nullptr;
+        mScratch = nullptr;
         return;
     }
     int wide = int(std::ceil(mFrame.size.width * scale));
@@ -846,6 +994,7 @@ void UXWindow::ensureBacking()
         mBacking->pixelsHigh() == high)
         return;
     mBacking = nullptr;
+    mScratch = nullptr;
     if (wide <= 0 || high <= 0)
         return;
     mBacking = UXGraphicsContext::contextWithSize(mFrame.size, scale);
@@ -892,17 +1041,20 @@ void UXWindow::drawTitleBar(UXGraphicsContext* context)
     }
 }
 
+std::array<double, 4> UXWindow::backgroundComponents() const
+{
+    UXColor* background = mBackgroundColor ? mBackgroundColor.get() : UXColor::clearColor();
+    return {background->redComponent(), background->greenComponent(), background->blueComponent(),
+            mOpaque ? 1 : background->alphaComponent()};
+}
+
 void UXWindow::displayIfNeeded()
 {
     // A drawRect that asks for display again is answered by the next pass, not a nested one.
     if (mDisplaying)
         return;
     UXRef<UXWindow> keep(this);
-    mDisplaying = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{mDisplaying};
+    FlagScope displaying(mDisplaying);
     ensureBacking();
     if (!mBacking || !mContentView) {
         if (mContentView)
@@ -912,110 +1064,92 @@ void UXWindow::displayIfNeeded()
     UXRef<UXGraphicsContext> context = mBacking;
     UXRef<UXView> content = mContentView;
     const double height = mFrame.size.height;
+    const double scale = context->backingScaleFactor();
+    const int wide = context->pixelsWide(), high = context->pixelsHigh();
     const UXRect windowRect{UXZeroPoint, mFrame.size};
 
     std::vector<DrawItem> items;
     collectDrawItems(content, UXView::Transform{}, windowRect, -1, items);
 
     std::vector<DirtyArea> dirty;
-    bool full = mNeedsFullDisplay;
+    const bool full = mNeedsFullDisplay;
     mNeedsFullDisplay = false;
     if (full) {
-        dirty.push_back(DirtyArea{windowRect, -1});
+        dirty.push_back(wholeSurface(context, height));
     } else {
         for (const DrawItem& item : items) {
             if (!item.view->needsDisplay())
                 continue;
-            // Whole points (whole pixels at either scale): a clip edge inside a pixel would
-            // blend the old picture into the new one and leave a faint line behind.
-            UXRect rect = UXIntersectionRect(UXIntegralRect(transformRect(item.toWindow, item.view->dirtyRect())),
-                                             item.clip);
-            if (!UXIsEmptyRect(rect))
-                dirty.push_back(DirtyArea{rect, item.opaqueStart});
+            const UXRect marked = UXIntersectionRect(transformRect(item.toWindow, item.view->dirtyRect()), item.clip);
+            if (UXIsEmptyRect(marked))
+                continue;
+            // Whole pixels, so no pixel is part old and part new. Grown out, the area may reach
+            // past an opaque view; then what lies below that view is redrawn too.
+            const PixelBox pixels = pixelBoxOutside(marked, height, scale, wide, high);
+            if (pixels.x1 <= pixels.x0 || pixels.y1 <= pixels.y0)
+                continue;
+            const UXRect rect = baseRectOfPixelBox(pixels, height, scale);
+            long start = item.opaqueStart;
+            while (start >= 0 && !UXContainsRect(items[size_t(start)].clip, rect))
+                start = items[size_t(start)].outerOpaque;
+            dirty.push_back(DirtyArea{pixels, rect, start});
         }
     }
     clearDirtyRecursively(content);
     if (dirty.empty())
         return;
-
-    UXGraphicsContext::Scope scope(context);
-    cairo_t* cr = context->cairoContext();
-    const cairo_matrix_t base = context->currentTransform();
-    // Base coordinates (y up) to the context's user space (points, y down).
-    auto addRectPath = [&](UXRect r) {
-        cairo_rectangle(cr, r.origin.x, height - UXMaxY(r), r.size.width, r.size.height);
-    };
-
-    // The window background under areas no opaque view covers.
-    cairo_save(cr);
-    bool anyBackground = false;
-    cairo_new_path(cr);
-    for (const DirtyArea& area : dirty)
-        if (area.start < 0) {
-            addRectPath(area.rect);
-            anyBackground = true;
-        }
-    if (anyBackground) {
-        cairo_clip(cr);
-        UXColor* background = mBackgroundColor ? mBackgroundColor.get() : UXColor::clearColor();
-        double alpha = background->alphaComponent();
-        if (mOpaque)
-            alpha = 1;
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, background->redComponent(), background->greenComponent(),
-                              background->blueComponent(), alpha);
-        cairo_paint(cr);
+    if (full) {
+        drawViews(context, items, dirty, height, backgroundComponents().data(), [&] { drawTitleBar(context); });
+        return;
     }
-    cairo_restore(cr);
-    if (full)
-        drawTitleBar(context);
+    // Drawn aside in full, and only the areas' pixels taken, so nothing else changes.
+    if (!mScratch || mScratch->pixelsWide() != wide || mScratch->pixelsHigh() != high ||
+        mScratch->backingScaleFactor() != scale)
+        mScratch = UXGraphicsContext::contextWithSize(mFrame.size, scale);
+    if (!mScratch)
+        return;
+    drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {});
+    copyPixels(context, mScratch, dirty);
+}
 
-    for (const DrawItem& item : items) {
-        if (UXIsEmptyRect(item.clip))
-            continue;
-        std::vector<UXRect> parts;
-        UXRect bounding = UXZeroRect;
-        for (const DirtyArea& area : dirty) {
-            if (area.start > item.index)
-                continue;
-            UXRect part = UXIntersectionRect(area.rect, item.clip);
-            if (UXIsEmptyRect(part))
-                continue;
-            parts.push_back(part);
-            bounding = UXUnionRect(bounding, part);
-        }
-        if (parts.empty())
-            continue;
-        context->saveGraphicsState();
-        context->setTransform(base);
-        cairo_new_path(cr);
-        for (const UXRect& part : parts)
-            addRectPath(part);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        const UXView::Transform& t = item.toWindow;
-        cairo_matrix_t viewMatrix;
-        cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
-        context->concat(viewMatrix);
-        item.view->drawRect(inverseTransformRect(t, bounding));
-        context->restoreGraphicsState();
-    }
-    cairo_surface_flush(context->surface());
+UXRef<UXGraphicsContext> UXWindow::redrawnContext()
+{
+    // The state the window shows: sizes, scale and every dirty view brought up to date.
+    displayIfNeeded();
+    UXRef<UXWindow> keep(this);
+    // Asked from a drawRect (or without area), there is no full redraw to give.
+    if (mDisplaying || !hasDrawableSize(mFrame.size, backingScaleFactor()))
+        return nullptr;
+    UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(mFrame.size, backingScaleFactor());
+    if (!context || !mContentView)
+        return context;
+    FlagScope displaying(mDisplaying);
+    UXRef<UXView> content = mContentView;
+    std::vector<DrawItem> items;
+    collectDrawItems(content, UXView::Transform{}, UXRect{UXZeroPoint, mFrame.size}, -1, items);
+    drawViews(context, items, {wholeSurface(context, mFrame.size.height)}, mFrame.size.height,
+              backgroundComponents().data(), [&] { drawTitleBar(context); });
+    // What asked for display while drawing waits for the window's next pass, as it would there.
+    return context;
 }
 
 void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow,
-                             bool includeHiddenChildren)
+                             bool includeHiddenChildren, bool redrawn)
 {
     displayIfNeeded();
-    if (mBacking) {
+    UXRef<UXGraphicsContext> source = mBacking;
+    if (redrawn)
+        if (UXRef<UXGraphicsContext> fresh = redrawnContext())
+            source = fresh;
+    if (source) {
         cairo_t* cr = target->cairoContext();
         const double ox = mFrame.origin.x - targetTopLeft.x, oy = targetTopLeft.y - UXMaxY(mFrame);
-        const double scale = mBacking->backingScaleFactor();
+        const double scale = source->backingScaleFactor();
         auto paint = [&](cairo_t* c) {
             cairo_save(c);
             cairo_translate(c, ox, oy);
             cairo_scale(c, 1 / scale, 1 / scale);
-            cairo_set_source_surface(c, mBacking->surface(), 0, 0);
+            cairo_set_source_surface(c, source->surface(), 0, 0);
             cairo_set_operator(c, CAIRO_OPERATOR_OVER);
             cairo_paint_with_alpha(c, mAlpha);
             cairo_restore(c);
@@ -1040,10 +1174,10 @@ void UXWindow::compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, b
                      [](const UXRef<UXWindow>& a, const UXRef<UXWindow>& b) { return a->mLevel < b->mLevel; });
     for (const UXRef<UXWindow>& child : children)
         if (child->mVisible || includeHiddenChildren)
-            child->compositeInto(target, targetTopLeft, true, includeHiddenChildren);
+            child->compositeInto(target, targetTopLeft, true, includeHiddenChildren, redrawn);
 }
 
-UXRef<UXGraphicsContext> UXWindow::snapshotContext()
+UXRef<UXGraphicsContext> UXWindow::snapshotContext(bool redrawn)
 {
     UXRef<UXWindow> keep(this);
     if (!hasDrawableSize(mFrame.size, backingScaleFactor()))
@@ -1052,14 +1186,14 @@ UXRef<UXGraphicsContext> UXWindow::snapshotContext()
     if (!target)
         return nullptr;
     // A window off screen is shown as it would look ordered front: with all its children.
-    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)}, false, !mVisible);
+    compositeInto(target, UXPoint{mFrame.origin.x, UXMaxY(mFrame)}, false, !mVisible, redrawn);
     cairo_surface_flush(target->surface());
     return target;
 }
 
-UXRef<UXImage> UXWindow::snapshot()
+UXRef<UXImage> UXWindow::snapshot(bool redrawn)
 {
-    UXRef<UXGraphicsContext> context = snapshotContext();
+    UXRef<UXGraphicsContext> context = snapshotContext(redrawn);
     if (!context)
         return nullptr;
     return UXImage::imageWithSurfaceCopy(context->surface(), context->backingScaleFactor());

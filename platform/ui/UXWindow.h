@@ -16,6 +16,7 @@
 #include "platform/ui/UXResponder.h"
 #include "platform/ui/UXView.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -185,7 +186,8 @@ public:
 
     // --- drawing ------------------------------------------------------------------------------
     // Draws the dirty parts of the views (and only the views they touch) into the backing
-    // surface.
+    // surface: each dirty rectangle grown out to whole device pixels, whose pixels then are
+    // exactly those a full redraw of the same state gives.
     void displayIfNeeded();
     // Redraws everything.
     void display();
@@ -196,9 +198,13 @@ public:
     // drawn up to date, in a new context covering the window's frame at the backing scale. A
     // window off screen is shown as it would look ordered front, with all its children. Null
     // for a window without area or too big for an image (over 32767 pixels on a side).
-    UXRef<UXGraphicsContext> snapshotContext();
+    // By default each window shows its backing surface: what its redraws so far left there, as
+    // the user sees it. With `redrawn`, each is drawn afresh in full (after bringing its dirty
+    // views up to date) without touching the backing surface, so the two can be compared:
+    // partial redraws leave exactly the pixels a full redraw draws.
+    UXRef<UXGraphicsContext> snapshotContext(bool redrawn = false);
     // The same as an image (its scale is the backing scale).
-    UXRef<UXImage> snapshot();
+    UXRef<UXImage> snapshot(bool redrawn = false);
 
     UXRef<UXString> description() const override;
 
@@ -209,9 +215,14 @@ private:
     // Draws the window (and its children) into `target`, whose top-left corner is at
     // `targetTopLeft` on the screen; child windows cast their shadows on what lies below.
     // Children off screen are left out unless `includeHiddenChildren`.
+    // With `redrawn`, each window is drawn afresh instead of from its backing surface.
     void compositeInto(UXGraphicsContext* target, UXPoint targetTopLeft, bool castShadow,
-                       bool includeHiddenChildren);
+                       bool includeHiddenChildren, bool redrawn);
     void drawTitleBar(UXGraphicsContext* context);
+    // A full redraw of the window's current state into a new context (its backing untouched).
+    UXRef<UXGraphicsContext> redrawnContext();
+    // The colour (red, green, blue, alpha) painted where no opaque view covers the window.
+    std::array<double, 4> backgroundComponents() const;
     void ensureBacking();
     void collectTrackingAreas(UXView* view, std::vector<UXTrackingArea*>& out) const;
     bool trackingAreaIsActive(const UXTrackingArea* area) const;
@@ -244,6 +255,7 @@ private:
     bool mMouseDownInWindow = false; // a button is down since a down this window took
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;
+    UXRef<UXGraphicsContext> mScratch; // where partial redraws are drawn before their areas are copied
     bool mNeedsFullDisplay = true;
     bool mDisplaying = false;
 };

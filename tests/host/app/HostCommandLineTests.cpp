@@ -143,6 +143,7 @@ TEST(HostScript, ABadStepNamesItsLineAndReason)
         {"{\"op\":\"automate\",\"parameter\":-1,\"value\":0}", "\"parameter\" is not a whole number"},
         {"{\"op\":\"render\",\"on\":1}", "\"on\" is true or false"},
         {"{\"op\":\"snapshot\",\"png\":\"\"}", "\"png\" is empty"},
+        {"{\"op\":\"snapshot\",\"png\":\"a.png\",\"full\":\"yes\"}", "\"full\" is true or false"},
         {"{\"op\":\"answer\"}", "either \"files\" or \"button\""},
         {"{\"op\":\"key\",\"key\":\"\"}", "\"key\" is empty"},
     };
