@@ -44,8 +44,8 @@ std::string HostCommandLine::usage()
     return "usage: tessel-host [--bundle PATH] [--host-identity ID VERSION] list\n"
            "       tessel-host open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]\n"
            "                        [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]\n"
-           "                        [--state-out FILE] [--dump-views FILE] [--window]\n"
-           "       tessel-host gallery DIR [--scale 1|2]";
+           "                        [--state-out FILE] [--dump-views FILE] [--window] [--check-layout]\n"
+           "       tessel-host gallery DIR [--scale 1|2] [--check-layout]";
 }
 
 std::optional<uint32_t> HostCommandLine::packedVersion(const std::string& text)
@@ -121,6 +121,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.dumpViews = value(i, a);
         else if (a == "--window")
             line.window = true;
+        else if (a == "--check-layout")
+            line.checkLayout = true;
         else if (a == "--bundle")
             line.bundlePath = value(i, a);
         else if (a == "--host-identity") {
@@ -145,6 +147,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
         line.command = Command::List;
         if (positional.size() > 1)
             fail("list takes no arguments");
+        if (line.checkLayout)
+            fail("--check-layout goes with open or gallery");
     } else if (command == "open") {
         line.command = Command::Open;
         if (positional.size() > 2)

@@ -4,8 +4,8 @@
 //   tessel-host [--bundle PATH] [--host-identity ID VERSION] list
 //   tessel-host [...] open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]
 //                      [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]
-//                      [--state-out FILE] [--dump-views FILE] [--window]
-//   tessel-host [...] gallery DIR [--scale 1|2]
+//                      [--state-out FILE] [--dump-views FILE] [--window] [--check-layout]
+//   tessel-host [...] gallery DIR [--scale 1|2] [--check-layout]
 //
 // Options may stand before or after the command. A malformed line throws HostError (status 2).
 
@@ -33,6 +33,7 @@ struct HostCommandLine {
     std::string png, script, trace, stateIn, stateOut, dumpViews;
     bool traceReads = false;
     bool window = false;
+    bool checkLayout = false; // record illegible layout (UXLayoutCheck), print it, exit 3
     std::string galleryFolder;
     std::string bundlePath;
     std::optional<HostIdentityOption> identity;

@@ -15,6 +15,7 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTrackingArea.h"
+#include "platform/ui/UXViewLayoutCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -918,6 +919,7 @@ void UXWindow::displayIfNeeded()
         drawTitleBar(context);
 
     for (const DrawItem& item : items) {
+        UXViewLayoutCheck::checkPlacement(item.view.get());
         if (UXIsEmptyRect(item.clip))
             continue;
         std::vector<UXRect> parts;
@@ -944,6 +946,7 @@ void UXWindow::displayIfNeeded()
         cairo_matrix_t viewMatrix;
         cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
         context->concat(viewMatrix);
+        UXViewLayoutCheck checking(item.view.get(), inverseTransformRect(t, item.clip));
         item.view->drawRect(inverseTransformRect(t, bounding));
         context->restoreGraphicsState();
     }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kStringsTable = "CustomTesselView";
 constexpr const char* kFileName = "SNDynamicsProcessorCustomView";
+// Room above the meter's bar for its top label, which stands up to 3 points above the bar's end.
+constexpr double kMeterTopMargin = 6;
 
 UXRef<UXString> localized(const char* key)
 {
@@ -60,6 +62,8 @@ void SNDynamicsProcessorCustomView::prepareData()
         graph->setLeftMargin(40);
         graph->setOwner(this);
     }
+    if (outputMeter)
+        outputMeter->setTopMargin(kMeterTopMargin);
     primeHostNeedsCompactLayout();
     if (hostNeedsCompactLayout())
         setHasDetails(false);
