@@ -179,28 +179,45 @@ double SNGenericParameterRow::textWidth(const std::string& text, double fontSize
            2 * kFieldTextInset;
 }
 
+SNGenericParameterRow::ColumnWidths SNGenericParameterRow::preferredColumnWidths() const
+{
+    ColumnWidths w;
+    if (mUnits)
+        w.units = std::clamp(textWidth(mParameter.unitLabel(), kSmallFontSize), kMinimumUnitsWidth, kUnitsWidth + 16);
+    if (mValueField && !mValueField->isHidden())
+        for (const std::string& text : {mMinText, mMaxText})
+            w.value = std::max(w.value, std::min(textWidth(text, kFontSize) + 4, kValueWidth));
+    return w;
+}
+
+void SNGenericParameterRow::setSharedColumnWidths(ColumnWidths widths)
+{
+    mSharedColumns = widths;
+    layout();
+}
+
 SNGenericParameterRow::Widths SNGenericParameterRow::widthsFor(double rowWidth) const
 {
     // At the default width: name, control, value field and units as wide as they were made for.
     // Narrower: the name takes a share of the row, the value field as much as its widest text
-    // needs, the units as much as their text, and the control the rest; when that is too little
-    // the name, then the units give way (both truncate their texts).
+    // needs, the units as much as their text (the widest of all rows, when the view shares
+    // them), and the control the rest; when that is too little the name, then the units give
+    // way (both truncate their texts).
+    const ColumnWidths own = preferredColumnWidths();
+    const bool hasValue = mValueField && !mValueField->isHidden();
+    // Rows without a value field or units keep the others' columns, so controls line up too.
+    const double unitsColumn = std::max(own.units, mSharedColumns.units);
+    const double valueColumn = std::max(own.value, mSharedColumns.value);
     Widths w;
-    w.units = mUnits ? std::min(kUnitsWidth + 16, textWidth(mParameter.unitLabel(), kSmallFontSize)) : 0;
-    w.units = mUnits ? std::max(w.units, kMinimumUnitsWidth) : 0;
-    double widestValue = 0;
-    if (mValueField && !mValueField->isHidden())
-        for (const std::string& text : {mMinText, mMaxText})
-            widestValue = std::max(widestValue, textWidth(text, kFontSize) + 4);
-    w.value = mValueField && !mValueField->isHidden()
-                  ? std::max(std::clamp(rowWidth * 0.19, 50.0, kValueWidth), std::min(widestValue, kValueWidth))
-                  : 0;
+    w.units = mUnits || hasValue ? unitsColumn : 0;
+    w.value = hasValue ? std::max(std::clamp(rowWidth * 0.19, 50.0, kValueWidth), valueColumn) : 0;
     w.name = std::clamp(rowWidth * 0.28, 60.0, kNameWidth);
-    const double unitsGap = mUnits ? 4 : 0;
-    auto control = [&] { return rowWidth - kInset - w.name - kGap - kGap - w.value - unitsGap - w.units - kInset; };
+    auto control = [&] {
+        return rowWidth - kInset - w.name - kGap - kGap - w.value - (w.units > 0 ? 4 : 0) - w.units - kInset;
+    };
     if (control() < kMinimumControlWidth)
         w.name = std::max(kMinimumNameWidth, w.name - (kMinimumControlWidth - control()));
-    if (control() < kMinimumControlWidth && mUnits)
+    if (control() < kMinimumControlWidth && w.units > 0)
         w.units = std::max(kMinimumUnitsWidth, w.units - (kMinimumControlWidth - control()));
     w.control = std::max(0.0, control());
     return w;

@@ -55,6 +55,14 @@ public:
 
     void resizeSubviewsWithOldSize(UXSize oldSize) override;
 
+    // The widths the value field and the units label want for their texts (0 for a row without
+    // them); the generic view gives every row the largest of each, so the columns line up.
+    struct ColumnWidths {
+        double value = 0, units = 0;
+    };
+    ColumnWidths preferredColumnWidths() const;
+    void setSharedColumnWidths(ColumnWidths widths);
+
 private:
     struct Widths {
         double name = 0, control = 0, value = 0, units = 0;
@@ -75,6 +83,7 @@ private:
     float mValue = 0;
     bool mValueKnown = false;
     std::string mMinText, mMaxText;
+    ColumnWidths mSharedColumns;
     UXRef<UXTextField> mName, mMin, mMax, mUnits, mValueField;
     UXRef<SNGenericSlider> mSlider;
     UXRef<UXPopUpButton> mPopUp;

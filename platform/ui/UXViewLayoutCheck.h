@@ -1,7 +1,8 @@
 #pragma once
 // UXViewLayoutCheck: the toolkit's side of UXLayoutCheck. The window's display pass checks each
 // view's placement (checkPlacement: a view reaching outside its superview's bounds, a control
-// overlapping an earlier visible sibling control) and, while a view draws, keeps a scope that
+// overlapping an earlier visible sibling control; text fields that draw no frame or background are left to the text checks) and,
+// while a view draws, keeps a scope that
 // tells the check which view draws and where it may draw, so its texts are checked against it.
 // Both do nothing while the check is off.
 
