@@ -1,9 +1,11 @@
 // Every editor of the bundle's registry (editors added later included), and the generic
 // parameter view at the narrow widths editors give it, drawn with the toolkit's layout check on:
 // at scale 1 and 2, details area closed and open, nothing may be cut, wrapped past its box,
-// collide, or reach outside its view.
+// collide, or reach outside its view; no text may be lost in the dark backdrop, and every knob
+// keeps its dead gap at the bottom.
 
 #include "host/units/SNSimulatedUnitCatalog.h"
+#include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXLayoutCheck.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
@@ -13,11 +15,14 @@
 #include "platform/ui/UXView.h"
 #include "src/bundle/TesselCustomViewsEntryPoints.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
+#include "src/controls/KMKnobView.h"
 #include "src/framework/OrvaneSNCustomViewBase.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +63,41 @@ UXControl* detailsOpener(UXView* view)
         if (UXControl* found = detailsOpener(subview.get()))
             return found;
     return nullptr;
+}
+
+void forEachVisibleView(UXView* view, const std::function<void(UXView*)>& visit)
+{
+    if (view->isHidden())
+        return;
+    visit(view);
+    for (const UXRef<UXView>& subview : view->subviews())
+        forEachVisibleView(subview.get(), visit);
+}
+
+double luminance(UXColor* color)
+{
+    return 0.2126 * color->redComponent() + 0.7152 * color->greenComponent() + 0.0722 * color->blueComponent();
+}
+
+// Every visible text field with text reads against what is behind it: its own background when
+// it draws one, else the editor's dark backdrop.
+std::vector<std::string> darkTexts(UXView* editor)
+{
+    std::vector<std::string> found;
+    forEachVisibleView(editor, [&](UXView* view) {
+        auto* field = dynamic_cast<UXTextField*>(view);
+        UXRef<UXString> text = field ? field->stringValue() : UXRef<UXString>();
+        if (!field || !text || text->UTF8String().empty())
+            return;
+        // A field without a colour of its own draws black.
+        UXColor* color = field->textColor();
+        const double ink = color ? luminance(color) * color->alphaComponent() : 0;
+        const bool ownBackground = field->drawsBackground() && field->backgroundColor();
+        const double behind = ownBackground ? luminance(field->backgroundColor()) : 0.05;
+        if (std::fabs(ink - behind) < 0.4)
+            found.push_back("\"" + text->UTF8String() + "\" (" + field->className() + ")");
+    });
+    return found;
 }
 
 // An editor in a borderless window that follows the editor's size at once, top edge kept, as a
@@ -137,6 +177,18 @@ TEST(EditorLegibility, EveryEditorOfTheRegistryReadsCleanlyAtBothScalesWithDetai
             EditorWindow window(driver, editor.get(), scale);
             std::vector<UXLayoutRecord> records = drawAndCheck(driver, window.window(), unit.get());
             EXPECT_TRUE(records.empty()) << className << ", details closed:" << describe(records);
+            EXPECT_EQ(darkTexts(editor.get()), std::vector<std::string>()) << "texts lost on the backdrop";
+            // Knobs travel from 8 o'clock round to 4 o'clock: the dead gap centred at the bottom.
+            forEachVisibleView(editor.get(), [&](UXView* view) {
+                auto* knob = dynamic_cast<KMKnobView*>(view);
+                if (!knob)
+                    return;
+                const double gapMiddle = knob->isKnobDirectionClockwise()
+                                             ? (knob->startAngle() + knob->endAngle()) / 2
+                                             : std::fmod(knob->endAngle() + knob->activeRangeGap() / 2, 360.0);
+                EXPECT_NEAR(std::fmod(gapMiddle + 360, 360.0), 270, 1) << knob->labelString()->UTF8String();
+                EXPECT_GT(knob->activeRangeGap(), 0);
+            });
 
             auto* base = dynamic_cast<OrvaneSNCustomViewBase*>(editor.get());
             const bool open = base && base->detailsArea() && dynamic_cast<SNGenericView*>(base->detailsArea()) &&
@@ -153,6 +205,7 @@ TEST(EditorLegibility, EveryEditorOfTheRegistryReadsCleanlyAtBothScalesWithDetai
             ++detailsOpened;
             records = drawAndCheck(driver, window.window(), unit.get());
             EXPECT_TRUE(records.empty()) << className << ", details open:" << describe(records);
+            EXPECT_EQ(darkTexts(editor.get()), std::vector<std::string>()) << "texts lost on the backdrop";
         }
     }
     EXPECT_GE(detailsOpened, 2 * 6u) << "the editors with a details area were seen with it open";
