@@ -242,8 +242,9 @@ TEST(EditorLegibility, TheGenericViewLaysOutLegiblyAtAnyWidthAnEditorGivesIt)
                 UXControl* control = row->control();
                 ASSERT_NE(control, nullptr);
                 EXPECT_GE(control->frame().size.width, 20) << row->parameter().name;
-                if (!row->valueField()->isHidden())
+                if (!row->valueField()->isHidden()) {
                     EXPECT_LE(UXMaxX(control->frame()), row->valueField()->frame().origin.x) << row->parameter().name;
+                }
             }
         }
     }
