@@ -4,6 +4,7 @@
 #include "host/app/HostCommandLine.h"
 #include "host/app/HostError.h"
 #include "host/app/HostGallery.h"
+#include "host/app/HostLayoutReport.h"
 #include "host/app/HostSession.h"
 #include "host/app/HostWindowSystems.h"
 #include "platform/base/UXLog.h"
@@ -71,20 +72,27 @@ int HostApp::run(const std::vector<std::string>& arguments)
             return list(HostBundle::load(line.bundlePath));
         case HostCommandLine::Command::Gallery: {
             const HostBundle bundle = HostBundle::load(line.bundlePath);
-            const int failures = HostGallery::write(bundle, line.galleryFolder, line.scale);
+            HostLayoutReport::enable(line.checkLayout);
+            size_t layoutRecords = 0;
+            const int failures = HostGallery::write(bundle, line.galleryFolder, line.scale,
+                                                    line.checkLayout ? &layoutRecords : nullptr);
             if (failures > 0) {
                 std::fprintf(stderr, "tessel-host: %d editor(s) could not be shown\n", failures);
                 return 1;
             }
-            return 0;
+            return layoutRecords > 0 ? HostLayoutReport::kStatus : 0;
         }
         case HostCommandLine::Command::Open: {
             std::optional<HostBundle> bundle;
             if (!line.factory.empty())
                 bundle = HostBundle::load(line.bundlePath);
+            HostLayoutReport::enable(line.checkLayout);
             HostSession session(bundle ? &*bundle : nullptr, line);
             session.setWindowSystemMaker(HostWindowSystems::maker());
             session.run();
+            if (line.checkLayout &&
+                HostLayoutReport::take(line.factory.empty() ? "SNGenericView" : line.factory) > 0)
+                return HostLayoutReport::kStatus;
             return 0;
         }
         }

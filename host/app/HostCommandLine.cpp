@@ -56,7 +56,8 @@ std::string HostCommandLine::usage()
            "       tessel-host open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]\n"
            "                        [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]\n"
            "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
-           "       tessel-host gallery DIR [--scale 1|2]";
+           "                        [--check-layout]\n"
+           "       tessel-host gallery DIR [--scale 1|2] [--check-layout]";
 }
 
 std::optional<uint32_t> HostCommandLine::packedVersion(const std::string& text)
@@ -134,6 +135,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.window = true;
         else if (a == "--channels")
             line.channels = parseChannels(value(i, a));
+        else if (a == "--check-layout")
+            line.checkLayout = true;
         else if (a == "--bundle")
             line.bundlePath = value(i, a);
         else if (a == "--host-identity") {
@@ -158,6 +161,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
         line.command = Command::List;
         if (positional.size() > 1)
             fail("list takes no arguments");
+        if (line.checkLayout)
+            fail("--check-layout goes with open or gallery");
     } else if (command == "open") {
         line.command = Command::Open;
         if (positional.size() > 2)

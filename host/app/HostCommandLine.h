@@ -5,7 +5,8 @@
 //   tessel-host [...] open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]
 //                      [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]
 //                      [--state-out FILE] [--dump-views FILE] [--channels N] [--window]
-//   tessel-host [...] gallery DIR [--scale 1|2]
+//                      [--check-layout]
+//   tessel-host [...] gallery DIR [--scale 1|2] [--check-layout]
 //
 // Options may stand before or after the command. A malformed line throws HostError (status 2).
 
@@ -35,6 +36,7 @@ struct HostCommandLine {
     bool window = false;
     // The unit's output channel count, set before the editor opens (1 to SNSimulatedUnit::kMaxChannels).
     std::optional<uint32_t> channels;
+    bool checkLayout = false; // record illegible layout (UXLayoutCheck), print it, exit 3
     std::string galleryFolder;
     std::string bundlePath;
     std::optional<HostIdentityOption> identity;

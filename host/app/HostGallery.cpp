@@ -1,6 +1,7 @@
 #include "host/app/HostGallery.h"
 
 #include "host/app/HostError.h"
+#include "host/app/HostLayoutReport.h"
 #include "host/app/HostSession.h"
 #include "platform/base/UXObject.h"
 #include "platform/ui/UXApplication.h"
@@ -35,7 +36,7 @@ struct Shown {
 
 } // namespace
 
-int HostGallery::write(const HostBundle& bundle, const std::string& folder, double scale)
+int HostGallery::write(const HostBundle& bundle, const std::string& folder, double scale, size_t* layoutRecords)
 {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -72,6 +73,8 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
             ++failures;
             std::fprintf(stderr, "tessel-host: %s: %s\n", s.className.c_str(), e.what());
         }
+        if (layoutRecords)
+            *layoutRecords += HostLayoutReport::take(s.className);
         if (s.title.empty())
             s.title = className.empty() ? "Generic parameter view" : className;
         UXApplication::sharedApplication()->reset();

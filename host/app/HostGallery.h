@@ -6,10 +6,13 @@
 
 #include "host/app/HostBundle.h"
 
+#include <cstddef>
 #include <string>
 
 class HostGallery {
 public:
-    // Answers how many editors failed.
-    static int write(const HostBundle& bundle, const std::string& folder, double scale);
+    // Answers how many editors failed. With `layoutRecords`, the layout check's records of each
+    // editor are printed after its picture (HostLayoutReport) and counted there.
+    static int write(const HostBundle& bundle, const std::string& folder, double scale,
+                     size_t* layoutRecords = nullptr);
 };

@@ -13,6 +13,7 @@
 #include "platform/base/UXPropertyList.h"
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXImage.h"
+#include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuItem.h"
@@ -115,6 +116,8 @@ HostSession::~HostSession()
 {
     if (mAnswersMenus)
         UXMenu::setScriptedChooser({});
+    if (mContainer)
+        UXNotificationCenter::defaultCenter()->removeObserver(mContainer.get());
     if (mEditor)
         mEditor->removeFromSuperview();
     if (mWindow)
@@ -241,6 +244,11 @@ void HostSession::open()
     mWindow->setContentView(mContainer.get());
     mEditor->setFrameOrigin(UXMakePoint(0, 0));
     mContainer->addSubview(mEditor.get());
+    // The window follows the editor's size at once (as a host's window does), so no drawing
+    // ever shows the editor larger than its window.
+    mEditor->setPostsFrameChangedNotifications(true);
+    UXNotificationCenter::defaultCenter()->addObserver(mContainer.get(), UXViewFrameDidChangeNotification(), mEditor.get(),
+                                                       [this](UXNotification*) { syncWindowSize(); });
     mWindow->makeKeyAndOrderFront();
 
     if (mOptions.window) {
@@ -270,7 +278,7 @@ void HostSession::syncWindowSize()
     if (size.width < 1 || size.height < 1 || (frame.size.width == size.width && frame.size.height == size.height))
         return;
     // Keep the top-left corner, as the editor grows or shrinks downwards.
-    mWindow->setFrame(UXMakeRect(frame.origin.x, UXMaxY(frame) - size.height, size.width, size.height));
+    mWindow->setFrame(UXMakeRect(frame.origin.x, UXMaxY(frame) - size.height, size.width, size.height), false);
     mEditor->setFrameOrigin(UXMakePoint(0, 0));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXFont.h"
 #include "platform/graphics/UXGraphicsContext.h"
+#include "platform/graphics/UXLayoutCheck.h"
 #include "platform/graphics/UXParagraphStyle.h"
 
 #include <pango/pangocairo.h>
@@ -44,6 +45,24 @@ PangoAlignment pangoAlignment(int alignment)
 }
 
 bool usable(double v) { return std::isfinite(v); }
+
+// Whether a wrapped layout starts a line inside a word (a break Pango forced where the text
+// allows none).
+bool breaksInsideWord(PangoLayout* layout)
+{
+    int count = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &count);
+    const char* text = pango_layout_get_text(layout);
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+        const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+        if (line->start_index == 0)
+            continue;
+        const long offset = g_utf8_pointer_to_offset(text, text + line->start_index);
+        if (offset < count && !attributes[offset].is_line_break)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -106,6 +125,10 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
         return;
     const cairo_operator_t op = context->cairoOperator();
     const UXSize box = size();
+    if (UXLayoutCheck::isEnabled()) {
+        const UXRect ink = inkRect(x, y, topIsMaxY, dx);
+        UXLayoutCheck::textDrawn(pango_layout_get_text(mLayout), clip ? UXIntersectionRect(ink, *clip) : ink);
+    }
     auto paint = [&](cairo_t* cr) {
         cairo_save(cr);
         if (clip) {
@@ -185,5 +208,47 @@ void UXTextLayout::drawInRect(UXRect r, bool truncateLastVisibleLine)
         break;
     }
     bool flipped = context->isFlipped();
-    drawWithTopLeft(r.origin.x, flipped ? r.origin.y : UXMaxY(r), !flipped, dx, &r);
+    const double top = flipped ? r.origin.y : UXMaxY(r);
+    if (UXLayoutCheck::isEnabled())
+        checkFit(r, top, !flipped, dx, truncateLastVisibleLine);
+    drawWithTopLeft(r.origin.x, top, !flipped, dx, &r);
+}
+
+UXRect UXTextLayout::inkRect(double x, double y, bool topIsMaxY, double dx) const
+{
+    PangoRectangle ink;
+    pango_layout_get_extents(mLayout, &ink, nullptr);
+    const double ix = ink.x / double(PANGO_SCALE), iy = ink.y / double(PANGO_SCALE);
+    const double iw = ink.width / double(PANGO_SCALE), ih = ink.height / double(PANGO_SCALE);
+    return UXMakeRect(x + dx + ix, topIsMaxY ? y - iy - ih : y + iy, iw, ih);
+}
+
+void UXTextLayout::checkFit(UXRect r, double top, bool topIsMaxY, double dx, bool truncateLastVisibleLine) const
+{
+    using Kind = UXLayoutRecord::Kind;
+    const char* text = pango_layout_get_text(mLayout);
+    switch (mLineBreakMode) {
+    case UXLineBreakByTruncatingHead:
+    case UXLineBreakByTruncatingTail:
+    case UXLineBreakByTruncatingMiddle:
+        return; // truncation was asked for
+    case UXLineBreakByWordWrapping:
+    case UXLineBreakByCharWrapping:
+        if (truncateLastVisibleLine)
+            return;
+        if (pango_layout_get_line_count(mLayout) > 1 &&
+            (size().height > r.size.height + UXLayoutCheck::kTolerance ||
+             (mLineBreakMode == UXLineBreakByWordWrapping && breaksInsideWord(mLayout)))) {
+            UXLayoutCheck::textDoesNotFit(Kind::TextWrapped, text, r);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const UXRect ink = inkRect(r.origin.x, top, topIsMaxY, dx);
+    const double slack = UXLayoutCheck::kTolerance;
+    if (!UXIsEmptyRect(ink) && (ink.origin.x < r.origin.x - slack || UXMaxX(ink) > UXMaxX(r) + slack ||
+                                ink.origin.y < r.origin.y - slack || UXMaxY(ink) > UXMaxY(r) + slack))
+        UXLayoutCheck::textDoesNotFit(Kind::TextCut, text, r);
 }

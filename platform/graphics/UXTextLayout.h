@@ -3,7 +3,8 @@
 // unwrapped; wrapToWidth or drawInRect apply the paragraph style's line breaking. Drawing keeps
 // glyphs upright: where the current user space is y-up (mirrored against the y-down surface) it
 // is counter-flipped locally around the text's box before Pango draws, so text is never
-// mirrored, also under rotation.
+// mirrored, also under rotation. While UXLayoutCheck is on, drawing reports the text's ink and
+// any box it does not fit.
 
 #include "platform/base/UXGeometry.h"
 
@@ -33,6 +34,10 @@ private:
     // Draws the layout with its top-left corner at the point, in user space, and `dx` to the
     // right; `clip` (when non-null) limits the drawing to a user-space rectangle.
     void drawWithTopLeft(double x, double y, bool topIsMaxY, double dx, const UXRect* clip);
+    // The user-space rectangle the glyphs cover when drawn as drawWithTopLeft would.
+    UXRect inkRect(double x, double y, bool topIsMaxY, double dx) const;
+    // Tells UXLayoutCheck when the text does not fit the rectangle drawInRect was given.
+    void checkFit(UXRect rect, double top, bool topIsMaxY, double dx, bool truncateLastVisibleLine) const;
 
     PangoLayout* mLayout = nullptr;
     int mAlignment = 0;     // UXTextAlignment of the first paragraph

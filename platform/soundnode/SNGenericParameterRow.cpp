@@ -2,11 +2,14 @@
 
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXFont.h"
+#include "platform/graphics/UXStringDrawing.h"
 #include "platform/soundnode/SNGenericSlider.h"
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/soundnode/SoundNodeRecords.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXCell.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXTextField.h"
 
@@ -15,10 +18,17 @@
 
 namespace {
 
+// Widths at the default view width; narrower rows shrink them (see layout()).
 constexpr double kNameWidth = 130;
 constexpr double kValueWidth = 86;
 constexpr double kUnitsWidth = 44;
 constexpr double kInset = 6;
+constexpr double kGap = 6;
+constexpr double kMinimumNameWidth = 40;
+constexpr double kMinimumUnitsWidth = 20;
+constexpr double kMinimumControlWidth = 24;
+// A text field draws its text this far inside its frame on each side.
+constexpr double kFieldTextInset = 2;
 constexpr double kFontSize = 11;
 constexpr double kSmallFontSize = 9;
 // Indexed parameters without names get one tick per value up to this many.
@@ -33,6 +43,9 @@ UXRef<UXTextField> SNGenericParameterRow::label(const std::string& text, UXColor
 {
     UXRef<UXTextField> field = UXTextField::labelWithString(text);
     field->setFont(UXFont::systemFontOfSize(fontSize).get());
+    // A row narrower than its texts shortens them with an ellipsis rather than cutting them.
+    if (UXCell* cell = field->cell())
+        cell->setLineBreakMode(UXLineBreakByTruncatingTail);
     if (color)
         field->setTextColor(color);
     addSubview(field.get());
@@ -157,28 +170,81 @@ void SNGenericParameterRow::build()
             mUnits = label(mParameter.unitLabel(), mAppearance.unitsColor.get(), kSmallFontSize);
 }
 
+double SNGenericParameterRow::textWidth(const std::string& text, double fontSize)
+{
+    return std::ceil(sizeWithAttributes(text, UXAttributedString::attributesWithFont(
+                                                  UXFont::systemFontOfSize(fontSize), nullptr, nullptr)
+                                                  .get())
+                         .width) +
+           2 * kFieldTextInset;
+}
+
+SNGenericParameterRow::ColumnWidths SNGenericParameterRow::preferredColumnWidths() const
+{
+    ColumnWidths w;
+    if (mUnits)
+        w.units = std::clamp(textWidth(mParameter.unitLabel(), kSmallFontSize), kMinimumUnitsWidth, kUnitsWidth + 16);
+    if (mValueField && !mValueField->isHidden())
+        for (const std::string& text : {mMinText, mMaxText})
+            w.value = std::max(w.value, std::min(textWidth(text, kFontSize) + 4, kValueWidth));
+    return w;
+}
+
+void SNGenericParameterRow::setSharedColumnWidths(ColumnWidths widths)
+{
+    mSharedColumns = widths;
+    layout();
+}
+
+SNGenericParameterRow::Widths SNGenericParameterRow::widthsFor(double rowWidth) const
+{
+    // At the default width: name, control, value field and units as wide as they were made for.
+    // Narrower: the name takes a share of the row, the value field as much as its widest text
+    // needs, the units as much as their text (the widest of all rows, when the view shares
+    // them), and the control the rest; when that is too little the name, then the units give
+    // way (both truncate their texts).
+    const ColumnWidths own = preferredColumnWidths();
+    const bool hasValue = mValueField && !mValueField->isHidden();
+    // Rows without a value field or units keep the others' columns, so controls line up too.
+    const double unitsColumn = std::max(own.units, mSharedColumns.units);
+    const double valueColumn = std::max(own.value, mSharedColumns.value);
+    Widths w;
+    w.units = mUnits || hasValue ? unitsColumn : 0;
+    w.value = hasValue ? std::max(std::clamp(rowWidth * 0.19, 50.0, kValueWidth), valueColumn) : 0;
+    w.name = std::clamp(rowWidth * 0.28, 60.0, kNameWidth);
+    auto control = [&] {
+        return rowWidth - kInset - w.name - kGap - kGap - w.value - (w.units > 0 ? 4 : 0) - w.units - kInset;
+    };
+    if (control() < kMinimumControlWidth)
+        w.name = std::max(kMinimumNameWidth, w.name - (kMinimumControlWidth - control()));
+    if (control() < kMinimumControlWidth && w.units > 0)
+        w.units = std::max(kMinimumUnitsWidth, w.units - (kMinimumControlWidth - control()));
+    w.control = std::max(0.0, control());
+    return w;
+}
+
 void SNGenericParameterRow::layout()
 {
     const double width = bounds().size.width;
-    const double x = kInset + kNameWidth + 6;
-    const double controlWidth = std::max(40.0, width - x - kValueWidth - kUnitsWidth - 3 * kInset);
+    const Widths w = widthsFor(width);
+    const double x = kInset + w.name + kGap;
     if (mName)
-        mName->setFrame(UXMakeRect(kInset, 14, kNameWidth, 16));
+        mName->setFrame(UXMakeRect(kInset, 14, w.name, 16));
     if (mSlider)
-        mSlider->setFrame(UXMakeRect(x, 13, controlWidth, 20));
+        mSlider->setFrame(UXMakeRect(x, 13, w.control, 20));
     if (mMin)
-        mMin->setFrame(UXMakeRect(x, 0, controlWidth / 2, 12));
+        mMin->setFrame(UXMakeRect(x, 0, w.control / 2, 12));
     if (mMax)
-        mMax->setFrame(UXMakeRect(x + controlWidth / 2, 0, controlWidth / 2, 12));
+        mMax->setFrame(UXMakeRect(x + w.control / 2, 0, w.control / 2, 12));
     if (mPopUp)
-        mPopUp->setFrame(UXMakeRect(x, 11, std::min(controlWidth, 160.0), 22));
+        mPopUp->setFrame(UXMakeRect(x, 11, std::min(w.control, 160.0), 22));
     if (mCheckBox)
         mCheckBox->setFrame(UXMakeRect(x, 13, 20, 20));
-    const double valueX = width - kInset - kUnitsWidth - kValueWidth;
+    const double valueX = x + w.control + kGap;
     if (mValueField)
-        mValueField->setFrame(UXMakeRect(valueX, 12, kValueWidth, 20));
+        mValueField->setFrame(UXMakeRect(valueX, 12, w.value, 20));
     if (mUnits)
-        mUnits->setFrame(UXMakeRect(valueX + kValueWidth + 4, 14, kUnitsWidth, 16));
+        mUnits->setFrame(UXMakeRect(valueX + w.value + 4, 14, w.units, 16));
 }
 
 void SNGenericParameterRow::resizeSubviewsWithOldSize(UXSize)

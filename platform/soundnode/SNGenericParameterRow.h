@@ -2,7 +2,9 @@
 // SNGenericParameterRow: one row of the generic parameter view, made of toolkit controls: the
 // parameter's name, its control (a slider for continuous parameters, a pop-up for indexed ones
 // with names, a check box for booleans, a read-only slider for meters), an editable value field
-// with the unit label beside it, and the range ends under the slider.
+// with the unit label beside it, and the range ends under the slider. The columns shrink with
+// the row's width (the control most, the texts truncating with an ellipsis), so nothing overlaps
+// at any width an editor gives the view.
 //
 // The row never calls the unit itself: it reports edits to its generic view, which frames them
 // with gestures and sets the parameter with the control as sender; the row shows what the unit
@@ -53,7 +55,22 @@ public:
 
     void resizeSubviewsWithOldSize(UXSize oldSize) override;
 
+    // The widths the value field and the units label want for their texts (0 for a row without
+    // them); the generic view gives every row the largest of each, so the columns line up.
+    struct ColumnWidths {
+        double value = 0, units = 0;
+    };
+    ColumnWidths preferredColumnWidths() const;
+    void setSharedColumnWidths(ColumnWidths widths);
+
 private:
+    struct Widths {
+        double name = 0, control = 0, value = 0, units = 0;
+    };
+    // The widths of the row's columns for a row this wide.
+    Widths widthsFor(double rowWidth) const;
+    // The width a label needs for the text at that size of the system font.
+    static double textWidth(const std::string& text, double fontSize);
     void build();
     void layout();
     void showValue();
@@ -66,6 +83,7 @@ private:
     float mValue = 0;
     bool mValueKnown = false;
     std::string mMinText, mMaxText;
+    ColumnWidths mSharedColumns;
     UXRef<UXTextField> mName, mMin, mMax, mUnits, mValueField;
     UXRef<SNGenericSlider> mSlider;
     UXRef<UXPopUpButton> mPopUp;

@@ -140,6 +140,15 @@ void SNGenericView::rebuildUI()
             mRows.push_back(row);
         }
     }
+    // One value and one units column for all rows, so the columns line up.
+    SNGenericParameterRow::ColumnWidths columns;
+    for (const UXRef<SNGenericParameterRow>& row : mRows) {
+        const SNGenericParameterRow::ColumnWidths own = row->preferredColumnWidths();
+        columns.value = std::max(columns.value, own.value);
+        columns.units = std::max(columns.units, own.units);
+    }
+    for (const UXRef<SNGenericParameterRow>& row : mRows)
+        row->setSharedColumnWidths(columns);
     addRegistrations();
     layoutRows();
     updateMeterTimer();

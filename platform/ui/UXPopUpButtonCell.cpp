@@ -328,14 +328,22 @@ UXSize UXPopUpButtonCell::cellSize() const
                 width = std::max(width, UXAttributedString::attributedStringWithString(item->title(), attributes)->size().width);
     double height = mFont ? std::ceil(mFont->lineHeight()) : 16;
     bool bezel = mBordered || mBezeled;
-    return {std::ceil(width) + arrowWidth() + (bezel ? 18 : 6), height + (bezel ? 6 : 2)};
+    return {std::ceil(width) + arrowWidth() + titleInset() + (bezel ? 10 : 4), height + (bezel ? 6 : 2)};
+}
+
+double UXPopUpButtonCell::titleInset() const
+{
+    if (mTitleInset >= 0 && std::isfinite(mTitleInset))
+        return mTitleInset;
+    return mBordered || mBezeled ? 8 : 2;
 }
 
 UXRect UXPopUpButtonCell::titleRectForBounds(UXRect bounds) const
 {
     bool bezel = mBordered || mBezeled;
-    UXRect inner = UXMakeRect(bounds.origin.x + (bezel ? 8 : 2), bounds.origin.y,
-                              std::max(0.0, bounds.size.width - arrowWidth() - (bezel ? 10 : 3)), bounds.size.height);
+    const double inset = titleInset();
+    UXRect inner = UXMakeRect(bounds.origin.x + inset, bounds.origin.y,
+                              std::max(0.0, bounds.size.width - arrowWidth() - inset - (bezel ? 2 : 1)), bounds.size.height);
     double height = mFont ? std::ceil(mFont->lineHeight()) : inner.size.height;
     if (height < inner.size.height) {
         inner.origin.y += std::floor((inner.size.height - height) / 2);

@@ -76,6 +76,11 @@ public:
     bool attachPopUpWithFrame(UXRect cellFrame, UXView* controlView, UXMenu::ChoiceHandler onChoose);
     void dismissPopUp();
 
+    // Points from the cell's left edge to its title: 8 with a bezel or border, 2 without, unless
+    // set (a negative value goes back to the default). cellSize makes room for it.
+    double titleInset() const;
+    void setTitleInset(double inset) { mTitleInset = inset; }
+
     UXSize cellSize() const override;
     UXRect titleRectForBounds(UXRect bounds) const override;
     void drawBezelWithFrame(UXRect frame, UXView* controlView) override;
@@ -91,4 +96,5 @@ private:
     UXWeak<UXMenuItem> mSelectedItem;
     bool mPullsDown = false;
     bool mAltersState = true;
+    double mTitleInset = -1;
 };

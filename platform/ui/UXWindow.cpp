@@ -17,6 +17,7 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTrackingArea.h"
+#include "platform/ui/UXViewLayoutCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -214,6 +215,7 @@ void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
         beforeViews();
 
     for (const DrawItem& item : items) {
+        UXViewLayoutCheck::checkPlacement(item.view.get());
         if (UXIsEmptyRect(item.clip))
             continue;
         UXRect bounding = UXZeroRect;
@@ -239,6 +241,7 @@ void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
         cairo_matrix_t viewMatrix;
         cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
         context->concat(viewMatrix);
+        UXViewLayoutCheck checking(item.view.get(), inverseTransformRect(t, item.clip));
         item.view->drawRect(inverseTransformRect(t, bounding));
         context->restoreGraphicsState();
     }

@@ -5,6 +5,7 @@
 #include "platform/graphics/UXFont.h"
 #include "platform/ui/UXNumberFormatter.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
+#include "src/framework/ToolTipRowTextFieldCell.h"
 
 #include <charconv>
 #include <cmath>
@@ -77,6 +78,7 @@ UXRef<ToolTipEditTextField> ToolTipParameterStrip::createLabel(UXString* text)
         UX::makeWithFrame<ToolTipEditTextField>(UXMakeRect(0, 0, kDefaultLabelWidth, 11));
     if (!label)
         return label;
+    label->setCell(UX::make<ToolTipRowTextFieldCell>().get());
     label->setControlSize(UXControlSizeMini);
     label->setFont(miniSystemFont());
     label->setDrawsBackground(false);
@@ -115,6 +117,7 @@ bool ToolTipParameterStrip::initWithFrame(UXRect frame, uint32_t parameter, UXSt
     mValueField = UX::makeWithFrame<ToolTipEditTextField>(UXMakeRect(kDefaultLabelWidth, 0, 60, 19));
     if (!mValueField)
         return false;
+    mValueField->setCell(UX::make<ToolTipRowTextFieldCell>().get());
     ToolTipEditTextField* field = mValueField.get();
     field->setControlSize(UXControlSizeMini);
     field->setFont(miniSystemFont());

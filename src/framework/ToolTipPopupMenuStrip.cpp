@@ -3,6 +3,7 @@
 #include "platform/graphics/UXFont.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXPopUpButtonCell.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
 
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <optional>
 
 namespace {
+
+// How far the pop-up reaches back over the caption.
+constexpr double kCaptionOverlap = 8;
 
 // The value truncated to a whole number, when it is one an int can hold.
 std::optional<int> truncatedInt(float value)
@@ -45,9 +49,12 @@ bool ToolTipPopupMenuStrip::initWithFrame(UXRect frame, uint32_t parameter, UXSt
     popup->setTag(static_cast<int>(parameter));
     popup->setControlSize(UXControlSizeMini);
     popup->setFont(UXFont::systemFontOfSize(UXFont::systemFontSizeForControlSize(UXControlSizeMini)));
-    if (UXCell* cell = popup->cell()) {
+    if (auto* cell = dynamic_cast<UXPopUpButtonCell*>(popup->cell())) {
         cell->setBezeled(false);
         cell->setBordered(false);
+        // The row puts the pop-up kCaptionOverlap points over the end of the caption
+        // (setLabelWidth); its title starts past that, where the numeric rows' values start.
+        cell->setTitleInset(kCaptionOverlap + 2);
     }
     // Items go straight into the menu: equal names stay separate items with their own tags.
     UXMenu* menu = popup->menu();
@@ -87,6 +94,6 @@ void ToolTipPopupMenuStrip::setLabelWidth(float width)
 {
     if (!alignLabel(width) || !mValuePopup)
         return;
-    mValuePopup->setFrameOrigin(UXMakePoint(width - 8, 1));
+    mValuePopup->setFrameOrigin(UXMakePoint(width - kCaptionOverlap, 1));
     setFrameSize(UXMakeSize(width + mValuePopup->frame().size.width, frame().size.height));
 }

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const char* kFileName = "SNDynamicsProcessorCustomView";
+// Room above the meter's bar for its top label, which stands up to 3 points above the bar's end.
+constexpr double kMeterTopMargin = 6;
 
 } // namespace
 
@@ -35,6 +37,8 @@ void SNDynamicsProcessorCustomView::prepareData()
         configureCompressionGraphAxes(graph);
         graph->setOwner(this);
     }
+    if (outputMeter)
+        outputMeter->setTopMargin(kMeterTopMargin);
     primeHostNeedsCompactLayout();
     if (hostNeedsCompactLayout())
         setHasDetails(false);

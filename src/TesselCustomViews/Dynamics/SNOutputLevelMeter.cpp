@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double kLabelHeight = 12;
+constexpr double kHorizontalLabelWidth = 20;
 
 // Onto the centre of the nearest pixel.
 double snap(double p)
@@ -230,8 +231,13 @@ std::vector<SNOutputLevelMeter::Label> SNOutputLevelMeter::axisLabelLayout() con
         const double p = locationForValue(value);
         UXRect box;
         if (isHorizontal) {
-            const double x = i == 0 ? p : (i == n + 1 ? p - 20 : p - 10);
-            box = UXMakeRect(x, 0, 20, kLabelHeight);
+            // 20 points wide, or as wide as the text when that is wider, so it never wraps; the
+            // first box still starts at its tick, the last ends at it (at the view's edge when
+            // the tick lies 1 point beyond, as it does without a right margin), the others are
+            // centred.
+            const double w = std::max(kHorizontalLabelWidth, std::ceil(text->size().width));
+            const double x = i == 0 ? p : (i == n + 1 ? std::min(p, bounds().size.width) - w : p - w / 2);
+            box = UXMakeRect(x, 0, w, kLabelHeight);
         } else {
             const double y = i == 0 ? p - 2 : (i == n + 1 ? p - 10 : p - 5);
             box = UXMakeRect(right + 14, y, rightMargin() - 14, kLabelHeight);

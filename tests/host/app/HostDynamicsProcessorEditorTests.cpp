@@ -18,7 +18,7 @@ TEST(HostDynamicsProcessorEditor, AnExpansionPointDragSetsParameter3AndRendering
     TemporaryFolder folder;
     auto path = [&](const char* name) { return (folder.path() / name).string(); };
     // The expansion point of the default -100 dB threshold, dragged up and right.
-    writeFile(path("run.jsonl"), "{\"op\":\"drag\",\"from\":[70,67],\"to\":[90,87],\"steps\":4}\n"
+    writeFile(path("run.jsonl"), "{\"op\":\"drag\",\"from\":[78,67],\"to\":[98,87],\"steps\":4}\n"
                                  "{\"op\":\"advance\",\"seconds\":0.2}\n"
                                  "{\"op\":\"render\",\"on\":true}\n"
                                  "{\"op\":\"advance\",\"seconds\":1.5}\n"

@@ -39,9 +39,9 @@ TEST(HostFilterEditors, ADragIsFramedByGesturesAndAutomationRefreshesTheCurveOnc
 {
     const Editor editors[] = {
         {"SNBandpassViewFactory", 320.3, 144, 200, 144, {0}, {{20, 22050}, {100, 12000}}},
-        {"SNHipassViewFactory", 259, 112, 180, 160, {0, 1}, {{10, 22050}, {-20, 40}}},
+        {"SNHipassViewFactory", 295.9, 112, 203.3, 160, {0, 1}, {{10, 22050}, {-20, 40}}},
         {"SNHighshelfViewFactory", 147, 142.5, 250, 180, {0, 1}, {{10000, 22050}, {-40, 40}}},
-        {"SNLowpassViewFactory", 326.4, 112, 200, 160, {0, 1}, {{10, 22050}, {-20, 40}}},
+        {"SNLowpassViewFactory", 374.9, 112, 226.7, 160, {0, 1}, {{10, 22050}, {-20, 40}}},
         {"SNLowshelfViewFactory", 207.5, 142.5, 120, 100, {0, 1}, {{10, 200}, {-40, 40}}},
     };
     for (const Editor& e : editors) {

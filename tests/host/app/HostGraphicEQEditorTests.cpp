@@ -15,9 +15,9 @@ TEST(HostGraphicEQEditor, AKnobDragIsFramedByItsBandsGesturesAndTheBandCountFoll
 {
     TemporaryFolder folder;
     auto path = [&](const char* name) { return (folder.path() / name).string(); };
-    // Editor geometry: band i's knob at x 67 + 15 i, 0 dB at y 144.5; 1000 Hz is band 17.
+    // Editor geometry: band i's knob at x 67 + 17 i, 0 dB at y 144.5; 1000 Hz is band 17.
     writeFile(path("drag.jsonl"),
-              "{\"op\":\"drag\",\"from\":[322,144.5],\"to\":[322,184.5],\"steps\":4}\n"
+              "{\"op\":\"drag\",\"from\":[356,144.5],\"to\":[356,184.5],\"steps\":4}\n"
               "{\"op\":\"advance\",\"seconds\":0.2}\n"
               "{\"op\":\"snapshot\",\"png\":\"" + path("moved.png") + "\"}\n"
               "{\"op\":\"automate\",\"parameter\":10000,\"value\":0}\n"

@@ -15,7 +15,8 @@ TEST(HostPitchEditors, KnobDragRenderQualityChoiceAndExpertSettings)
 {
     const struct {
         const char* factory;
-        double knobX;     // the rate knob's centre; the editors fill their windows
+        double knobX;     // the rate knob's centre; the editors fill their windows. The knobs are
+                          // pressed 10 points above their centres: straight down is the dead gap
         double expertX;   // the expert-settings button
         float minValue, maxValue;
     } editors[] = {
@@ -29,9 +30,9 @@ TEST(HostPitchEditors, KnobDragRenderQualityChoiceAndExpertSettings)
         auto path = [&](const char* name) { return (folder.path() / name).string(); };
         const std::string knob = std::to_string(e.knobX);
         writeFile(path("script.jsonl"),
-                  "{\"op\":\"drag\",\"from\":[" + knob + ",75],\"to\":[" + knob + ",75],\"steps\":4}\n"
-                  "{\"op\":\"drag\",\"from\":[" + knob + ",75],\"to\":[" + std::to_string(e.knobX + 60) +
-                      ",75],\"steps\":4}\n"
+                  "{\"op\":\"drag\",\"from\":[" + knob + ",85],\"to\":[" + knob + ",85],\"steps\":4}\n"
+                  "{\"op\":\"drag\",\"from\":[" + knob + ",85],\"to\":[" + std::to_string(e.knobX + 60) +
+                      ",85],\"steps\":4}\n"
                   "{\"op\":\"advance\",\"seconds\":0.2}\n"
                   "{\"op\":\"choose\",\"item\":\"High\"}\n"
                   "{\"op\":\"click\",\"x\":50,\"y\":20}\n"

@@ -230,3 +230,35 @@ TEST_F(HostProgram, AScriptRunsTheSameInAWindowUnderXvfb)
 }
 
 } // namespace
+
+TEST_F(HostProgram, CheckLayoutPrintsEachRecordAndExitsWithStatus3)
+{
+    // A caption cut by its box: one line naming the editor, the view, the text and the box.
+    HostRun cramped = runHost({"open", "TesselCrampedViewFactory", "--bundle", TESSEL_FIXTURE_MODULE, "--check-layout"});
+    EXPECT_EQ(cramped.status, 3) << cramped.err;
+    EXPECT_EQ(cramped.messages(),
+              (std::vector<std::string>{"tessel-host: layout: TesselCrampedViewFactory: UXTextField: text cut by its box: "
+                                        "\"Cutoff Frequency\" in {{2, 0}, {36, 16}}"}))
+        << cramped.err;
+    // Without the option the same run is clean; a legible editor passes the check.
+    EXPECT_EQ(runHost({"open", "TesselCrampedViewFactory", "--bundle", TESSEL_FIXTURE_MODULE}).status, 0);
+    HostRun clean = runHost({"open", "TesselTestViewFactory", "--bundle", TESSEL_FIXTURE_MODULE, "--check-layout"});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_TRUE(clean.messages().empty()) << clean.err;
+
+    // The gallery checks each editor it draws and names it.
+    HostRun gallery = runHost({"gallery", path("fixture"), "--bundle", TESSEL_FIXTURE_MODULE, "--check-layout"});
+    EXPECT_EQ(gallery.status, 3) << gallery.err;
+    ASSERT_EQ(gallery.messages().size(), 1u) << gallery.err;
+    EXPECT_EQ(gallery.messages()[0].rfind("tessel-host: layout: TesselCrampedViewFactory: ", 0), 0u);
+    EXPECT_TRUE(fs::exists(path("fixture/TesselCrampedViewFactory.png")));
+
+    // Every editor of the real bundle reads cleanly, at both scales.
+    for (const char* scale : {"1", "2"}) {
+        HostRun real = runHost({"gallery", path(std::string("real") + scale), "--scale", scale, "--check-layout"});
+        EXPECT_EQ(real.status, 0) << real.err;
+        EXPECT_TRUE(real.messages().empty()) << real.err;
+    }
+    // Only open and gallery take the option.
+    EXPECT_EQ(runHost({"list", "--check-layout"}).status, 2);
+}

@@ -2,16 +2,20 @@
 // coordinates, the outline and its arrow, the value formatting of numeric rows, and the balloon
 // drawn as a child window of the editor's window.
 
+#include "platform/base/UXArray.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXLayoutCheck.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXNumberFormatter.h"
+#include "platform/ui/UXPopUpButtonCell.h"
 #include "src/framework/CustomToolTipView.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
 #include "src/framework/ToolTipNotifications.h"
 #include "src/framework/ToolTipParameterStrip.h"
+#include "src/framework/ToolTipPopupMenuStrip.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -462,6 +466,45 @@ TEST_F(ToolTipLayoutTest, TheBalloonIsDrawnAsAChildWindowWithItsArrow)
         balloon->close();
         EXPECT_TRUE(editor->childWindows().empty());
     }
+}
+
+TEST_F(ToolTipLayoutTest, APopUpRowShowsItsWholeCaptionAndItsValueWhereTheNumericRowsDo)
+{
+    UXRef<OrvaneSN_ToolTipWindow> balloon = makeBalloon(editor->convertPointToScreen(UXMakePoint(150, 100)), 0, 1);
+    UXRef<UXMutableArray> types = UXMutableArray::array();
+    for (const char* name : {"Low Shelf", "Peak", "High Shelf"})
+        types->addObject(UXStr(name));
+    ASSERT_TRUE(balloon->bindIndexedParameter(7, UXStr("Type"), 0, 2, types));
+    auto* row = dynamic_cast<ToolTipPopupMenuStrip*>(balloon->toolTipView()->stripForParameter(7));
+    ASSERT_NE(row, nullptr);
+    ToolTipParameterStrip* numeric = balloon->toolTipView()->stripForParameter(1);
+    UXPopUpButton* popup = row->valuePopup();
+    auto* cell = dynamic_cast<UXPopUpButtonCell*>(popup->cell());
+    ASSERT_NE(cell, nullptr);
+    // The pop-up stands where the rule puts it, over the caption's end; its title starts past the
+    // caption, in line with the numeric rows' values.
+    const double captionEnd = UXMaxX(row->labelField()->frame());
+    EXPECT_DOUBLE_EQ(popup->frame().origin.x, captionEnd - 8);
+    const double titleStart = UXMinX(cell->titleRectForBounds(popup->bounds())) + popup->frame().origin.x;
+    EXPECT_GE(titleStart, captionEnd);
+    EXPECT_DOUBLE_EQ(titleStart, numeric->valueField()->frame().origin.x + 2);
+    // The widest name still fits the title.
+    EXPECT_GE(cell->titleRectForBounds(popup->bounds()).size.width,
+              std::ceil(UXAttributedString::attributedStringWithString(
+                            UXStr("High Shelf"), UXAttributedString::attributesWithFont(popup->font()).get())
+                            ->size()
+                            .width));
+
+    // Drawn with the layout check on: nothing cut, nothing colliding.
+    UXLayoutCheck::setEnabled(true);
+    UXLayoutCheck::takeRecords();
+    editor->addChildWindow(balloon, UXWindowOrderingMode::Above);
+    balloon->display();
+    const std::vector<UXLayoutRecord> records = UXLayoutCheck::takeRecords();
+    UXLayoutCheck::setEnabled(false);
+    for (const UXLayoutRecord& record : records)
+        ADD_FAILURE() << record.description();
+    balloon->close();
 }
 
 TEST_F(ToolTipLayoutTest, TheOutlineIsStrokedDark)

@@ -142,13 +142,20 @@ TEST(OutputLevelMeter, TheLimiterSetUpPutsFiveLabelsInTheBottom12PointsFromTickT
     ASSERT_EQ(labels.size(), 5u);
     const std::vector<std::string> texts = {"0 dB", "5 ", "10 ", "15 ", "20 dB"};
     const std::vector<double> xs = {1, 41, 91, 141, 181};
-    for (size_t i = 0; i < labels.size(); ++i) {
+    for (size_t i = 0; i + 1 < labels.size(); ++i) {
         EXPECT_EQ(labels[i].text->UTF8String(), texts[i]);
         expectRect(labels[i].box, xs[i], 0, 20, 12);
     }
-    // The first starts at its tick, the last ends at it.
+    // "20 dB" is wider than 20 points: its box grows to the left so the text never wraps.
+    EXPECT_EQ(labels.back().text->UTF8String(), texts.back());
+    const double lastWidth = std::ceil(labels.back().text->size().width);
+    ASSERT_GT(lastWidth, 20);
+    expectRect(labels.back().box, 200 - lastWidth, 0, lastWidth, 12);
+    // The first starts at its tick, the last ends at it, or at the view's edge where the tick
+    // lies 1 point beyond it (margins 0).
     EXPECT_DOUBLE_EQ(labels.front().box.origin.x, meter->locationForValue(0));
-    EXPECT_DOUBLE_EQ(labels.back().box.origin.x + labels.back().box.size.width, meter->locationForValue(20));
+    EXPECT_DOUBLE_EQ(meter->locationForValue(20), 201);
+    EXPECT_DOUBLE_EQ(labels.back().box.origin.x + labels.back().box.size.width, 200);
 
     // Vertical labels sit right of the bracket, nudged to centre on their tick.
     UXRef<SNOutputLevelMeter> vertical = verticalMeter();

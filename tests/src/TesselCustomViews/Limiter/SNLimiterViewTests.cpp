@@ -117,8 +117,11 @@ TEST(LimiterEditor, DraggingAKnobIsFramedByGesturesNamingItsParameter)
     ASSERT_TRUE(opened.editor);
     KMKnobView* release = opened.editor->release();
     CallRecorder calls;
+    // Pressed above its centre: the dead gap of the travel is at the bottom, and the centre
+    // itself reads as pointing straight down.
     const UXPoint centre = opened.knobCentre(release);
-    driver.drag(opened.window, centre, UXMakePoint(centre.x + 40, centre.y), 4);
+    const UXPoint grip = UXMakePoint(centre.x, centre.y + release->knobRectangle().size.height / 4);
+    driver.drag(opened.window, grip, UXMakePoint(grip.x + 40, grip.y), 4);
     driver.advance(0.1);
 
     std::vector<SNCallRecord> edits;
