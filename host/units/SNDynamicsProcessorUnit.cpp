@@ -16,7 +16,7 @@ bool SNDynamicsProcessorUnit::init()
 std::vector<SNSimulatedParameter> SNDynamicsProcessorUnit::parameterTable(uint32_t channels) const
 {
     std::vector<SNSimulatedParameter> table = {
-        row(kThresholdParameter, "Threshold", kSNParameterUnit_Decibels, -40, 20, -20, kControlFlags),
+        row(kThresholdParameter, "Threshold", kSNParameterUnit_Decibels, -100, 20, -20, kControlFlags),
         row(kHeadroomParameter, "Headroom", kSNParameterUnit_Decibels, 0.1f, 40, 5, kControlFlags),
         row(kExpansionRatioParameter, "Expansion Ratio", kSNParameterUnit_Rate, 1, 50, 2, kControlFlags),
         row(kExpansionThresholdParameter, "Expansion Threshold", kSNParameterUnit_Decibels, -120, 0, -100,

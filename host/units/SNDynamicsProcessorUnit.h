@@ -2,7 +2,7 @@
 // SNDynamicsProcessorUnit: the "dynamicsprocessor" unit, a compressor with a soft knee above a
 // threshold and a downward expander below an expansion threshold.
 //
-// Parameters (global scope, element 0): 0 "Threshold" (dB, -40 to 20, default -20), 1 "Headroom"
+// Parameters (global scope, element 0): 0 "Threshold" (dB, -100 to 20, default -20), 1 "Headroom"
 // (dB, 0.1 to 40, default 5), 2 "Expansion Ratio" (1 to 50, default 2), 3 "Expansion Threshold"
 // (dB, -120 to 0, default -100), 4 "Attack Time" (seconds, 0.0001 to 0.2, default 0.001),
 // 5 "Release Time" (seconds, 0.01 to 3, default 0.05), 6 "Master Gain" (dB, -40 to 40, default 0);

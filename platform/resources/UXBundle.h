@@ -21,6 +21,14 @@
 #include <string>
 #include <string_view>
 
+// Marks a text as a key of the string table `table` where it is data (a table of texts the code
+// looks up later) rather than the literal of a lookup; answers the key. The bundle's string-table
+// test finds the keys of its lookups by their literals and by these marks.
+constexpr const char* UXStringTableKey(const char* key, const char* /*table*/)
+{
+    return key;
+}
+
 class UXBundle : public UXObject {
     UX_CLASS(UXBundle, UXObject)
 public:

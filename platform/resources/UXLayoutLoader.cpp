@@ -296,9 +296,48 @@ UXRef<UXArray> LayoutBuild::run(const UXDictionary* layout)
     return topLevel->copy();
 }
 
+bool isLocalizedKey(const UXObject* key)
+{
+    auto* text = dynamic_cast<const UXString*>(key);
+    if (!text)
+        return false;
+    for (const char* localized : UXLayoutLoader::kLocalizedKeys) {
+        if (text->view() == localized)
+            return true;
+    }
+    return false;
+}
+
+// The layout's value with the texts of its objects taken from the bundle's string table.
+UXRef<UXObject> localizedValue(UXObject* value, const UXBundle* bundle, size_t depth)
+{
+    if (depth > kMaximumDepth) // too deep to load anyway: the build reports it
+        return UXRef<UXObject>(value);
+    if (auto* array = dynamic_cast<UXArray*>(value)) {
+        auto out = UXMutableArray::array();
+        for (size_t i = 0; i < array->count(); ++i)
+            out->addObject(localizedValue(array->objectAtIndex(i), bundle, depth + 1));
+        return out;
+    }
+    auto* dictionary = dynamic_cast<UXDictionary*>(value);
+    if (!dictionary)
+        return UXRef<UXObject>(value);
+    const bool isObject = dictionary->objectForKeyAs<UXString>("$class") != nullptr;
+    auto out = UXMutableDictionary::dictionary();
+    dictionary->forEach([&](UXObject* key, UXObject* entry, bool&) {
+        auto* text = dynamic_cast<UXString*>(entry);
+        if (isObject && text && !text->view().empty() && isLocalizedKey(key))
+            out->setObjectForKey(bundle->localizedString(text->view(), {}, UXLayoutLoader::kStringsTable), key);
+        else
+            out->setObjectForKey(localizedValue(entry, bundle, depth + 1), key);
+    });
+    return out;
+}
+
 } // namespace
 
-UXRef<UXArray> UXLayoutLoader::loadLayoutFromJSON(std::string_view json, UXObject* owner, std::string_view name)
+UXRef<UXArray> UXLayoutLoader::loadLayoutFromJSON(std::string_view json, UXObject* owner, std::string_view name,
+                                                  UXBundle* bundle)
 {
     UXRegisterToolkitClasses();
     UXRef<UXError> error;
@@ -307,6 +346,11 @@ UXRef<UXArray> UXLayoutLoader::loadLayoutFromJSON(std::string_view json, UXObjec
         UXLog("Unable to load layout \"%.*s\": %@", static_cast<int>(name.size()), name.data(),
               error ? error->description().get() : nullptr);
         return {};
+    }
+    if (bundle) {
+        UXRef<UXObject> localized = localizedValue(layout.get(), bundle, 0);
+        if (auto* dictionary = dynamic_cast<UXDictionary*>(localized.get()))
+            layout = UXRef<UXDictionary>(dictionary);
     }
     LayoutBuild build(name, owner);
     return build.run(layout);
@@ -330,5 +374,5 @@ UXRef<UXArray> UXLayoutLoader::loadLayoutNamed(std::string_view name, UXBundle* 
         return {};
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return loadLayoutFromJSON(text, owner, label);
+    return loadLayoutFromJSON(text, owner, label, bundle);
 }

@@ -21,11 +21,18 @@ class UXLayoutLoader {
 public:
     static constexpr const char* kOwnerPlaceholder = "File's Owner";
     static constexpr const char* kFirstResponderPlaceholder = "First Responder";
+    // The texts a layout shows come from the bundle's string table kStringsTable: before the
+    // objects are made, every non-empty text under one of these keys of an object (one with
+    // "$class", nested archived objects included) is replaced by its entry there.
+    static constexpr const char* kStringsTable = "Localizable";
+    static constexpr const char* kLocalizedKeys[] = {"title",       "alternateTitle", "toolTip", "placeholder",
+                                                     "labelString", "valueUnitLabel", "value"};
 
-    // Loads the layout "<name>.json" of the bundle with the owner as "File's Owner"; answers the
-    // top-level objects, or null on failure.
+    // Loads the layout "<name>.json" of the bundle with the owner as "File's Owner", its texts
+    // from the bundle's string table; answers the top-level objects, or null on failure.
     static UXRef<UXArray> loadLayoutNamed(std::string_view name, UXBundle* bundle, UXObject* owner);
-    // The same for a layout's text (tests, fuzzing); the name only labels log lines.
+    // The same for a layout's text (tests, fuzzing); the name only labels log lines. With a
+    // bundle, the texts come from its string table as above; without one they stay as written.
     static UXRef<UXArray> loadLayoutFromJSON(std::string_view json, UXObject* owner,
-                                             std::string_view name = "layout");
+                                             std::string_view name = "layout", UXBundle* bundle = nullptr);
 };

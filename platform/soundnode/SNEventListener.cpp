@@ -200,9 +200,5 @@ float SNParameterValueToLinear(float value, const SoundNodeParameter* parameter)
         if (info.mUnitName)
             info.mUnitName->release();
     }
-    const double span = double(info.mMaxValue) - double(info.mMinValue);
-    if (!(span > 0) || std::isnan(value))
-        return 0.0f;
-    const double linear = (double(value) - double(info.mMinValue)) / span;
-    return float(std::clamp(linear, 0.0, 1.0));
+    return float(SNParameterPositionOnScale(value, info.mMinValue, info.mMaxValue, info.mFlags));
 }

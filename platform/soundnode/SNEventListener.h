@@ -39,8 +39,9 @@ SNStatus SNParameterSet(SNEventListenerRef sendingListener, UXObject* sender, co
                         float value, uint32_t bufferOffset);
 // No callback afterwards, including deliveries already queued. Safe from inside its own callback.
 SNStatus SNListenerDispose(SNListenerRef listener);
-// (value - minimum) / (maximum - minimum) from the parameter's info record, clamped to 0..1;
-// 0 when the unit cannot describe the parameter or its range is empty.
+// The value's position from 0 to 1 on the parameter's range and scale, as its info record gives
+// them (SNParameterPositionOnScale with the scale field of the flags); 0 when the unit cannot
+// describe the parameter or its range is empty.
 float SNParameterValueToLinear(float value, const SoundNodeParameter* parameter);
 
 // The older, parameter-only form: the listener hears value changes only.

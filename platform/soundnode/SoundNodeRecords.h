@@ -58,6 +58,32 @@ enum : uint32_t {
     kSNParameterFlag_IsWritable = 0x80000000,
 };
 
+// The scale a parameter's range is shown and travelled on: one value of the field
+// kSNParameterFlag_ScaleMask of mFlags (bits 16 to 18). With n = (value - min) / (max - min), the
+// position p from 0 to 1 on the range is:
+//   Linear       p = n
+//   SquareRoot   p = sqrt(n)          Squared    p = n^2
+//   CubeRoot     p = cbrt(n)          Cubed      p = n^3
+//   Logarithmic  p = ln(value / min) / ln(max / min), for a range above 0 (linear otherwise)
+//   Exponential  p = (e^n - 1) / (e - 1)
+// Unknown values of the field read as linear.
+enum : uint32_t {
+    kSNParameterFlag_ScaleMask = 0x70000,
+    kSNParameterScale_Linear = 0x00000,
+    kSNParameterScale_SquareRoot = 0x10000,
+    kSNParameterScale_Squared = 0x20000,
+    kSNParameterScale_CubeRoot = 0x30000,
+    kSNParameterScale_Cubed = 0x40000,
+    kSNParameterScale_Logarithmic = 0x50000,
+    kSNParameterScale_Exponential = 0x60000,
+};
+
+// The position (0 to 1, clamped) of a value on a range of the given scale; 0 for an empty or
+// reversed range and for NaN.
+double SNParameterPositionOnScale(double value, double minValue, double maxValue, uint32_t scale);
+// The value at a position (clamped to 0 … 1) on that range: the inverse of the above.
+double SNParameterValueOnScale(double position, double minValue, double maxValue, uint32_t scale);
+
 // The parameter-info record of property 4.
 struct SoundNodeParameterInfo {
     char mName[52] = {};             // NUL-terminated UTF-8

@@ -311,7 +311,7 @@ bool KMKnobView::initWithCoder(UXCoder* coder)
         showValueInField();
     }
     // Archived bounds are the value field's limits, as bounds set through the setters are.
-    mBoundsSet = true;
+    mMinBoundSet = mMaxBoundSet = true;
     applyFormatterLimits();
     isInited = true;
     mIsContinuous = true;
@@ -479,20 +479,27 @@ void KMKnobView::setControlValue(float newValue)
         reportValueChanged();
 }
 
+// The value field's limits are the bounds set through the setters (or archived): a bound the
+// knob only started with leaves the formatter open on its side, so text beyond it is clamped,
+// not refused. Whichever bound is the smaller gives the minimum (inverted knobs included).
 void KMKnobView::applyFormatterLimits()
 {
-    if (UXNumberFormatter* formatter = valueFormatter()) {
-        formatter->setMinimum(UXNumber::numberWithFloat(std::min(mMinValue, mMaxValue)));
-        formatter->setMaximum(UXNumber::numberWithFloat(std::max(mMinValue, mMaxValue)));
-    }
+    UXNumberFormatter* formatter = valueFormatter();
+    if (!formatter)
+        return;
+    const bool minIsLower = mMinValue <= mMaxValue;
+    const bool lowerSet = minIsLower ? mMinBoundSet : mMaxBoundSet;
+    const bool upperSet = minIsLower ? mMaxBoundSet : mMinBoundSet;
+    formatter->setMinimum(lowerSet ? UXNumber::numberWithFloat(std::min(mMinValue, mMaxValue)) : nullptr);
+    formatter->setMaximum(upperSet ? UXNumber::numberWithFloat(std::max(mMinValue, mMaxValue)) : nullptr);
 }
 
 void KMKnobView::setMinValue(float v)
 {
-    if (v == mMinValue && mBoundsSet)
+    if (v == mMinValue)
         return;
     mMinValue = v;
-    mBoundsSet = true;
+    mMinBoundSet = true;
     applyFormatterLimits();
     if (minValueCell)
         minValueCell->setObjectValue(UXNumber::numberWithFloat(v));
@@ -502,10 +509,10 @@ void KMKnobView::setMinValue(float v)
 
 void KMKnobView::setMaxValue(float v)
 {
-    if (v == mMaxValue && mBoundsSet)
+    if (v == mMaxValue)
         return;
     mMaxValue = v;
-    mBoundsSet = true;
+    mMaxBoundSet = true;
     applyFormatterLimits();
     if (maxValueCell)
         maxValueCell->setObjectValue(UXNumber::numberWithFloat(v));
@@ -932,7 +939,7 @@ void KMKnobView::didAddSubview(UXView* subview)
     adoptingField = false;
     if (!valueFormatter())
         field->setFormatter(makeDecimalFormatter().get());
-    if (mBoundsSet)
+    if (mMinBoundSet || mMaxBoundSet)
         applyFormatterLimits();
     field->setHidden(!controllable);
     valueRect = field->frame();

@@ -190,6 +190,7 @@ private:
     UXRef<UXBezierPath> mControlOutlinePath;
     UXRef<UXBezierPath> trackArc;
     UXRef<UXNumberFormatter> boundsFormatter; // shared by the min and max texts
-    bool mBoundsSet = false;                  // min or max went through the setters
+    bool mMinBoundSet = false;                // min was changed through its setter (or archived)
+    bool mMaxBoundSet = false;                // max likewise
     bool adoptingField = false;               // swapping value fields: keep observing
 };

@@ -92,13 +92,13 @@ void SNSynthLFOTypeSelector::createCells()
 const char* SNSynthLFOTypeSelector::waveformName(int64_t v)
 {
     switch (v) {
-    case 25: return "Sine";
-    case 26: return "Sawtooth";
-    case 27: return "Triangle";
-    case 28: return "Square";
-    case 29: return "Reverse Saw";
-    case 75: return "Random Hold";
-    case 76: return "Rnd Interpolated";
+    case 25: return SNSynthText("Sine");
+    case 26: return SNSynthText("Sawtooth");
+    case 27: return SNSynthText("Triangle");
+    case 28: return SNSynthText("Square");
+    case 29: return SNSynthText("Reverse Saw");
+    case 75: return SNSynthText("Random Hold");
+    case 76: return SNSynthText("Rnd Interpolated");
     default: return "";
     }
 }

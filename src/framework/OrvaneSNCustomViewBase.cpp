@@ -385,6 +385,11 @@ UXRef<UXDictionary> OrvaneSNCustomViewBase::genericViewDisplayData() const
     return data->copy();
 }
 
+UXRef<SNGenericView> OrvaneSNCustomViewBase::makeGenericView(UXSize size, UXDictionary* displayData)
+{
+    return SNGenericView::genericView(mSN, size, kGenericViewDisplayFlags, displayData);
+}
+
 void OrvaneSNCustomViewBase::toggleDetails(UXObject*)
 {
     if (!detailsView)
@@ -405,10 +410,13 @@ void OrvaneSNCustomViewBase::toggleDetails(UXObject*)
         placeholder->setHidden(false);
         UXRect area = placeholder->frame();
         UXRef<UXDictionary> displayData = genericViewDisplayData();
-        UXRef<SNGenericView> generic =
-            SNGenericView::genericView(mSN, area.size, kGenericViewDisplayFlags, displayData);
+        UXRef<SNGenericView> generic = makeGenericView(area.size, displayData);
         if (!generic) {
+            // The area stays closed, so the button goes back off: the next click opens again
+            // instead of closing an area that never grew the editor.
             placeholder->setHidden(true);
+            if (detailsButton)
+                detailsButton->setState(UXOffState);
             UXAssertionHandler::currentHandler()->handleFailureInMethod(
                 "toggleDetails:", this, fileName(__FILE__).c_str(), __LINE__,
                 "[%s toggleDetails:] SNGenericView initWithSoundNode:size:displayFlags:displayData:", className());

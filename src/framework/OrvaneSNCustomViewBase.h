@@ -40,6 +40,7 @@
 #include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXTimer.h"
 #include "platform/soundnode/SNEventListener.h"
+#include "platform/soundnode/SNGenericView.h"
 #include "platform/soundnode/SoundNodeTypes.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXTextField.h"
@@ -155,6 +156,9 @@ public:
     virtual bool showExpertParams() const { return false; }
     // The display data the generic view is made with (keys of SNGenericViewKeys.h).
     UXRef<UXDictionary> genericViewDisplayData() const;
+    // Makes the generic view of the details area at its first opening; null when it cannot be
+    // made, which leaves the area closed and the details button off.
+    virtual UXRef<SNGenericView> makeGenericView(UXSize size, UXDictionary* displayData);
 
     // --- persistent data ------------------------------------------------------------------------
     // Overriders add their keys to the base's dictionary.

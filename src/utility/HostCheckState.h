@@ -24,9 +24,22 @@ struct HostCheckState {
 
 HostCheckState& hostCheckState();
 
-// A cached test: -1 not yet known, else 0 or 1. Computes it on first need by trying the entries
-// in order with hostIsOlderThan until one is true.
-bool evaluateHostCheck(std::atomic<int32_t>& cache, const KMHostVersionLimit* entries, size_t count);
+// True when hostIsOlderThan holds for one of the entries, tried in order.
+bool anyHostIsOlderThan(const KMHostVersionLimit* entries, size_t count);
+
+// A cached test: -1 not yet known, else 0 or 1. On first need the whole answer is computed and
+// only then stored, so another thread never reads a provisional value; two threads that ask
+// together may both compute it, and both store the same answer.
+template <class Compute>
+bool cachedHostCheck(std::atomic<int32_t>& cache, Compute compute)
+{
+    const int32_t cached = cache.load(std::memory_order_acquire);
+    if (cached == 0 || cached == 1)
+        return cached == 1;
+    const bool result = compute();
+    cache.store(result ? 1 : 0, std::memory_order_release);
+    return result;
+}
 
 // Forgets the answers of the further checks (PrimeAllHostChecks.cpp).
 void resetFurtherHostChecks();

@@ -27,7 +27,7 @@ void primeHostNeedsCompactLayout()
 
 bool hostNeedsCompactLayout()
 {
-    return evaluateHostCheck(gCompactLayoutCache, kHostNeedsCompactLayoutHosts, 2);
+    return cachedHostCheck(gCompactLayoutCache, [] { return anyHostIsOlderThan(kHostNeedsCompactLayoutHosts, 2); });
 }
 
 bool hostIsOlderThan(std::string_view identifier, uint16_t limit)

@@ -110,17 +110,19 @@ bool hostCheck(KMHostCheck check)
     if (index >= kKMHostCheckCount)
         return false;
     const CheckDefinition& definition = kChecks[index];
-    std::atomic<int32_t>& cache = gCaches[index];
-    const int32_t cached = cache.load(std::memory_order_acquire);
-    if (cached == 0 || cached == 1)
-        return cached == 1;
-    bool result = evaluateHostCheck(cache, definition.entries, definition.entryCount);
-    if (!result && definition.processNames)
-        result = processNameBeginsWith(definition.processNames);
-    if (!result && definition.fixNumber)
-        result = systemLacksFix(definition.fixNumber);
-    cache.store(result ? 1 : 0, std::memory_order_release);
-    return result;
+    // Identity, process name and fix together make the answer; none is published on its own.
+    return cachedHostCheck(gCaches[index], [&definition] {
+        return anyHostIsOlderThan(definition.entries, definition.entryCount)
+            || (definition.processNames && processNameBeginsWith(definition.processNames))
+            || (definition.fixNumber && systemLacksFix(definition.fixNumber));
+    });
+}
+
+void useFixQueryForTesting(int (*query)(int))
+{
+    std::lock_guard<std::mutex> lock(gFixQueryMutex);
+    gFixQuery = query;
+    gFixQueryLookedUp.store(true, std::memory_order_release);
 }
 
 void primeAllHostChecks()

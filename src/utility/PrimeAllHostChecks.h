@@ -40,3 +40,5 @@ bool systemLacksFix(const char* fixNumberText);
 // The same with a given query (a function int -> int found by compiled name), not cached.
 bool systemLacksFixUsing(const char* fixNumberText, const char* symbolName, const char* libraryName,
                          const char* libraryPath);
+// Makes `query` the platform's fix query, as if it had been looked up; the tests' reset forgets it.
+void useFixQueryForTesting(int (*query)(int));

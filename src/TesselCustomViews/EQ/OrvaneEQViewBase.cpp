@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kStringsTable = "CustomTesselView";
 constexpr double kAnalysisTitleFontSize = 11;
 
 } // namespace
@@ -37,7 +36,7 @@ OrvaneEQGraphView* OrvaneEQViewBase::eqGraph() const
 UXRef<UXString> OrvaneEQViewBase::localized(const char* key) const
 {
     UXBundle* bundle = UXBundle::bundleForClass(className());
-    return bundle ? bundle->localizedString(key, "", kStringsTable) : UXStr(key);
+    return bundle ? bundle->localizedString(key, "", kOrvaneEQStringsTable) : UXStr(key);
 }
 
 // --- set-up -------------------------------------------------------------------------------------

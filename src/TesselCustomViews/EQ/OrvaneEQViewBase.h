@@ -19,6 +19,7 @@
 
 #include <initializer_list>
 #include "platform/base/UXRef.h"
+#include "platform/resources/UXBundle.h"
 #include "platform/runloop/UXNotification.h"
 #include "platform/soundnode/SoundNodeRecords.h"
 #include "platform/ui/UXButton.h"
@@ -28,6 +29,16 @@
 
 #include <cstdint>
 #include <memory>
+
+// The string table of the EQ editors' texts.
+inline constexpr const char* kOrvaneEQStringsTable = "CustomTesselView";
+
+// A text an EQ editor keeps in a table and looks up when it shows it (localized): marks it as a
+// key of the editors' string table.
+constexpr const char* OrvaneEQText(const char* key)
+{
+    return UXStringTableKey(key, kOrvaneEQStringsTable);
+}
 
 class OrvaneEQViewBase : public OrvaneSNCustomViewBase {
     UX_CLASS(OrvaneEQViewBase, OrvaneSNCustomViewBase)

@@ -26,14 +26,16 @@ UXRef<UXString> localized(const char* key)
     return bundle->localizedString(key, {}, kStringTable);
 }
 
-// Range, value and caption of a knob from the unit's info, with values multiplied by `scale`.
-void configureKnob(KMKnobView* knob, const KMUnitParameter& parameter, float value, float scale)
+// Range and caption of a knob from the unit's info, and its value when it was read, with values
+// multiplied by `scale`.
+void configureKnob(KMKnobView* knob, const KMUnitParameter& parameter, const float* value, float scale)
 {
     if (!knob)
         return;
     knob->setMinValue(parameter.info.mMinValue * scale);
     knob->setMaxValue(parameter.info.mMaxValue * scale);
-    knob->setControlValue(value * scale);
+    if (value)
+        knob->setControlValue(*value * scale);
     knob->setLabelString(parameter.name.get());
 }
 
@@ -75,18 +77,18 @@ void SNLimiterView::registerParameters()
 
 void SNLimiterView::synchronizeUIWithParameterValues()
 {
+    // A value that cannot be read is reported and leaves its knob's value as it is; the other
+    // knobs, the group and the base are brought up to date all the same.
     float values[3] = {};
-    bool failed = false;
+    bool read[3] = {};
     for (uint32_t id : {kAttackParameter, kReleaseParameter, kPreGainParameter}) {
-        if (SoundNodeGetParameter(mSN, id, kSNScope_Global, 0, &values[id]) != kSNNoErr) {
+        read[id] = SoundNodeGetParameter(mSN, id, kSNScope_Global, 0, &values[id]) == kSNNoErr;
+        if (!read[id])
             UXAssertionHandler::currentHandler()->handleFailureInMethod(
                 "synchronizeUIWithParameterValues", this, kSourceFile, __LINE__, "%s",
                 "[SNLimiterView synchronizeUIWithParameterValues] (x.1)");
-            failed = true;
-        }
     }
-    if (failed)
-        return;
+    auto valueOf = [&](uint32_t id) { return read[id] ? &values[id] : nullptr; };
 
     if (groupView) {
         groupView->setTitle(localized("PEAK LIMITER").get());
@@ -94,15 +96,15 @@ void SNLimiterView::synchronizeUIWithParameterValues()
         groupView->setTitleColor(UXColor::colorWithDeviceRed(0.5, 0.67, 0.79, 1.0));
     }
     KMUnitParameter parameter(mSN, kAttackParameter, kSNScope_Global, 0);
-    configureKnob(attackKnob, parameter, values[kAttackParameter], kMillisecondsPerSecond);
+    configureKnob(attackKnob, parameter, valueOf(kAttackParameter), kMillisecondsPerSecond);
     if (attackKnob)
         attackKnob->setValueUnitLabel(localized("ms").get());
     parameter = KMUnitParameter(mSN, kReleaseParameter, kSNScope_Global, 0);
-    configureKnob(releaseKnob, parameter, values[kReleaseParameter], kMillisecondsPerSecond);
+    configureKnob(releaseKnob, parameter, valueOf(kReleaseParameter), kMillisecondsPerSecond);
     if (releaseKnob)
         releaseKnob->setValueUnitLabel(localized("ms").get());
     parameter = KMUnitParameter(mSN, kPreGainParameter, kSNScope_Global, 0);
-    configureKnob(preGainKnob, parameter, values[kPreGainParameter], 1);
+    configureKnob(preGainKnob, parameter, valueOf(kPreGainParameter), 1);
     SNChannelSpecificView::synchronizeUIWithParameterValues();
 }
 

@@ -49,7 +49,7 @@ const std::vector<UnitCase>& unitCases()
          {{0, "Playback Rate", kSNParameterUnit_Rate, 0.25f, 4, 1, false},
           {1, "Playback Cents", kSNParameterUnit_Cents, -2400, 2400, 0, false}}},
         {"newtimepitch",
-         {{0, "Playback Rate", kSNParameterUnit_Rate, 1.0f / 32, 32, 1, false},
+         {{0, "Playback Rate", kSNParameterUnit_Rate, 0.0312f, 32, 1, false},
           {1, "Pitch", kSNParameterUnit_Cents, -2400, 2400, 0, false},
           {4, "Overlap", kSNParameterUnit_Generic, 3, 32, 8, true},
           {6, "Enable Peak Locking", kSNParameterUnit_Boolean, 0, 1, 1, true}}},

@@ -4,6 +4,7 @@
 
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
+#include "platform/resources/UXBundle.h"
 #include "platform/resources/UXKeyedArchiver.h"
 #include "platform/resources/UXKeyedUnarchiver.h"
 #include "platform/resources/UXLayoutLoader.h"
@@ -14,10 +15,15 @@
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXToolkitClasses.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -243,4 +249,39 @@ TEST(UXToolkitLayoutTest, ABadControlEntryFailsTheWholeLoadWithAPreciseLine)
             << log.messages().back();
         EXPECT_TRUE(log.contains(c.logged)) << log.messages().back();
     }
+}
+
+// Loaded from a bundle, the layout's texts come from the bundle's string table: titles, tooltips
+// and field texts, nested menu items included; numbers, ids and missing keys stay as written.
+TEST(UXToolkitLayoutTest, TextsOfALayoutComeFromTheBundlesStringTable)
+{
+    registerFixtures();
+    TemporaryFolder folder;
+    fs::create_directories(folder.path() / "layouts");
+    fs::create_directories(folder.path() / "strings/en");
+    std::ofstream(folder.path() / "layouts/Toolkit.json") << kLayout;
+    std::ofstream(folder.path() / "strings/en/Localizable.json")
+        << R"({"Details": "Einzelheiten", "12.5 dB": "12,5 dB", "Medium": "Mittel", "Band": "Bereich",
+               "Flatten": "Glätten", "value": "not an id"})";
+    UXRef<UXBundle> bundle =
+        UX::make<UXBundle>(std::string_view("org.tessel.test.strings"), std::string_view(folder.path().string()));
+    UXRef<ToolkitLayoutOwner> owner = UX::make<ToolkitLayoutOwner>();
+    UXRef<UXArray> objects = UXLayoutLoader::loadLayoutNamed("Toolkit", bundle, owner);
+    ASSERT_TRUE(objects);
+
+    EXPECT_EQ(owner->detailsButton->toolTip()->UTF8String(), "Einzelheiten");
+    EXPECT_EQ(owner->valueField->stringValue()->UTF8String(), "12,5 dB");
+    EXPECT_EQ(owner->qualityPopup->itemAtIndex(1)->title()->UTF8String(), "Mittel");
+    EXPECT_EQ(owner->qualityPopup->itemAtIndex(0)->title()->UTF8String(), "Low") << "not in the table";
+    EXPECT_DOUBLE_EQ(owner->gainSlider->doubleValue(), 6) << "numbers are no texts";
+    auto* root = dynamic_cast<UXView*>(objects->objectAtIndex(0));
+    ASSERT_NE(root, nullptr);
+    auto* box = dynamic_cast<UXBox*>(root->subviews().back().get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title()->UTF8String(), "Bereich");
+
+    // The same text without a bundle stays as written.
+    UXRef<ToolkitLayoutOwner> plain = UX::make<ToolkitLayoutOwner>();
+    ASSERT_TRUE(UXLayoutLoader::loadLayoutFromJSON(kLayout, plain, "Toolkit"));
+    EXPECT_EQ(plain->detailsButton->toolTip()->UTF8String(), "Details");
 }

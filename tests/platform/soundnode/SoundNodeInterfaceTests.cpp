@@ -1,5 +1,7 @@
 #include "TestUnit.h"
 
+#include "host/units/SNSimulatedUnit.h"
+
 #include "platform/base/UXMake.h"
 #include "platform/soundnode/SNCallTrace.h"
 #include "platform/soundnode/SNEventListener.h"
@@ -7,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -195,6 +199,54 @@ TEST(SoundNodeInterface, TheTraceRecordsEachCallWithItsStatusAndSender)
     EXPECT_STREQ(records[2].call, "SoundNodeGetParameter");
     EXPECT_TRUE(records[2].isRead);
     EXPECT_EQ(records[2].value, 0.25f);
+}
+
+// The position follows the scale the info record's flags give, on every scale they can name.
+TEST(SoundNodeInterface, ValueToLinearFollowsTheParametersScale)
+{
+    struct Case {
+        uint32_t scale;
+        float minValue, maxValue, value;
+        double position;
+    };
+    const double e = std::exp(1.0);
+    const Case cases[] = {
+        {kSNParameterScale_Linear, 0, 100, 25, 0.25},
+        {kSNParameterScale_SquareRoot, 0, 100, 25, 0.5},
+        {kSNParameterScale_Squared, 0, 100, 50, 0.25},
+        {kSNParameterScale_CubeRoot, -10, 17, -9, 1.0 / 3},
+        {kSNParameterScale_Cubed, 0, 10, 5, 0.125},
+        {kSNParameterScale_Logarithmic, 20, 20000, 632.4555f, 0.5}, // the geometric middle
+        {kSNParameterScale_Logarithmic, 20, 20000, 2000, 2.0 / 3},
+        {kSNParameterScale_Logarithmic, 0, 10, 5, 0.5}, // not above 0: travelled linearly
+        {kSNParameterScale_Exponential, 0, 10, 5, (std::sqrt(e) - 1) / (e - 1)},
+        {kSNParameterFlag_ScaleMask, 0, 10, 5, 0.5}, // no scale of that number: linear
+        // Ends and beyond, on every scale.
+        {kSNParameterScale_SquareRoot, 0, 100, -5, 0},
+        {kSNParameterScale_Logarithmic, 20, 20000, 10, 0},
+        {kSNParameterScale_Logarithmic, 20, 20000, 30000, 1},
+        {kSNParameterScale_Exponential, 0, 10, 10, 1},
+    };
+    std::vector<SNSimulatedParameter> parameters;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SNSimulatedParameter p;
+        p.id = uint32_t(i);
+        p.minValue = cases[i].minValue;
+        p.maxValue = cases[i].maxValue;
+        p.flags |= cases[i].scale;
+        parameters.push_back(p);
+    }
+    UXRef<SNSimulatedUnit> unit = UX::make<SNSimulatedUnit>(std::string("scales"), parameters);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "scale " << std::hex << c.scale << std::dec << " value " << c.value);
+        SoundNodeParameter p{unit, uint32_t(i), 0, 0};
+        EXPECT_NEAR(SNParameterValueToLinear(c.value, &p), c.position, 1e-6);
+        // Back from the position to the value (inside the range), on the same scale.
+        const double inside = std::clamp<double>(c.value, c.minValue, c.maxValue);
+        EXPECT_NEAR(SNParameterValueOnScale(c.position, c.minValue, c.maxValue, c.scale), inside,
+                    1e-5 * (c.maxValue - c.minValue));
+    }
 }
 
 TEST(SoundNodeInterface, ValueToLinearUsesTheInfoRangeClampedAndFailsToZero)

@@ -431,8 +431,8 @@ TEST_F(KnobInWindowTest, ClickElsewhereEndsTheEditWithTheTypedValue)
 
 TEST_F(KnobInWindowTest, BoundsSetThroughTheSettersMakeTheFormatterRefuseOutOfRangeText)
 {
-    knob->setMinValue(-10);
-    knob->setMaxValue(10);
+    knob->setMinValue(-5);
+    knob->setMaxValue(5);
     knob->setControlValue(2);
     typeIntoField("50");
     driver.pressKey(UXKeyCodeReturn);
@@ -446,6 +446,37 @@ TEST_F(KnobInWindowTest, BoundsSetThroughTheSettersMakeTheFormatterRefuseOutOfRa
     driver.pressKey(UXKeyCodeReturn);
     EXPECT_EQ(knob->valueTextField()->stringValue()->view(), "2");
     EXPECT_TRUE(owner->calls.empty());
+}
+
+// Only a bound that changes becomes the field's limit, and only on its own side: text beyond a
+// bound the knob merely started with is clamped and reported, beyond a changed one refused.
+TEST_F(KnobInWindowTest, OnlyAChangedBoundLimitsTheValueField)
+{
+    // The fresh knob's own -10 … 10, set again: nothing changes, so 50 is clamped to 10.
+    knob->setMinValue(-10);
+    knob->setMaxValue(10);
+    EXPECT_EQ(knob->valueFormatter()->minimum(), nullptr);
+    EXPECT_EQ(knob->valueFormatter()->maximum(), nullptr);
+    typeIntoField("50");
+    driver.pressKey(UXKeyCodeReturn);
+    EXPECT_EQ(knob->controlValue(), 10.0f);
+    EXPECT_EQ(owner->calls, (std::vector<std::string>{"valueChanged 10"}));
+
+    // A new minimum limits the low side only.
+    knob->setMinValue(-5);
+    ASSERT_NE(knob->valueFormatter()->minimum(), nullptr);
+    EXPECT_EQ(knob->valueFormatter()->minimum()->floatValue(), -5.0f);
+    EXPECT_EQ(knob->valueFormatter()->maximum(), nullptr);
+    owner->calls.clear();
+    typeIntoField("-50");
+    driver.pressKey(UXKeyCodeReturn);
+    EXPECT_EQ(knob->controlValue(), 10.0f) << "refused";
+    EXPECT_TRUE(owner->calls.empty());
+    knob->setControlValue(0);
+    typeIntoField("70");
+    driver.pressKey(UXKeyCodeReturn);
+    EXPECT_EQ(knob->controlValue(), 10.0f) << "clamped to the unchanged maximum";
+    EXPECT_EQ(owner->calls, (std::vector<std::string>{"valueChanged 10"}));
 }
 
 TEST_F(KnobInWindowTest, HiddenValueFieldTakesNoFocus)

@@ -35,6 +35,10 @@ public:
     UXRef<UXArray> excludedParams() const override { return excluded; }
     UXRef<UXArray> includedParams() const override { return included; }
     bool showExpertParams() const override { return expert; }
+    UXRef<SNGenericView> makeGenericView(UXSize size, UXDictionary* displayData) override
+    {
+        return genericViewFails ? UXRef<SNGenericView>() : OrvaneSNCustomViewBase::makeGenericView(size, displayData);
+    }
 
     // What the editor registers, and what it saw.
     std::vector<uint32_t> parameters{0, 1};
@@ -42,6 +46,7 @@ public:
     UXRef<UXArray> excluded;
     UXRef<UXArray> included;
     bool expert = false;
+    bool genericViewFails = false;
     std::vector<std::string> calls;
     int realtimeDrawings = 0;
     int toggles = 0;

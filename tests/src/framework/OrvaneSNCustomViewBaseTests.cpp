@@ -492,6 +492,35 @@ TEST_F(ViewBaseTest, DetailsAreaOpensWithTheGenericViewAndClosesToTheSameHeight)
     EXPECT_DOUBLE_EQ(generic->frame().origin.y, 10);
 }
 
+TEST_F(ViewBaseTest, AGenericViewThatCannotBeMadeLeavesButtonAndAreaClosed)
+{
+    UXRef<FixtureEditorView> editor = loadEditor();
+    show(editor);
+    UXButton* button = editor->detailsDisclosureButton();
+    UXView* placeholder = editor->detailsArea();
+    ASSERT_TRUE(button && placeholder);
+    editor->genericViewFails = true;
+    UXScopedAssertionHandler failures;
+    for (int click = 0; click < 3; ++click) {
+        SCOPED_TRACE(click);
+        button->performClick(button);
+        EXPECT_EQ(button->state(), UXOffState);
+        EXPECT_DOUBLE_EQ(editor->frame().size.height, 300) << "never below the closed height";
+        EXPECT_TRUE(placeholder->isHidden());
+        EXPECT_EQ(editor->detailsArea(), placeholder);
+    }
+    ASSERT_EQ(failures.failures().size(), 3u) << "each attempt is reported";
+    EXPECT_EQ(failures.failures()[0].description,
+              "[FixtureEditorView toggleDetails:] SNGenericView initWithSoundNode:size:displayFlags:displayData:");
+
+    // Once it can be made, the next click opens the area as usual.
+    editor->genericViewFails = false;
+    button->performClick(button);
+    EXPECT_EQ(button->state(), UXOnState);
+    ASSERT_NE(dynamic_cast<SNGenericView*>(editor->detailsArea()), nullptr);
+    EXPECT_GT(editor->frame().size.height, 300);
+}
+
 TEST_F(ViewBaseTest, TurningDetailsOffClosesTheAreaFirst)
 {
     UXRef<FixtureEditorView> editor = loadEditor();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -163,6 +165,55 @@ TEST_F(HostCheckTest, FurtherChecks)
     EXPECT_FALSE(hostCheck(KMHostCheck::KMHostIsClassicHost));
     declare("org.tessel.tessel-host", 0, "3.0");
     EXPECT_TRUE(hostCheck(KMHostCheck::KMHostIsScriptedRunner));
+}
+
+namespace {
+
+// A fix query whose first call waits until released, so a test can ask the same check from
+// another thread while the first evaluation is still under way. It knows no fix (answers 0).
+struct HeldFixQuery {
+    static int query(int)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (calls++ == 0) {
+            condition.notify_all();
+            condition.wait(lock, [] { return released; });
+        }
+        return 0;
+    }
+    static void waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        condition.wait(lock, [] { return calls > 0; });
+    }
+    static void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        condition.notify_all();
+    }
+    static inline std::mutex mutex;
+    static inline std::condition_variable condition;
+    static inline int calls = 0;
+    static inline bool released = false;
+};
+
+} // namespace
+
+// While one thread is still asking the fix query, another thread that asks the same check must
+// not see a provisional "false": it gets the full answer.
+TEST_F(HostCheckTest, NoThreadReadsAnAnswerBeforeItIsComplete)
+{
+    useFixQueryForTesting(&HeldFixQuery::query);
+    bool first = false;
+    std::thread evaluating([&] { first = hostCheck(KMHostCheck::KMSystemLacksDrawingFix); });
+    HeldFixQuery::waitUntilHeld();
+    const bool meanwhile = hostCheck(KMHostCheck::KMSystemLacksDrawingFix);
+    HeldFixQuery::release();
+    evaluating.join();
+    EXPECT_TRUE(meanwhile) << "the query knows no fix: it is lacking";
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(hostCheck(KMHostCheck::KMSystemLacksDrawingFix));
 }
 
 TEST(SystemLacksFix, AsksTheQueryWithTheFixNumber)

@@ -3,7 +3,8 @@
 namespace {
 
 const SNSingleFilterCustomView::Description kDescription{
-    {{"Center Frequency", "Freq", "Hz", 20, 0, true}, {"Bandwidth", "Width", "Cents", 100, 12000, false}},
+    {{OrvaneEQText("Center Frequency"), OrvaneEQText("Freq"), OrvaneEQText("Hz"), 20, 0, true},
+     {OrvaneEQText("Bandwidth"), OrvaneEQText("Width"), OrvaneEQText("Cents"), 100, 12000, false}},
     true,
     kSNWidthTypeCents,
     "SNBandpassCustomView", "[SNBandpassCustomView synchronizeUIWithParameterValues] (x.1)",

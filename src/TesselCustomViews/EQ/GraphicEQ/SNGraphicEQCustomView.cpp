@@ -95,7 +95,7 @@ void SNGraphicEQCustomView::registerParameters()
 
     UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
     // A rebinding registers again: observe once.
-    center->removeObserver(this);
+    removeGraphObservers();
     center->addObserver(this, &SNGraphicEQCustomView::handleBeginGestureNotification,
                         GEQV_GraphicEQViewBeginGestureNotification(), mBandGraph.get());
     center->addObserver(this, &SNGraphicEQCustomView::handleEndGestureNotification,
@@ -105,6 +105,16 @@ void SNGraphicEQCustomView::registerParameters()
     center->addObserver(this, &SNGraphicEQCustomView::handleTooltipChangeNotification,
                         SNGraphicEQ_ToolTipValueUpdateNotification(), mBandGraph.get());
     mObserving = true;
+}
+
+// Only the editor's own observations of the graph: the base observes the generic view's size.
+void SNGraphicEQCustomView::removeGraphObservers()
+{
+    UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
+    for (UXString* name : {GEQV_GraphicEQViewBeginGestureNotification(), GEQV_GraphicEQViewEndGestureNotification(),
+                           SNGraphicEQ_StatusStringChangedNotification(), SNGraphicEQ_ToolTipValueUpdateNotification()})
+        center->removeObserver(this, name, nullptr);
+    mObserving = false;
 }
 
 void SNGraphicEQCustomView::synchronizeUIWithParameterValues()
@@ -166,10 +176,8 @@ void SNGraphicEQCustomView::updateListeners(int32_t count)
 
 void SNGraphicEQCustomView::cleanup()
 {
-    if (mObserving) {
-        UXNotificationCenter::defaultCenter()->removeObserver(this);
-        mObserving = false;
-    }
+    if (mObserving)
+        removeGraphObservers();
     UXRunLoop::cancelPreviousPerformRequests(this);
     if (mBandGraph)
         mBandGraph->cleanup();

@@ -86,6 +86,8 @@ private:
     // Gesture events for the active band, or for every shown band while a curve is drawn.
     void postGestures(bool begin);
     void clearSelectionSoon();
+    // Stops the editor's observing of the graph's notifications, and nothing else.
+    void removeGraphObservers();
     UXRef<UXString> localized(const char* key) const;
 
     UXRef<SNGraphicEQGraphView> mBandGraph;

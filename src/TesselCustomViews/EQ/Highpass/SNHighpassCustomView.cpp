@@ -3,7 +3,8 @@
 namespace {
 
 const SNSingleFilterCustomView::Description kDescription{
-    {{"Cutoff Frequency", "Freq", "Hz", 10, 0, true}, {"Resonance", "Res", "dB", -20, 40, false}},
+    {{OrvaneEQText("Cutoff Frequency"), OrvaneEQText("Freq"), OrvaneEQText("Hz"), 10, 0, true},
+     {OrvaneEQText("Resonance"), OrvaneEQText("Res"), OrvaneEQText("dB"), -20, 40, false}},
     false,
     kSNWidthTypeNone,
     "SNHighpassCustomView", "[SNHipassCustomView synchronizeUIWithParameterValues] (x.1)",

@@ -3,7 +3,8 @@
 namespace {
 
 const SNSingleFilterCustomView::Description kDescription{
-    {{"Cutoff Frequency", "Freq", "Hz", 10000, 0, true}, {"Gain", "Gain", "dB", -40, 40, false}},
+    {{OrvaneEQText("Cutoff Frequency"), OrvaneEQText("Freq"), OrvaneEQText("Hz"), 10000, 0, true},
+     {OrvaneEQText("Gain"), OrvaneEQText("Gain"), OrvaneEQText("dB"), -40, 40, false}},
     false,
     kSNWidthTypeNone,
     "SNHighshelfCustomView", "[SNHishelfCustomView synchronizeUIWithParameterValues] (x.1)",

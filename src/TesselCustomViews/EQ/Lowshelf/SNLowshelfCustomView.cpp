@@ -3,7 +3,8 @@
 namespace {
 
 const SNSingleFilterCustomView::Description kDescription{
-    {{"Cutoff Frequency", "Freq", "Hz", 10, 200, false}, {"Gain", "Gain", "dB", -40, 40, false}},
+    {{OrvaneEQText("Cutoff Frequency"), OrvaneEQText("Freq"), OrvaneEQText("Hz"), 10, 200, false},
+     {OrvaneEQText("Gain"), OrvaneEQText("Gain"), OrvaneEQText("dB"), -40, 40, false}},
     false,
     kSNWidthTypeNone,
     "SNLowshelfCustomView", "[SNLowShelfCustomView synchronizeUIWithParameterValues] (x.1)",

@@ -16,9 +16,9 @@ struct ParameterText {
 };
 
 constexpr ParameterText kTexts[3] = {
-    {"Cutoff Frequency", "Freq", "Hz", 20, -1},
-    {"Q", "Q", "", 1, 20},
-    {"Gain", "Gain", "dB", -20, 20},
+    {OrvaneEQText("Cutoff Frequency"), OrvaneEQText("Freq"), OrvaneEQText("Hz"), 20, -1},
+    {OrvaneEQText("Q"), OrvaneEQText("Q"), "", 1, 20},
+    {OrvaneEQText("Gain"), OrvaneEQText("Gain"), OrvaneEQText("dB"), -20, 20},
 };
 
 const ParameterText* textFor(uint32_t parameter)

@@ -321,6 +321,42 @@ TEST_F(GraphicEQEditorTest, DetailsOpenBelowTheGraphAndTheSavedFrameIsTheGraphs)
     EXPECT_EQ(frame->UTF8String(), UXStringFromRect(graph()->frame())->UTF8String());
 }
 
+// The editor's own observers come and go with binding and removal; the base's observer of the
+// generic view's size stays, so the editor keeps following it.
+TEST_F(GraphicEQEditorTest, RebindingAndRemovalKeepTheDetailsViewObserver)
+{
+    open();
+    editor->detailsDisclosureButton()->performClick(nullptr);
+    driver.advance(0.1);
+    UXView* generic = editor->detailsArea();
+    ASSERT_NE(dynamic_cast<SNGenericView*>(generic), nullptr);
+    auto growGenericBy = [&](double d) {
+        const double before = editor->frame().size.height;
+        generic->setFrameSize(UXMakeSize(generic->frame().size.width, generic->frame().size.height + d));
+        return editor->frame().size.height - before;
+    };
+    ASSERT_DOUBLE_EQ(growGenericBy(10), 10);
+
+    editor->setSN(unit); // registers again
+    EXPECT_DOUBLE_EQ(growGenericBy(10), 10) << "after rebinding";
+    // The editor's own observers are there once each: a drag is framed by one pair of gestures.
+    // (With the area closed the graph is back inside the window.)
+    editor->detailsDisclosureButton()->performClick(nullptr);
+    {
+        CallRecorder calls;
+        const UXPoint from = knob(4);
+        driver.drag(window, from, UXMakePoint(from.x, from.y + 20), 3);
+        driver.advance(0.1);
+        EXPECT_EQ(gestures(calls), (std::vector<std::pair<uint32_t, uint32_t>>{
+                                       {kSNEvent_BeginParameterChangeGesture, 4}, {kSNEvent_EndParameterChangeGesture, 4}}));
+    }
+
+    editor->detailsDisclosureButton()->performClick(nullptr);
+    editor->removeFromSuperview(); // cleanup
+    window->contentView()->addSubview(editor);
+    EXPECT_DOUBLE_EQ(growGenericBy(10), 10) << "after removal";
+}
+
 TEST_F(GraphicEQEditorTest, RemovalCancelsTheDelayedClearingAndTheGraphOutlivesItsOwnerSafely)
 {
     open();

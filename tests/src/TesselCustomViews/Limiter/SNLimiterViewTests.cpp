@@ -1,6 +1,7 @@
 #include "tests/src/TesselCustomViews/Limiter/LimiterEditorFixture.h"
 
 #include "platform/base/UXAssertionHandler.h"
+#include "platform/soundnode/SoundNode.h"
 #include "src/controls/KMKnobDefaultStyle.h"
 
 #include <gtest/gtest.h>
@@ -300,5 +301,32 @@ TEST(LimiterEditor, FailedReadsAndSetsAreReportedAndAbandoned)
     EXPECT_EQ(reported[0].description, "[SNLimiterView synchronizeUIWithParameterValues] (x.1)");
     EXPECT_EQ(reported[1].description, "[SNLimiterView limitAmount:] SoundNodeGetParameter(1001)");
     EXPECT_EQ(reported[2].description, "[SNLimiterView param 2 changed:] SNParameterSet()");
+    opened.unit->clearFailures();
+}
+
+TEST(LimiterEditor, AFailedReadKeepsThatKnobAndTheOthersAreStillSynchronised)
+{
+    UITestDriver driver;
+    OpenedLimiter opened = openLimiter(driver);
+    ASSERT_TRUE(opened.editor);
+    SNLimiterView* editor = opened.editor;
+    // New values behind the editor's back (no events), then a synchronisation whose first read fails.
+    ASSERT_EQ(SoundNodeSetParameter(opened.unit, 0, kSNScope_Global, 0, 0.02f, 0), kSNNoErr);
+    ASSERT_EQ(SoundNodeSetParameter(opened.unit, 1, kSNScope_Global, 0, 0.03f, 0), kSNNoErr);
+    ASSERT_EQ(SoundNodeSetParameter(opened.unit, 2, kSNScope_Global, 0, 7.0f, 0), kSNNoErr);
+    const float attack = editor->attack()->controlValue();
+    SNSimulatedFailure failing;
+    failing.status = -50;
+    opened.unit->injectFailure(SNSimulatedCall::GetParameter, 0, failing);
+    editor->attack()->setLabelString(UXStr("stale"));
+    UXScopedAssertionHandler failures;
+    editor->synchronizeUIWithParameterValues();
+
+    ASSERT_EQ(failures.failures().size(), 1u);
+    EXPECT_EQ(failures.failures()[0].description, "[SNLimiterView synchronizeUIWithParameterValues] (x.1)");
+    EXPECT_EQ(editor->attack()->controlValue(), attack) << "the unread knob keeps its value";
+    EXPECT_EQ(text(editor->attack()->labelString()), "Attack Time") << "but still gets its caption";
+    EXPECT_NEAR(editor->release()->controlValue(), 30, 1e-3);
+    EXPECT_NEAR(editor->preGain()->controlValue(), 7, 1e-4);
     opened.unit->clearFailures();
 }
