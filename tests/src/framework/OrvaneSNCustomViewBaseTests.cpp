@@ -139,13 +139,18 @@ TEST_F(ViewBaseTest, ASecondUnitDisposesOfTheFirstListenerBeforeAnythingElse)
 {
     UXRef<FixtureEditorView> editor = loadEditor();
     ASSERT_TRUE(editor);
-    SNEventListenerRef first = editor->eventListener();
+    // Holding the first listener keeps its memory, so the new listener cannot take its address
+    // and the handle check below names only the first one.
+    UXRef<SNListener> first = SNListener::listenerForHandle(editor->eventListener());
+    ASSERT_TRUE(first);
     UXRef<SNSimulatedUnit> second = makeUnit();
     editor->calls.clear();
     editor->setSN(second);
     EXPECT_EQ(editor->listenerAtPrepare, nullptr);
     EXPECT_FALSE(editor->previousListenerAliveAtPrepare);
-    EXPECT_FALSE(SNListener::listenerForHandle(first));
+    EXPECT_FALSE(SNListener::listenerForHandle(first.get()));
+    EXPECT_EQ(first->registrationCount(), 0u);
+    EXPECT_NE(editor->eventListener(), first.get());
     EXPECT_EQ(editor->soundNode(), second.get());
     EXPECT_EQ(editor->calls, (std::vector<std::string>{"prepareData", "registerParameters", "synchronize"}));
 
@@ -154,6 +159,7 @@ TEST_F(ViewBaseTest, ASecondUnitDisposesOfTheFirstListenerBeforeAnythingElse)
     second->automateParameter(0, kSNScope_Global, 0, 2);
     pass();
     EXPECT_EQ(editor->calls, (std::vector<std::string>{"value 0 = 2"}));
+    EXPECT_EQ(first->queuedDeliveryCount(), 0u);
 }
 
 TEST_F(ViewBaseTest, AViewThatRegistersNothingHearsNothing)
