@@ -616,3 +616,18 @@ TEST_F(ViewBaseTest, TheFactoryAnswersTheBoundViewOrNothing)
     EXPECT_TRUE(log.contains("Unable to load nib for view."));
     EXPECT_EQ(log.messages().back(), "Unable to load nib for view.");
 }
+
+TEST_F(ViewBaseTest, ALayoutWhoseEditorWouldOwnItselfIsRefused)
+{
+    // The details-view outlet retains its view; pointed at the editor it would keep the editor
+    // (and all it holds) alive for ever. The load fails with the loader's line, and nothing leaks.
+    UXRef<FixtureEditorViewFactory> factory = UX::make<FixtureEditorViewFactory>();
+    factory->layout = "FixtureEditorOwningItself";
+    LogCapture log;
+    EXPECT_FALSE(factory->uiViewForSoundNode(unit, {}));
+    EXPECT_EQ(factory->freshlyLoadedView(), nullptr);
+    ASSERT_EQ(log.messages().size(), 2u);
+    EXPECT_EQ(log.messages()[0], "Unable to load layout \"FixtureEditorOwningItself\": connections[4]: outlet "
+                                 "\"detailsView\" retains its value, so the FixtureEditorView would own itself");
+    EXPECT_EQ(log.messages()[1], "Unable to load nib for view.");
+}
