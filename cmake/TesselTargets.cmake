@@ -5,6 +5,14 @@ set(TESSEL_ROOT ${CMAKE_SOURCE_DIR})
 
 function(tessel_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  # GCC 12, when it optimises, raises false -Wrestrict warnings inside libstdc++'s own
+  # std::string operator+ (a literal joined to a temporary string: the insert at position 0 is
+  # taken to overlap). The flagged copies are the standard library's and correct; the warning
+  # stays on in unoptimised builds and with every other compiler.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+  endif()
   if(TESSEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -26,6 +34,10 @@ function(tessel_library name folder)
     target_include_directories(${name} PUBLIC ${TESSEL_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     tessel_compile_options(${name})
+    if(TESSEL_FUZZ)
+      # Coverage feedback from the code under test: the fuzz targets link libFuzzer itself.
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${TESSEL_ROOT})

@@ -21,8 +21,12 @@ public:
     void setPartner(UXView* partner) { mPartner = partner; }
     void act(UXObject*) {}
     UXWeak<UXObject> mTarget;
+    void setKeeper(UXView* keeper) { mKeeper = keeper; }
     // Outlets between views of one tree are not owned: a layout may point one at an ancestor.
     UXWeak<UXView> mPartner;
+    // An owned outlet: the loader must refuse every connection that would make it a retain cycle,
+    // which the leak check would find.
+    UXRef<UXView> mKeeper;
 };
 
 class FuzzOwner : public UXObject {
@@ -38,7 +42,8 @@ void registerClasses()
     registry.add(UXClassDescription::of<UXView>("UXResponder").withFrameCreator<UXView>());
     registry.add(UXClassDescription::of<FuzzView>("UXView")
                      .withFrameCreator<FuzzView>()
-                     .withOutlet("partner", &FuzzView::setPartner)
+                     .withWeakOutlet("partner", &FuzzView::setPartner)
+                     .withOutlet("keeper", &FuzzView::setKeeper)
                      .withAction("act:", &FuzzView::act));
     registry.add(UXClassDescription::of<FuzzOwner>().withOutlet("view", &FuzzOwner::setView));
     UXLogSetHook([](const UXLogRecord&) {});

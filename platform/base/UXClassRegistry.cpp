@@ -49,11 +49,34 @@ const typename Map::mapped_type* findInherited(const std::map<std::string, UXCla
 
 } // namespace
 
-const UXClassDescription::OutletSetter* UXClassRegistry::findOutlet(std::string_view className,
-                                                                    std::string_view outlet) const
+const UXClassDescription::Outlet* UXClassRegistry::findOutlet(std::string_view className,
+                                                              std::string_view outlet) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return findInherited(mClasses, className, outlet, &UXClassDescription::outlets);
+}
+
+bool UXClassRegistry::outletAccepts(const UXObject* object, std::string_view outlet, const UXObject* value,
+                                    std::string* why) const
+{
+    auto refuse = [&](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    if (!object)
+        return refuse("there is no object");
+    const UXClassDescription::Outlet* found = findOutlet(object->className(), outlet);
+    if (!found)
+        return refuse("class \"" + std::string(object->className()) + "\" has no outlet \"" + std::string(outlet)
+                      + "\"");
+    if (value && found->accepts && !found->accepts(value))
+        return refuse("outlet \"" + std::string(outlet) + "\" takes a " + found->kind + ", not a "
+                      + value->className());
+    if (value == object && found->retains)
+        return refuse("outlet \"" + std::string(outlet) + "\" retains its value, so the " + object->className()
+                      + " would own itself");
+    return true;
 }
 
 const UXClassDescription::Action* UXClassRegistry::findAction(std::string_view className,

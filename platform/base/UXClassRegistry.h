@@ -1,11 +1,13 @@
 #pragma once
 // The class registry: what layout resources and actions by name need to know about a class.
 // Each class registers its creators (through initWithFrame, initWithCoder or init), its outlets
-// (a setter per outlet name) and its actions (a function per action name, e.g. "toggleDetails:").
-// Outlets and actions are inherited from the superclass, named when registering.
+// (a setter per outlet name, with the kind of object it takes and whether it retains it) and its
+// actions (a function per action name, e.g. "toggleDetails:"). Outlets and actions are inherited
+// from the superclass, named when registering.
 //
 //   UXClassRegistry::shared().add(UXClassDescription::of<MyView>("UXView")
 //       .withFrameCreator().withOutlet("graphView", &MyView::setGraphView)
+//       .withWeakOutlet("delegate", &MyView::setDelegate)
 //       .withAction("toggleDetails:", &MyView::toggleDetails));
 
 #include "platform/base/UXGeometry.h"
@@ -30,6 +32,15 @@ struct UXClassDescription {
     using Action = std::function<void(UXObject* self, UXObject* sender)>;
     // Is the object an instance of this class (or of a subclass)?
     using KindTest = std::function<bool(const UXObject* object)>;
+    // An outlet: its setter, the kind of object it takes and whether it retains that object (an
+    // owned field) or only links to it (a delegate, the next key view). Calling it sets it.
+    struct Outlet {
+        OutletSetter set;
+        KindTest accepts; // null: any object
+        std::string kind;
+        bool retains = true;
+        void operator()(UXObject* self, UXObject* value) const { set(self, value); }
+    };
 
     std::string name;
     std::string superclassName;
@@ -37,7 +48,7 @@ struct UXClassDescription {
     FrameCreator frameCreator;
     CoderCreator coderCreator;
     PlainCreator plainCreator;
-    std::map<std::string, OutletSetter, std::less<>> outlets;
+    std::map<std::string, Outlet, std::less<>> outlets;
     std::map<std::string, Action, std::less<>> actions;
 
     template <class T>
@@ -62,23 +73,45 @@ struct UXClassDescription {
         coderCreator = [](UXCoder* coder) { return UXRef<UXObject>(UX::makeWithCoder<T>(coder)); };
         return *this;
     }
-    // An outlet set through a member setter taking a pointer to the outlet's class; a value of
-    // another class is refused by the loader before the setter runs (see outletAccepts).
+    // An outlet that retains its value, set through a member setter taking a pointer to the
+    // outlet's kind; the loader refuses a value of another kind before the setter runs, and one
+    // that would come to own itself through it (see UXClassRegistry::outletAccepts).
     template <class T, class V>
     UXClassDescription& withOutlet(std::string_view outlet, void (T::*setter)(V*))
     {
-        outlets[std::string(outlet)] = [setter](UXObject* self, UXObject* value) {
+        outlets[std::string(outlet)] = typedOutlet(setter, true);
+        return *this;
+    }
+    // An outlet that only links to its value (held weakly, or not at all).
+    template <class T, class V>
+    UXClassDescription& withWeakOutlet(std::string_view outlet, void (T::*setter)(V*))
+    {
+        outlets[std::string(outlet)] = typedOutlet(setter, false);
+        return *this;
+    }
+    // A retaining outlet of any kind, set by a function.
+    UXClassDescription& withOutlet(std::string_view outlet, OutletSetter setter)
+    {
+        outlets[std::string(outlet)] = Outlet{std::move(setter), nullptr, "UXObject", true};
+        return *this;
+    }
+    template <class T, class V>
+    static Outlet typedOutlet(void (T::*setter)(V*), bool retains)
+    {
+        Outlet o;
+        o.set = [setter](UXObject* self, UXObject* value) {
             auto* target = dynamic_cast<T*>(self);
             auto* typed = dynamic_cast<V*>(value);
             if (target && (typed || !value))
                 (target->*setter)(typed);
         };
-        return *this;
-    }
-    UXClassDescription& withOutlet(std::string_view outlet, OutletSetter setter)
-    {
-        outlets[std::string(outlet)] = std::move(setter);
-        return *this;
+        o.accepts = [](const UXObject* value) { return dynamic_cast<const V*>(value) != nullptr; };
+        if constexpr (requires { V::staticClassName(); })
+            o.kind = V::staticClassName();
+        else
+            o.kind = "the outlet's kind";
+        o.retains = retains;
+        return o;
     }
     template <class T>
     UXClassDescription& withAction(std::string_view action, void (T::*method)(UXObject* sender))
@@ -106,8 +139,14 @@ public:
     // The description of a class, or null.
     const UXClassDescription* find(std::string_view name) const;
 
-    // The outlet setter of the class or its nearest superclass, or null.
-    const UXClassDescription::OutletSetter* findOutlet(std::string_view className, std::string_view outlet) const;
+    // The outlet of the class or its nearest superclass, or null.
+    const UXClassDescription::Outlet* findOutlet(std::string_view className, std::string_view outlet) const;
+    // May the object's outlet hold the value? Only a value of the outlet's declared kind, and,
+    // for an outlet that retains, never the object itself (it would own itself and never be
+    // freed). Answers false for an unknown outlet; `why` (when given) says why it refused.
+    // Layout loading also refuses a retaining outlet whose value owns the object in other ways.
+    bool outletAccepts(const UXObject* object, std::string_view outlet, const UXObject* value,
+                       std::string* why = nullptr) const;
     // The action of the class or its nearest superclass, or null.
     const UXClassDescription::Action* findAction(std::string_view className, std::string_view action) const;
     // Does the object's class (its registered className(), or a superclass) answer the action?

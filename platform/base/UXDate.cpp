@@ -207,9 +207,10 @@ std::string UXDate::ISO8601String() const
                           static_cast<long long>(secondOfDay / 60 % 60), static_cast<long long>(secondOfDay % 60));
     std::string text(buffer, static_cast<size_t>(n));
     if (fraction) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%06lld", static_cast<long long>(fraction));
-        std::string part(digits);
+        // Six digits of microseconds (the fraction lies in 0 ..< 1000000), trailing zeros dropped.
+        std::string part(6, '0');
+        for (int64_t rest = fraction, i = 5; i >= 0; --i, rest /= 10)
+            part[static_cast<size_t>(i)] = static_cast<char>('0' + rest % 10);
         while (!part.empty() && part.back() == '0')
             part.pop_back();
         text += "." + part;

@@ -14,9 +14,11 @@
 #include "platform/ui/UXToolkitClasses.h"
 #include "platform/ui/UXView.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +57,40 @@ private:
 std::string indexed(const std::string& where, size_t index)
 {
     return where + "[" + std::to_string(index) + "]";
+}
+
+// The id a connection names for its source or destination.
+std::string idText(const UXDictionary* connection, const char* role)
+{
+    auto* name = connection->objectForKeyAs<UXString>(role);
+    return name ? name->UTF8String() : std::string();
+}
+
+// What the load has made retain what: each retaining outlet connected so far, by its object and
+// name (a later connection of the same outlet replaces the earlier one).
+using RetainedByOutlet = std::map<std::pair<const UXObject*, std::string>, const UXObject*, std::less<>>;
+
+// Does `from` own `to`, through the subviews of views or the retaining outlets connected so far?
+bool owns(const UXObject* from, const UXObject* to, const RetainedByOutlet& retained)
+{
+    std::vector<const UXObject*> pending{from};
+    std::vector<const UXObject*> seen;
+    while (!pending.empty()) {
+        const UXObject* current = pending.back();
+        pending.pop_back();
+        if (current == to)
+            return true;
+        if (std::find(seen.begin(), seen.end(), current) != seen.end())
+            continue;
+        seen.push_back(current);
+        if (auto* view = dynamic_cast<const UXView*>(current))
+            for (const UXRef<UXView>& subview : view->subviews())
+                pending.push_back(subview.get());
+        for (auto it = retained.lower_bound(std::make_pair(current, std::string()));
+             it != retained.end() && it->first.first == current; ++it)
+            pending.push_back(it->second);
+    }
+    return false;
 }
 
 UXRef<UXObject> LayoutBuild::makeObject(const UXObject* value, const std::string& where, size_t depth)
@@ -214,7 +250,7 @@ UXObject* LayoutBuild::objectNamed(const UXObject* value, const std::string& whe
 bool LayoutBuild::connect(const UXArray* connections)
 {
     struct Outlet {
-        const UXClassDescription::OutletSetter* setter;
+        const UXClassDescription::Outlet* outlet;
         UXObject* source;
         UXObject* destination;
     };
@@ -225,6 +261,7 @@ bool LayoutBuild::connect(const UXArray* connections)
     };
     std::vector<Outlet> outlets;
     std::vector<Action> actions;
+    RetainedByOutlet retained;
     auto& registry = UXClassRegistry::shared();
 
     // Everything is checked before anything is connected, so a failed load connects nothing.
@@ -246,11 +283,22 @@ bool LayoutBuild::connect(const UXArray* connections)
         if (!destination && !firstResponder)
             return false;
         if (outletName) {
-            const auto* setter = registry.findOutlet(source->className(), outletName->view());
-            if (!setter)
-                return fail(where + ": class \"" + source->className() + "\" has no outlet \""
-                            + outletName->UTF8String() + "\"");
-            outlets.push_back({setter, source, destination});
+            std::string why;
+            if (!registry.outletAccepts(source, outletName->view(), destination, &why))
+                return fail(where + ": " + why);
+            const auto* outlet = registry.findOutlet(source->className(), outletName->view());
+            if (outlet->retains) {
+                // The source would retain the destination: refused when the destination already
+                // owns the source, since neither could then be freed.
+                if (owns(destination, source, retained))
+                    return fail(where + ": outlet \"" + outletName->UTF8String() + "\" retains its value, and \""
+                                + idText(connection, "destination") + "\" owns \"" + idText(connection, "source")
+                                + "\": neither would be freed");
+                retained[{source, outletName->UTF8String()}] = destination;
+            } else {
+                retained.erase({source, outletName->UTF8String()});
+            }
+            outlets.push_back({outlet, source, destination});
         } else {
             auto* sender = dynamic_cast<UXActionSender*>(source);
             if (!sender)
@@ -262,7 +310,7 @@ bool LayoutBuild::connect(const UXArray* connections)
         }
     }
     for (const auto& outlet : outlets)
-        (*outlet.setter)(outlet.source, outlet.destination);
+        (*outlet.outlet)(outlet.source, outlet.destination);
     for (const auto& action : actions) {
         action.sender->setTarget(action.target);
         action.sender->setActionName(action.name);

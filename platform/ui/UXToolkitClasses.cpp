@@ -46,7 +46,7 @@ void registerAll()
                      .withAction("deleteForward:", &UXFieldEditor::deleteForward));
 
     registry.add(control<UXControl>("UXView")
-                     .withOutlet("nextKeyView", &UXControl::setNextKeyView)
+                     .withWeakOutlet("nextKeyView", &UXControl::setNextKeyView)
                      .withAction("performClick:", &UXControl::performClick)
                      .withAction("takeFloatValueFrom:", &UXControl::takeFloatValueFrom)
                      .withAction("takeDoubleValueFrom:", &UXControl::takeDoubleValueFrom)
@@ -56,7 +56,7 @@ void registerAll()
                      .withAction("takeObjectValueFrom:", &UXControl::takeObjectValueFrom));
     registry.add(control<UXButton>("UXControl"));
     registry.add(control<UXTextField>("UXControl")
-                     .withOutlet("delegate", &UXTextField::setDelegate)
+                     .withWeakOutlet("delegate", &UXTextField::setDelegate)
                      .withAction("selectText:", &UXTextField::selectText));
     registry.add(control<UXSecureTextField>("UXTextField"));
     registry.add(control<UXPopUpButton>("UXButton").withOutlet("menu", &UXPopUpButton::setMenu));

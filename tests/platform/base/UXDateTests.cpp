@@ -20,6 +20,7 @@ TEST(UXDateTests, ISO8601TextInBothDirections)
         {-1, "2000-12-31T23:59:59Z"},
         {-0.25, "2000-12-31T23:59:59.75Z"},
         {0.5, "2001-01-01T00:00:00.5Z"},
+        {0.000001, "2001-01-01T00:00:00.000001Z"},
         {86400.0 * 59 - 1, "2001-02-28T23:59:59Z"},
         {99705600.0, "2004-02-29T00:00:00Z"}, // a leap day
         {817949520.0, "2026-12-03T00:12:00Z"},
@@ -32,6 +33,10 @@ TEST(UXDateTests, ISO8601TextInBothDirections)
         ASSERT_TRUE(parsed);
         EXPECT_DOUBLE_EQ(parsed->timeIntervalSinceReferenceDate(), c.seconds);
     }
+    // Leading zeros of the microseconds stay, trailing ones go; before the epoch the fraction
+    // counts up from the earlier second.
+    EXPECT_EQ(UXDate::dateWithTimeIntervalSinceReferenceDate(-0.00125)->ISO8601String(), "2000-12-31T23:59:59.99875Z");
+    EXPECT_EQ(UXDate::dateWithTimeIntervalSinceReferenceDate(1.00002)->ISO8601String(), "2001-01-01T00:00:01.00002Z");
     // A fraction that rounds up carries into the seconds.
     EXPECT_EQ(UXDate::dateWithTimeIntervalSinceReferenceDate(59.9999996)->ISO8601String(), "2001-01-01T00:01:00Z");
     EXPECT_EQ(UXDate::dateWithTimeIntervalSinceReferenceDate(NAN)->ISO8601String(), "");

@@ -30,8 +30,12 @@ public:
     void setActionName(std::string_view action) override { mAction = action; }
     void click() { UXClassRegistry::shared().sendAction(mTarget.lock(), mAction, this); }
     void awakeFromNib() override { gAwakeOrder.push_back("toggle"); }
+    void setPanel(UXView* panel) { mPanel = panel; }
+    void setOwnerView(UXView* view) { mOwnerView = view; }
     UXWeak<UXObject> mTarget;
     std::string mAction;
+    UXRef<UXView> mPanel;      // a retaining outlet
+    UXWeak<UXView> mOwnerView; // a linking one
 };
 
 // Made from its archived keys, not from a frame.
@@ -85,7 +89,10 @@ struct Registered {
         auto& registry = UXClassRegistry::shared();
         registry.add(UXClassDescription::of<UXView>("UXResponder").withFrameCreator<UXView>());
         registry.add(UXClassDescription::of<FixtureGraphView>("UXView").withFrameCreator<FixtureGraphView>());
-        registry.add(UXClassDescription::of<FixtureToggle>("UXView").withFrameCreator<FixtureToggle>());
+        registry.add(UXClassDescription::of<FixtureToggle>("UXView")
+                         .withFrameCreator<FixtureToggle>()
+                         .withOutlet("panel", &FixtureToggle::setPanel)
+                         .withWeakOutlet("ownerView", &FixtureToggle::setOwnerView));
         registry.add(UXClassDescription::of<FixtureDial>("UXView").withCoderCreator<FixtureDial>());
         registry.add(UXClassDescription::of<FixtureEditorView>("UXView")
                          .withFrameCreator<FixtureEditorView>()
@@ -183,6 +190,25 @@ TEST_F(UXLayoutLoaderTest, EveryFailureLogsOneLineAndLoadsNothing)
          "class \"FixtureEditorView\" has no action \"explode:\""},
         {"{\"objects\": [" + view + "], \"connections\": [{\"outlet\": \"editorView\", \"source\": \"File's Owner\", \"destination\": \"v\"}]}",
          "the layout needs an owner"},
+        // Outlets take only their declared kind, and a retaining outlet never closes a cycle of
+        // ownership: to the object itself, to a view that contains it, or back through outlets.
+        {R"({"objects": [{"$class": "FixtureEditorView", "id": "e", "subviews": [{"$class": "FixtureToggle", "id": "t"}]}],
+            "connections": [{"outlet": "graphView", "source": "e", "destination": "t"}]})",
+         "connections[0]: outlet \"graphView\" takes a FixtureGraphView, not a FixtureToggle"},
+        {R"({"objects": [{"$class": "FixtureToggle", "id": "t"}],
+            "connections": [{"outlet": "panel", "source": "t", "destination": "t"}]})",
+         "connections[0]: outlet \"panel\" retains its value, so the FixtureToggle would own itself"},
+        {"{\"objects\": [" + view + "], \"connections\": [{\"outlet\": \"dial\", \"source\": \"v\", \"destination\": \"v\"}]}",
+         "connections[0]: outlet \"dial\" retains its value, so the FixtureEditorView would own itself"},
+        {R"({"objects": [{"$class": "UXView", "id": "box", "subviews": [{"$class": "UXView", "subviews": [
+                {"$class": "FixtureToggle", "id": "t"}]}]}],
+            "connections": [{"outlet": "panel", "source": "t", "destination": "box"}]})",
+         "connections[0]: outlet \"panel\" retains its value, and \"box\" owns \"t\": neither would be freed"},
+        {R"({"objects": [{"$class": "FixtureToggle", "id": "a"}, {"$class": "FixtureToggle", "id": "b"}],
+            "connections": [{"outlet": "panel", "source": "a", "destination": "b"},
+                            {"outlet": "ownerView", "source": "b", "destination": "a"},
+                            {"outlet": "panel", "source": "b", "destination": "a"}]})",
+         "connections[2]: outlet \"panel\" retains its value, and \"a\" owns \"b\": neither would be freed"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -193,6 +219,41 @@ TEST_F(UXLayoutLoaderTest, EveryFailureLogsOneLineAndLoadsNothing)
         EXPECT_NE(log.messages()[0].find(c.logged), std::string::npos) << log.messages()[0];
         EXPECT_TRUE(gAwakeOrder.empty()) << c.json;
     }
+}
+
+TEST_F(UXLayoutLoaderTest, OutletsThatCloseNoCycleConnect)
+{
+    // A linking outlet may name the view that contains it; a retaining one may name a view inside
+    // it or beside it, and an outlet connected again drops what it held before. Everything loaded
+    // is freed with the top-level objects.
+    UXWeak<UXView> box;
+    UXWeak<UXView> inner;
+    {
+        LogCapture log;
+        UXRef<UXArray> loaded = UXLayoutLoader::loadLayoutFromJSON(
+            R"({"objects": [{"$class": "UXView", "id": "box", "subviews": [
+                    {"$class": "FixtureToggle", "id": "t", "subviews": [{"$class": "UXView", "id": "inner"}]},
+                    {"$class": "FixtureToggle", "id": "u"}]}],
+                "connections": [{"outlet": "ownerView", "source": "t", "destination": "box"},
+                                {"outlet": "panel", "source": "u", "destination": "t"},
+                                {"outlet": "panel", "source": "u", "destination": "inner"},
+                                {"outlet": "panel", "source": "t", "destination": "u"}]})",
+            nullptr, "Linked");
+        ASSERT_TRUE(loaded) << (log.messages().empty() ? "" : log.messages()[0]);
+        auto* top = dynamic_cast<UXView*>(loaded->objectAtIndex(0));
+        ASSERT_NE(top, nullptr);
+        ASSERT_EQ(top->subviews().size(), 2u);
+        auto* t = dynamic_cast<FixtureToggle*>(top->subviews()[0].get());
+        auto* u = dynamic_cast<FixtureToggle*>(top->subviews()[1].get());
+        ASSERT_TRUE(t && u);
+        EXPECT_EQ(t->mOwnerView.lock().get(), top);
+        EXPECT_EQ(t->mPanel.get(), u);
+        EXPECT_EQ(u->mPanel.get(), t->subviews()[0].get());
+        box = top;
+        inner = t->subviews()[0].get();
+    }
+    EXPECT_FALSE(box.lock());
+    EXPECT_FALSE(inner.lock());
 }
 
 TEST_F(UXLayoutLoaderTest, AFailedConnectionLeavesTheOwnerUntouched)

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <string>
 #include <thread>
+#include <string>
 #include <vector>
 
 namespace {
@@ -273,31 +273,54 @@ TEST_F(NotificationCenterTest, PrivateCentresAreSeparateFromTheDefaultCentre)
 
 TEST_F(NotificationCenterTest, PostsFromOtherThreadsWhileObserversComeAndGo)
 {
+    // Every post reaches the steady observer while others register, die unremoved and are removed.
+    // The test waits for what it checks (posts seen during the churn), never for a time; the bound
+    // is generous so that a loaded machine is only slower.
     std::atomic<int> delivered{0};
+    std::atomic<int> posted{0};
     std::atomic<bool> done{false};
     UXRef<Observer> steady = UX::make<Observer>();
     center->addObserver(steady, changed, nullptr, [&](UXNotification*) { ++delivered; });
     std::vector<std::thread> posters;
+    struct JoinAll {
+        std::atomic<bool>& done;
+        std::vector<std::thread>& threads;
+        ~JoinAll()
+        {
+            done = true;
+            for (std::thread& thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+    } joinAll{done, posters};
     for (int t = 0; t < 3; ++t)
         posters.emplace_back([&] {
-            while (!done)
+            while (!done) {
                 center->postNotificationName(changed, nullptr);
+                ++posted;
+            }
         });
-    // Observers registering, dying unremoved and being removed while the posts go on.
-    for (int i = 0; i < 300; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
+    while (delivered.load() == 0 && inTime())
+        std::this_thread::yield();
+    ASSERT_GT(delivered.load(), 0) << "no post arrived within the bound";
+
+    // Churn until at least 300 observers came and went and 300 posts were delivered meanwhile.
+    const int before = delivered.load();
+    int churned = 0;
+    while ((churned < 300 || delivered.load() - before < 300) && inTime()) {
         UXRef<Observer> transient = UX::make<Observer>();
         center->addObserver(transient, changed, nullptr, [](UXNotification*) {});
-        if (i % 2)
+        if (churned++ % 2)
             center->removeObserver(transient);
     }
-    // The posters may not have run yet on a busy machine: let them deliver before they stop.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (delivered.load() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    const int duringChurn = delivered.load() - before;
     done = true;
     for (std::thread& poster : posters)
         poster.join();
-    EXPECT_GT(delivered.load(), 0);
+    EXPECT_GE(duringChurn, 300) << "the posts did not overlap the churn within the bound";
+    EXPECT_EQ(delivered.load(), posted.load());
     EXPECT_EQ(center->observationCount(), 1u);
 }
 

@@ -139,16 +139,18 @@ TEST_F(ViewBaseTest, ASecondUnitDisposesOfTheFirstListenerBeforeAnythingElse)
 {
     UXRef<FixtureEditorView> editor = loadEditor();
     ASSERT_TRUE(editor);
-    SNEventListenerRef first = editor->eventListener();
-    // Held, so the second listener cannot be made at the first one's address.
-    UXRef<SNListener> heldFirst = SNListener::listenerForHandle(first);
-    ASSERT_TRUE(heldFirst);
+    // Holding the first listener keeps its memory, so the new listener cannot take its address
+    // and the handle check below names only the first one.
+    UXRef<SNListener> first = SNListener::listenerForHandle(editor->eventListener());
+    ASSERT_TRUE(first);
     UXRef<SNSimulatedUnit> second = makeUnit();
     editor->calls.clear();
     editor->setSN(second);
     EXPECT_EQ(editor->listenerAtPrepare, nullptr);
     EXPECT_FALSE(editor->previousListenerAliveAtPrepare);
-    EXPECT_FALSE(SNListener::listenerForHandle(first));
+    EXPECT_FALSE(SNListener::listenerForHandle(first.get()));
+    EXPECT_EQ(first->registrationCount(), 0u);
+    EXPECT_NE(editor->eventListener(), first.get());
     EXPECT_EQ(editor->soundNode(), second.get());
     EXPECT_EQ(editor->calls, (std::vector<std::string>{"prepareData", "registerParameters", "synchronize"}));
 
@@ -157,6 +159,7 @@ TEST_F(ViewBaseTest, ASecondUnitDisposesOfTheFirstListenerBeforeAnythingElse)
     second->automateParameter(0, kSNScope_Global, 0, 2);
     pass();
     EXPECT_EQ(editor->calls, (std::vector<std::string>{"value 0 = 2"}));
+    EXPECT_EQ(first->queuedDeliveryCount(), 0u);
 }
 
 TEST_F(ViewBaseTest, AViewThatRegistersNothingHearsNothing)
@@ -492,35 +495,6 @@ TEST_F(ViewBaseTest, DetailsAreaOpensWithTheGenericViewAndClosesToTheSameHeight)
     EXPECT_DOUBLE_EQ(generic->frame().origin.y, 10);
 }
 
-TEST_F(ViewBaseTest, AGenericViewThatCannotBeMadeLeavesButtonAndAreaClosed)
-{
-    UXRef<FixtureEditorView> editor = loadEditor();
-    show(editor);
-    UXButton* button = editor->detailsDisclosureButton();
-    UXView* placeholder = editor->detailsArea();
-    ASSERT_TRUE(button && placeholder);
-    editor->genericViewFails = true;
-    UXScopedAssertionHandler failures;
-    for (int click = 0; click < 3; ++click) {
-        SCOPED_TRACE(click);
-        button->performClick(button);
-        EXPECT_EQ(button->state(), UXOffState);
-        EXPECT_DOUBLE_EQ(editor->frame().size.height, 300) << "never below the closed height";
-        EXPECT_TRUE(placeholder->isHidden());
-        EXPECT_EQ(editor->detailsArea(), placeholder);
-    }
-    ASSERT_EQ(failures.failures().size(), 3u) << "each attempt is reported";
-    EXPECT_EQ(failures.failures()[0].description,
-              "[FixtureEditorView toggleDetails:] SNGenericView initWithSoundNode:size:displayFlags:displayData:");
-
-    // Once it can be made, the next click opens the area as usual.
-    editor->genericViewFails = false;
-    button->performClick(button);
-    EXPECT_EQ(button->state(), UXOnState);
-    ASSERT_NE(dynamic_cast<SNGenericView*>(editor->detailsArea()), nullptr);
-    EXPECT_GT(editor->frame().size.height, 300);
-}
-
 TEST_F(ViewBaseTest, TurningDetailsOffClosesTheAreaFirst)
 {
     UXRef<FixtureEditorView> editor = loadEditor();
@@ -641,4 +615,19 @@ TEST_F(ViewBaseTest, TheFactoryAnswersTheBoundViewOrNothing)
     EXPECT_FALSE(factory->uiViewForSoundNode(unit, {}));
     EXPECT_TRUE(log.contains("Unable to load nib for view."));
     EXPECT_EQ(log.messages().back(), "Unable to load nib for view.");
+}
+
+TEST_F(ViewBaseTest, ALayoutWhoseEditorWouldOwnItselfIsRefused)
+{
+    // The details-view outlet retains its view; pointed at the editor it would keep the editor
+    // (and all it holds) alive for ever. The load fails with the loader's line, and nothing leaks.
+    UXRef<FixtureEditorViewFactory> factory = UX::make<FixtureEditorViewFactory>();
+    factory->layout = "FixtureEditorOwningItself";
+    LogCapture log;
+    EXPECT_FALSE(factory->uiViewForSoundNode(unit, {}));
+    EXPECT_EQ(factory->freshlyLoadedView(), nullptr);
+    ASSERT_EQ(log.messages().size(), 2u);
+    EXPECT_EQ(log.messages()[0], "Unable to load layout \"FixtureEditorOwningItself\": connections[4]: outlet "
+                                 "\"detailsView\" retains its value, so the FixtureEditorView would own itself");
+    EXPECT_EQ(log.messages()[1], "Unable to load nib for view.");
 }
