@@ -68,9 +68,9 @@ void registerAll()
                      .withAction("startAnimation:", &UXProgressIndicator::startAnimation)
                      .withAction("stopAnimation:", &UXProgressIndicator::stopAnimation));
     registry.add(control<UXTabView>("UXView")
-                     .withOutlet("delegate", &UXTabView::setDelegate));
+                     .withWeakOutlet("delegate", &UXTabView::setDelegate));
     registry.add(UXClassDescription::of<UXTabViewItem>("UXObject").withCoderCreator<UXTabViewItem>());
-    registry.add(control<UXSplitView>("UXView").withOutlet("delegate", &UXSplitView::setDelegate));
+    registry.add(control<UXSplitView>("UXView").withWeakOutlet("delegate", &UXSplitView::setDelegate));
     registry.add(control<UXBox>("UXView").withOutlet("contentView", &UXBox::setContentView));
 
     registry.add(cellClass<UXCell>("UXObject"));
