@@ -129,7 +129,7 @@ TEST(HostRedraws, TheSnapshotOpSavesWhatTheUserSeesOrAFreshFullRedraw)
     cairo_surface_t* full = load("full.png");
     cairo_surface_t* later = load("later.png");
     cairo_surface_t* laterFull = load("later-full.png");
-    EXPECT_EQ(cairo_image_surface_get_width(shown), 2 * 320) << "at the window's scale";
+    EXPECT_EQ(cairo_image_surface_get_width(shown), 2 * 380) << "the editor's 380 points at the window's scale";
     EXPECT_GT(PixelDifference::between(opened, shown).count, 0u) << "the meters moved";
     PixelDifference difference = PixelDifference::between(shown, full);
     EXPECT_EQ(difference.count, 0u) << difference.description();
