@@ -20,12 +20,14 @@ constexpr const char* kParameterStringTable = "SNParameters";
 enum class Caption { Name, Mix, Balance, Freq1, Freq2 };
 enum Group { kDelay, kRingMod, kDecimation, kOverdrive, kGlobal, kGroupCount };
 
+enum class UnitTable { Editor, Parameters }; // the table a unit text comes from
+
 struct KnobEntry {
     Group group;
     Caption caption;
-    const char* unitKey;   // null: no unit text
-    const char* unitTable; // the table the unit text comes from
-    float logBase;         // 0: linear
+    const char* unitKey; // null: no unit text; otherwise a key marked with its table
+    UnitTable unitTable;
+    float logBase; // 0: linear
 };
 
 // One row per parameter, by ID.
@@ -35,22 +37,22 @@ const std::array<KnobEntry, SNDistortionView::kParameterCount>& knobTable()
     constexpr float kInverseSqrt2 = 0.70710677f;
     constexpr float kE = 2.7182817f;
     static const std::array<KnobEntry, SNDistortionView::kParameterCount> table = {{
-        {kDelay, Caption::Name, "msecs", kStringTable, kLog125},
-        {kDelay, Caption::Name, nullptr, nullptr, kLog125},
-        {kDelay, Caption::Mix, "%", kParameterStringTable, 0},
-        {kDecimation, Caption::Name, "%", kParameterStringTable, kLog125},
-        {kDecimation, Caption::Name, "%", kParameterStringTable, kInverseSqrt2},
-        {kDecimation, Caption::Mix, "%", kParameterStringTable, 0},
-        {kOverdrive, Caption::Name, "Gain", kStringTable, 0},
-        {kOverdrive, Caption::Name, "Gain", kStringTable, 0},
-        {kOverdrive, Caption::Name, "Gain", kStringTable, 0},
-        {kOverdrive, Caption::Mix, "%", kParameterStringTable, 0},
-        {kRingMod, Caption::Freq1, "Hz", kStringTable, kE},
-        {kRingMod, Caption::Freq2, "Hz", kStringTable, kE},
-        {kRingMod, Caption::Balance, "%", kParameterStringTable, 0},
-        {kRingMod, Caption::Mix, "%", kParameterStringTable, 0},
-        {kGlobal, Caption::Name, "dB", kStringTable, 0},
-        {kGlobal, Caption::Name, "%", kParameterStringTable, 0},
+        {kDelay, Caption::Name, UXStringTableKey("msecs", kStringTable), UnitTable::Editor, kLog125},
+        {kDelay, Caption::Name, nullptr, UnitTable::Editor, kLog125},
+        {kDelay, Caption::Mix, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, 0},
+        {kDecimation, Caption::Name, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, kLog125},
+        {kDecimation, Caption::Name, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, kInverseSqrt2},
+        {kDecimation, Caption::Mix, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, 0},
+        {kOverdrive, Caption::Name, UXStringTableKey("Gain", kStringTable), UnitTable::Editor, 0},
+        {kOverdrive, Caption::Name, UXStringTableKey("Gain", kStringTable), UnitTable::Editor, 0},
+        {kOverdrive, Caption::Name, UXStringTableKey("Gain", kStringTable), UnitTable::Editor, 0},
+        {kOverdrive, Caption::Mix, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, 0},
+        {kRingMod, Caption::Freq1, UXStringTableKey("Hz", kStringTable), UnitTable::Editor, kE},
+        {kRingMod, Caption::Freq2, UXStringTableKey("Hz", kStringTable), UnitTable::Editor, kE},
+        {kRingMod, Caption::Balance, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, 0},
+        {kRingMod, Caption::Mix, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, 0},
+        {kGlobal, Caption::Name, UXStringTableKey("dB", kStringTable), UnitTable::Editor, 0},
+        {kGlobal, Caption::Name, UXStringTableKey("%", kParameterStringTable), UnitTable::Parameters, 0},
     }};
     return table;
 }
@@ -162,7 +164,10 @@ void SNDistortionView::synchronizeUIWithParameterValues()
             }
             }
             if (entry.unitKey)
-                knob->setValueUnitLabel(localized(entry.unitKey, entry.unitTable).get());
+                knob->setValueUnitLabel((entry.unitTable == UnitTable::Parameters
+                                             ? localized(entry.unitKey, kParameterStringTable)
+                                             : localized(entry.unitKey, kStringTable))
+                                            .get());
         }
         if (id == SNDistortionDelayView::kDelayTimeParameter) {
             delayTime = value; // the echo picture takes both values after the decay

@@ -98,16 +98,16 @@ TEST(HostCloseMidGesture, PressedOrTypedIntoThenClosedEndsTheGestureAndCommitsTh
         {"SNPeakLimiterFactory", "knob", press(95, 152), {0}},
         {"SNPeakLimiterFactory", "value field (ms, set in seconds)", typeInto(86, 120, "20"), {}, 0, 0.02},
         {"SNBandpassViewFactory", "graph handle", press(320.3, 144), {0}},
-        {"SNHipassViewFactory", "graph handle", press(259, 112), {0, 1}},
+        {"SNHipassViewFactory", "graph handle", press(295.9, 112), {0, 1}},
         {"SNHighshelfViewFactory", "graph handle", press(147, 142.5), {0, 1}},
-        {"SNLowpassViewFactory", "graph handle", press(326.4, 112), {0, 1}},
+        {"SNLowpassViewFactory", "graph handle", press(374.9, 112), {0, 1}},
         {"SNLowshelfViewFactory", "graph handle", press(207.5, 142.5), {0, 1}},
         {"SNFilterViewFactory", "graph handle", press(320.6, 154), {6, 7}},
         {"SNParametricEQViewFactory", "graph handle", press(246.9, 144), {0, 2}},
-        {"SNGraphicEQFactory", "band knob", press(322, 144.5), {17}},
+        {"SNGraphicEQFactory", "band knob", press(356, 144.5), {17}},
         {"SNDelayFactory", "echo point", press(132, 232.5), {1, 2}},
         {"SNDelayFactory", "generic view slider", press(200, 48), {3}},
-        {"SNDynamicsProcessorViewFactory", "expansion point", press(70, 67), {3}},
+        {"SNDynamicsProcessorViewFactory", "expansion point", press(78, 67), {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.factory) + ", " + c.what);

@@ -57,6 +57,9 @@ std::string pointerScript(UXSize size)
     return script.str();
 }
 
+// The test bundle's editor that draws nothing the unit's state moves.
+constexpr const char* kFixedCaptionFactory = "TesselCrampedViewFactory";
+
 } // namespace
 
 TEST(HostRedraws, EveryEditorsPartialRedrawsLeaveTheFullRedrawsPixels)
@@ -96,8 +99,14 @@ TEST(HostRedraws, EveryEditorsPartialRedrawsLeaveTheFullRedrawsPixels)
                 expectSamePixels("after the automation");
                 run(pointerScript(session.editor()->frame().size) + "{\"op\":\"advance\",\"seconds\":1.5}\n");
                 expectSamePixels("after the pointer moved and more rendering");
-                EXPECT_GT(PixelDifference::between(opened.get(), session.window()->snapshotContext().get()).count, 0u)
-                    << "the editor changed as the unit ran";
+                // The fixture's cramped editor is a fixed caption that never reads its unit (it
+                // exists for the layout check): nothing of it can move. Every other editor shows
+                // the unit's state, and the run must have changed its picture.
+                if (factory != kFixedCaptionFactory) {
+                    EXPECT_GT(PixelDifference::between(opened.get(), session.window()->snapshotContext().get()).count,
+                              0u)
+                        << "the editor changed as the unit ran";
+                }
             }
             UXApplication::sharedApplication()->reset();
         }
@@ -129,7 +138,7 @@ TEST(HostRedraws, TheSnapshotOpSavesWhatTheUserSeesOrAFreshFullRedraw)
     cairo_surface_t* full = load("full.png");
     cairo_surface_t* later = load("later.png");
     cairo_surface_t* laterFull = load("later-full.png");
-    EXPECT_EQ(cairo_image_surface_get_width(shown), 2 * 320) << "at the window's scale";
+    EXPECT_EQ(cairo_image_surface_get_width(shown), 2 * 380) << "the editor's 380 points at the window's scale";
     EXPECT_GT(PixelDifference::between(opened, shown).count, 0u) << "the meters moved";
     PixelDifference difference = PixelDifference::between(shown, full);
     EXPECT_EQ(difference.count, 0u) << difference.description();

@@ -40,12 +40,13 @@ protected:
 TEST_F(HostUnitOps, FailStepsMakeTheUnitsCallsFailFromTheOpeningOn)
 {
     // Leading fail steps act before the editor opens: its first read of the rate fails. Later
-    // ones act from their place: two sets of the drag fail, at any scope and element.
+    // ones act from their place: two sets of the drag fail, at any scope and element. The rate
+    // knob is pressed 10 points above its centre: straight down is its dead gap.
     writeFile(path("script.jsonl"),
               "{\"op\":\"fail\",\"call\":\"SoundNodeGetParameter\",\"id\":0,\"status\":\"kSNErr_InvalidParameter\",\"count\":1}\n"
               "{\"op\":\"advance\",\"seconds\":0.1}\n"
               "{\"op\":\"fail\",\"call\":\"SetParameter\",\"scope\":\"*\",\"element\":\"*\",\"status\":-50,\"count\":2}\n"
-              "{\"op\":\"drag\",\"from\":[65,75],\"to\":[125,75],\"steps\":4}\n"
+              "{\"op\":\"drag\",\"from\":[65,85],\"to\":[125,85],\"steps\":4}\n"
               "{\"op\":\"close\"}\n");
     HostRun run = runHost({"open", "SNPitchFactory", "--script", path("script.jsonl"), "--trace", path("trace.jsonl"),
                            "--trace-reads"});

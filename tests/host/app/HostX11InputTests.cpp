@@ -419,18 +419,18 @@ TEST_F(HostWindowInput, XTestInputDragsAGraphHandle)
 
     // The low-pass handle dragged left and up in eight steps; the same drag as a script gives
     // the same edits.
-    std::string script = "{\"op\":\"mouseDown\",\"x\":326,\"y\":112}\n";
-    const auto [fromX, fromY] = host->screenPoint(326, 112);
+    std::string script = "{\"op\":\"mouseDown\",\"x\":375,\"y\":112}\n";
+    const auto [fromX, fromY] = host->screenPoint(375, 112);
     input->moveTo(fromX, fromY);
     input->button(true);
     for (int i = 1; i <= 8; ++i) {
-        const int x = 326 + (200 - 326) * i / 8, y = 112 + (160 - 112) * i / 8;
+        const int x = 375 + (227 - 375) * i / 8, y = 112 + (160 - 112) * i / 8;
         const auto [sx, sy] = host->screenPoint(x, y);
         input->moveTo(sx, sy);
         script += "{\"op\":\"mouseDragged\",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}\n";
     }
     input->button(false);
-    script += "{\"op\":\"mouseUp\",\"x\":200,\"y\":160}\n";
+    script += "{\"op\":\"mouseUp\",\"x\":227,\"y\":160}\n";
     ASSERT_EQ(host->close(), 0) << host->errors();
 
     const std::string scripted = (folder.path() / "scripted.jsonl").string();
