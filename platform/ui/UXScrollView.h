@@ -7,11 +7,10 @@
 // In a layout resource the scroll view's first subview becomes its document view.
 
 #include "platform/base/UXCoder.h"
+#include "platform/ui/UXBox.h" // UXBorderType
 #include "platform/ui/UXClipView.h"
 #include "platform/ui/UXScroller.h"
 #include "platform/ui/UXView.h"
-
-enum UXBorderType : int { UXNoBorder = 0, UXLineBorder = 1, UXBezelBorder = 2, UXGrooveBorder = 3 };
 
 class UXScrollView : public UXView, public UXCoding {
     UX_CLASS(UXScrollView, UXView)
