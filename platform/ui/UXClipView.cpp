@@ -35,6 +35,7 @@ void UXClipView::setDocumentView(UXView* view)
         old->removeFromSuperview();
     }
     mDocumentView = view;
+    mDocumentFrame = view ? view->frame() : UXZeroRect;
     if (view) {
         addSubview(view);
         view->setPostsFrameChangedNotifications(true);
@@ -181,7 +182,14 @@ void UXClipView::setFrameSize(UXSize size)
 
 void UXClipView::documentFrameDidChange()
 {
-    UXPoint origin = constrainScrollPoint(bounds().origin);
+    UXRect old = mDocumentFrame;
+    mDocumentFrame = documentRect();
+    UXPoint origin = bounds().origin;
+    if (!isFlipped()) // y grows upwards: the top is the document's maximum y
+        origin.y += UXMaxY(mDocumentFrame) - UXMaxY(old);
+    else
+        origin.y += mDocumentFrame.origin.y - old.origin.y;
+    origin = constrainScrollPoint(origin);
     if (!(origin == bounds().origin)) {
         setBoundsOriginWithoutDisplay(origin);
         setNeedsDisplay(true);

@@ -37,14 +37,15 @@ public:
     void drawRect(UXRect dirtyRect) override;
     void setFrameSize(UXSize size) override;
 
-    // Called when the document view's frame changed: the origin is held inside it again and the
-    // scroll view's scrollers follow.
+    // Called when the document view's frame changed: the visible part keeps its distance from
+    // the document's top (held inside the document) and the scroll view's scrollers follow.
     void documentFrameDidChange();
 
 private:
     void copyVisiblePixels(UXRect oldBounds, UXRect newBounds);
 
     UXRef<UXView> mDocumentView;
+    UXRect mDocumentFrame; // as last seen, so a resize can keep the visible top
     bool mDrawsBackground = true;
     UXRef<UXColor> mBackgroundColor;
 };
