@@ -3,6 +3,7 @@
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
@@ -176,6 +177,9 @@ void UXClipView::setFrameSize(UXSize size)
     UXPoint origin{bounds().origin.x, isFlipped() ? top : top - bounds().size.height};
     setBoundsOriginWithoutDisplay(constrainScrollPoint(origin));
     setNeedsDisplay(true);
+    // A table fills its clip view.
+    if (auto* table = dynamic_cast<UXTableView*>(mDocumentView.get()))
+        table->tile();
     if (auto* scrollView = dynamic_cast<UXScrollView*>(superview()))
         scrollView->reflectScrolledClipView(this);
 }

@@ -377,8 +377,10 @@ void UXTableView::tile()
         if (!column->isHidden())
             width += column->width() + mIntercellSpacing.width;
     double height = numberOfRows() * (mRowHeight + mIntercellSpacing.height);
+    // In a clip view the table fills it at least, so clicks below the rows reach it.
     if (auto* clip = dynamic_cast<UXClipView*>(superview())) {
         width = std::max(width, clip->bounds().size.width);
+        height = std::max(height, clip->bounds().size.height);
     }
     if (!(frame().size == UXSize{width, height}))
         setFrameSize(UXSize{width, height});

@@ -95,7 +95,7 @@ public:
     // The column's cell for the row after the data source's value and the delegate's will
     // display ran, so it carries that row's state; null outside the table.
     virtual UXCell* preparedCellAtColumn(int column, int row);
-    // Sizes the table to its columns and rows (and to its clip view's width).
+    // Sizes the table to its columns and rows (and at least to its clip view).
     virtual void tile();
 
     // --- selection -----------------------------------------------------------------------------
