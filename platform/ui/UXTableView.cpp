@@ -4,6 +4,7 @@
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
+#include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXNotificationCenter.h"
@@ -364,7 +365,11 @@ UXCell* UXTableView::preparedCellAtColumn(int column, int row)
         return nullptr;
     // Detached while it is loaded, so that setting the row's state marks nothing for display.
     cell->setControlView(nullptr);
-    cell->setObjectValue(objectValueFromDataSource(tableColumn, row));
+    UXRef<UXObject> value = objectValueFromDataSource(tableColumn, row);
+    if (auto* text = dynamic_cast<UXAttributedString*>(value.get()))
+        cell->setAttributedStringValue(text); // attributed values keep their attributes
+    else
+        cell->setObjectValue(value);
     cell->setHighlighted(isRowSelected(row));
     willDisplayCell(cell, tableColumn, row);
     return cell;

@@ -4,7 +4,9 @@
 // through the data source; header clicks; a disabled table; a data source cleared at run time;
 // outline items by identity.
 
+#include "platform/ui/UXControlTint.h"
 #include "platform/ui/UXFieldEditor.h"
+#include "platform/ui/UXTextFieldCell.h"
 #include "tests/platform/resources/TableFixture.h"
 
 using namespace tablefixture;
@@ -432,4 +434,73 @@ TEST(UXOutlineViewTest, TrianglesArrowKeysAndTheDelegateByItem)
     ASSERT_EQ(owner->outlineWrites.size(), 1u);
     EXPECT_EQ(owner->outlineWrites[0].first, outline->itemAtRow(2));
     EXPECT_EQ(owner->outlineWrites[0].second, "Free");
+}
+
+// A table that paints its own selection (green) and a cell that answers no highlight colour.
+class GreenSelectionTable : public UXTableView {
+    UX_CLASS(GreenSelectionTable, UXTableView)
+public:
+    void highlightSelectionInClipRect(UXRect clipRect) override
+    {
+        UXColor::greenColor()->setFill();
+        for (int row : selectedRowIndexes())
+            UXGraphicsContext::currentContext()->fillRect(UXIntersectionRect(rectOfRow(row), clipRect));
+    }
+};
+
+class UnhighlightedCell : public UXTextFieldCell {
+    UX_CLASS(UnhighlightedCell, UXTextFieldCell)
+public:
+    UXRef<UXColor> highlightColorWithFrame(UXRect, UXView*) override { return {}; }
+};
+
+TEST(UXTableTest, HighlightOverrideCellsWithoutHighlightColourAndTheControlTint)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 200, 100));
+    UXRef<ListOwner> owner = UX::make<ListOwner>();
+    owner->fill(4);
+    UXRef<GreenSelectionTable> table = UX::makeWithFrame<GreenSelectionTable>(UXMakeRect(0, 0, 200, 100));
+    UXRef<UXTableColumn> column = UX::make<UXTableColumn>(UXStr("name").get());
+    column->setWidth(100);
+    table->addTableColumn(column);
+    table->setIntercellSpacing(UXMakeSize(20, 2));
+    table->setDataSource(owner);
+    window->contentView()->addSubview(table);
+    table->selectRowIndexes({0}, false);
+    driver.advance(0);
+    // Outside a scroll view the table takes its rows' height: row 0 spans y 54…72 of the window;
+    // its cell covers x 10…110, the row the table's 120 points.
+    auto isGreen = [](const UITestDriver::RGBA& c) { return c.g > 0.9 && c.r < 0.2 && c.b < 0.2; };
+    auto isTint = [](const UITestDriver::RGBA& c) { return c.b > 0.8 && c.r < 0.35; };
+    EXPECT_TRUE(isGreen(driver.pixelAt(window, UXMakePoint(115, 63)))) << "the override paints the row";
+    EXPECT_TRUE(isTint(driver.pixelAt(window, UXMakePoint(95, 63)))) << "a default cell paints its highlight";
+
+    UXRef<UnhighlightedCell> cell = UX::make<UnhighlightedCell>();
+    cell->setBezeled(false);
+    cell->setDrawsBackground(false);
+    column->setDataCell(cell);
+    driver.advance(0);
+    EXPECT_TRUE(isGreen(driver.pixelAt(window, UXMakePoint(95, 63)))) << "no highlight colour: the override shows";
+    EXPECT_EQ(table->preparedCellAtColumn(0, 0), cell.get());
+    EXPECT_TRUE(cell->isHighlighted()) << "the prepared cell carries the row's state";
+    EXPECT_FALSE(table->preparedCellAtColumn(0, 1)->isHighlighted());
+
+    // A default table follows the control tint.
+    UXRef<UXTableView> plain = UX::makeWithFrame<UXTableView>(UXMakeRect(0, 0, 200, 100));
+    plain->addTableColumn(UX::make<UXTableColumn>(UXStr("name").get()));
+    plain->setDataSource(owner);
+    table->removeFromSuperview();
+    window->contentView()->addSubview(plain);
+    plain->selectRowIndexes({1}, false);
+    driver.advance(0);
+    UITestDriver::RGBA blue = driver.pixelAt(window, UXMakePoint(60, 45));
+    UXSetCurrentControlTint(UXGraphiteControlTint);
+    plain->setNeedsDisplay(true);
+    driver.advance(0);
+    UITestDriver::RGBA graphite = driver.pixelAt(window, UXMakePoint(60, 45));
+    UXSetCurrentControlTint(UXBlueControlTint);
+    EXPECT_TRUE(isTint(blue));
+    EXPECT_NEAR(graphite.r, 0.50, 0.02);
+    EXPECT_NEAR(graphite.b, 0.60, 0.02);
 }
