@@ -307,3 +307,26 @@ TEST(UXTableLayoutTest, KeyedArchivingKeepsTablesOutlinesScrollViewsAndReplacedC
     EXPECT_FALSE(replaced->isEnabled());
     EXPECT_EQ(replaced->type(), UXImageCellType);
 }
+
+TEST(UXScrollViewTest, TheScrollerPagesOnATrackClickAndFollowsTheDraggedKnob)
+{
+    UITestDriver driver;
+    Loaded loaded = load(driver, 1, 2048);
+    ASSERT_TRUE(loaded.owner->table);
+    UXScrollView* scroll = loaded.owner->scroll;
+    UXClipView* clip = scroll->contentView();
+    UXScroller* scroller = scroll->verticalScroller();
+    // The scroller spans the header and the clip view (window x 294…309, y 111…289).
+    EXPECT_EQ(scroller->frame(), UXMakeRect(284, 1, 15, 178));
+    double range = 2048 * 18 - 161;
+    // A click in the track below the knob pages down by one visible height.
+    driver.click(loaded.window, UXMakePoint(301, 150));
+    EXPECT_NEAR(clip->bounds().origin.y, 161, 1);
+    // Dragging the knob (20 points at the top of 178) by 79 points moves half the range.
+    scroll->scrollerDidMove(scroller, 0);
+    EXPECT_EQ(clip->bounds().origin.y, 0);
+    driver.drag(loaded.window, UXMakePoint(301, 280), UXMakePoint(301, 201));
+    EXPECT_NEAR(clip->bounds().origin.y, range / 2, 1);
+    EXPECT_NEAR(scroller->doubleValue(), 0.5, 0.001);
+    EXPECT_EQ(scroll->headerView()->frame(), UXMakeRect(1, 162, 283, 17)) << "the header stays put";
+}
