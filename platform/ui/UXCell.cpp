@@ -6,6 +6,7 @@
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXImage.h"
+#include "platform/ui/UXControlTint.h"
 #include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXFormatter.h"
 #include "platform/ui/UXToolkitCoding.h"
@@ -469,6 +470,11 @@ void UXCell::highlight(bool flag, UXRect cellFrame, UXView* controlView)
     setHighlighted(flag);
     if (controlView)
         controlView->setNeedsDisplayInRect(cellFrame);
+}
+
+UXRef<UXColor> UXCell::highlightColorWithFrame(UXRect, UXView*)
+{
+    return UXSelectionColorForTint(UXCurrentControlTint());
 }
 
 // --- editing -------------------------------------------------------------------------------------

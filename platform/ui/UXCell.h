@@ -170,6 +170,9 @@ public:
     // The contents: the text or the image (not the text while the cell is being edited).
     virtual void drawInteriorWithFrame(UXRect cellFrame, UXView* controlView);
     virtual void highlight(bool flag, UXRect cellFrame, UXView* controlView);
+    // The colour a highlighted cell of a table's selected row is painted on; null paints
+    // nothing (a table that draws its own selection). The default follows the control tint.
+    virtual UXRef<UXColor> highlightColorWithFrame(UXRect cellFrame, UXView* controlView);
 
     // --- mouse tracking (driven by the control's mouse down, drags and up) ----------------------
     // Answer whether tracking goes on.

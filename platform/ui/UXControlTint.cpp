@@ -1,5 +1,6 @@
 #include "platform/ui/UXControlTint.h"
 
+#include "platform/graphics/UXColor.h"
 #include "platform/runloop/UXNotificationCenter.h"
 
 #include <atomic>
@@ -30,4 +31,10 @@ void UXSetCurrentControlTint(UXControlTint tint)
 UXControlTint UXEffectiveControlTint(UXControlTint own)
 {
     return own == UXDefaultControlTint ? UXCurrentControlTint() : own;
+}
+
+UXRef<UXColor> UXSelectionColorForTint(UXControlTint tint)
+{
+    return UXEffectiveControlTint(tint) == UXGraphiteControlTint ? UXColor::colorWithDeviceRed(0.50, 0.54, 0.60, 1)
+                                                                  : UXColor::colorWithDeviceRed(0.20, 0.48, 0.92, 1);
 }

@@ -23,11 +23,7 @@ double finiteWidth(UXObject* value)
     return std::isfinite(width) && width > 0 ? width : 0;
 }
 
-UXRef<UXColor> selectionColor()
-{
-    return UXCurrentControlTint() == UXGraphiteControlTint ? UXColor::colorWithDeviceRed(0.50, 0.54, 0.60, 1)
-                                                            : UXColor::colorWithDeviceRed(0.20, 0.48, 0.92, 1);
-}
+UXRef<UXColor> selectionColor() { return UXSelectionColorForTint(UXCurrentControlTint()); }
 
 } // namespace
 

@@ -4,16 +4,20 @@
 #include "platform/ui/UXBox.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXFieldEditor.h"
+#include "platform/ui/UXImageCell.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLevelIndicator.h"
 #include "platform/ui/UXMenu.h"
+#include "platform/ui/UXOutlineView.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXProgressIndicator.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSecureTextField.h"
 #include "platform/ui/UXSegmentedControl.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXSplitView.h"
 #include "platform/ui/UXTabView.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXWindow.h"
 
@@ -72,6 +76,17 @@ void registerAll()
     registry.add(UXClassDescription::of<UXTabViewItem>("UXObject").withCoderCreator<UXTabViewItem>());
     registry.add(control<UXSplitView>("UXView").withWeakOutlet("delegate", &UXSplitView::setDelegate));
     registry.add(control<UXBox>("UXView").withOutlet("contentView", &UXBox::setContentView));
+    registry.add(control<UXScrollView>("UXView").withOutlet("documentView", &UXScrollView::setDocumentView));
+    registry.add(UXClassDescription::of<UXClipView>("UXView").withFrameCreator<UXClipView>());
+    registry.add(UXClassDescription::of<UXScroller>("UXView").withFrameCreator<UXScroller>());
+    registry.add(UXClassDescription::of<UXTableHeaderView>("UXView").withFrameCreator<UXTableHeaderView>());
+    registry.add(control<UXTableView>("UXControl")
+                     .withWeakOutlet("dataSource", &UXTableView::setDataSource)
+                     .withWeakOutlet("delegate", &UXTableView::setDelegate)
+                     .withAction("deselectAll:", &UXTableView::deselectAll)
+                     .withAction("selectAll:", &UXTableView::selectAll));
+    registry.add(control<UXOutlineView>("UXTableView"));
+    registry.add(UXClassDescription::of<UXTableColumn>("UXObject").withCoderCreator<UXTableColumn>());
 
     registry.add(cellClass<UXCell>("UXObject"));
     registry.add(cellClass<UXButtonCell>("UXCell"));
@@ -81,6 +96,8 @@ void registerAll()
     registry.add(cellClass<UXSliderCell>("UXCell"));
     registry.add(cellClass<UXSegmentedCell>("UXCell"));
     registry.add(cellClass<UXLevelIndicatorCell>("UXCell"));
+    registry.add(cellClass<UXImageCell>("UXCell"));
+    registry.add(cellClass<UXTableHeaderCell>("UXTextFieldCell"));
 
     registry.add(UXClassDescription::of<UXMenu>("UXObject").withCoderCreator<UXMenu>());
     registry.add(UXClassDescription::of<UXMenuItem>("UXObject").withCoderCreator<UXMenuItem>());

@@ -109,6 +109,15 @@ void UXView::setBounds(UXRect bounds)
     geometryChanged();
 }
 
+void UXView::setBoundsOriginWithoutDisplay(UXPoint origin)
+{
+    origin = sanitized(origin);
+    if (origin == mBounds.origin)
+        return;
+    mBounds.origin = origin;
+    geometryChanged();
+}
+
 void UXView::setBoundsOrigin(UXPoint origin) { setBounds(UXRect{origin, mBounds.size}); }
 
 void UXView::setBoundsSize(UXSize size) { setBounds(UXRect{mBounds.origin, size}); }

@@ -95,6 +95,15 @@ public:
     // hidden).
     UXRect visibleRect() const;
 
+    // --- scrolling (defined with UXScrollView) ------------------------------------------------
+    // The scroll view whose clip view holds this view (or an ancestor), or null.
+    class UXScrollView* enclosingScrollView() const;
+    // Scrolls the nearest enclosing clip view so that `point` (this view's coordinates) is at its
+    // visible origin; answers nothing without one.
+    void scrollPoint(UXPoint point);
+    // Scrolls the least that shows `rect` (this view's coordinates); answers whether it scrolled.
+    bool scrollRectToVisible(UXRect rect);
+
     // --- autoresizing -----------------------------------------------------------------------
     uint32_t autoresizingMask() const { return mAutoresizingMask; }
     void setAutoresizingMask(uint32_t mask) { mAutoresizingMask = mask; }
@@ -210,6 +219,11 @@ public:
     };
     Transform transformToSuperview() const;
     Transform transformToWindow() const;
+
+protected:
+    // Moves the bounds origin without marking anything for display (a clip view that scrolls
+    // copies what stays visible and marks only what it exposes).
+    void setBoundsOriginWithoutDisplay(UXPoint origin);
 
 private:
     friend class UXWindow;
