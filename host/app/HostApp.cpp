@@ -10,6 +10,7 @@
 #include "platform/base/UXLog.h"
 #include "platform/base/UXObject.h"
 #include "platform/services/UXHostIdentity.h"
+#include "platform/ui/UXControlTint.h"
 #include "src/framework/SNTesselUIBase.h"
 
 #include <cstdio>
@@ -64,6 +65,8 @@ int HostApp::run(const std::vector<std::string>& arguments)
     try {
         HostCommandLine line = HostCommandLine::parse(arguments);
         declareIdentity(line);
+        if (line.controlTint != 0)
+            UXSetCurrentControlTint(static_cast<UXControlTint>(line.controlTint));
         switch (line.command) {
         case HostCommandLine::Command::Help:
             std::printf("%s\n", HostCommandLine::usage().c_str());

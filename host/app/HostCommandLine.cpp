@@ -57,7 +57,8 @@ std::string HostCommandLine::usage()
            "                        [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]\n"
            "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
            "                        [--check-layout]\n"
-           "       tessel-host gallery DIR [--scale 1|2] [--check-layout]";
+           "       tessel-host gallery DIR [--scale 1|2] [--check-layout]\n"
+           "       (before or after the command: [--control-tint blue|graphite])";
 }
 
 std::optional<uint32_t> HostCommandLine::packedVersion(const std::string& text)
@@ -137,6 +138,12 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.channels = parseChannels(value(i, a));
         else if (a == "--check-layout")
             line.checkLayout = true;
+        else if (a == "--control-tint") {
+            const std::string tint = value(i, a);
+            if (tint != "blue" && tint != "graphite")
+                fail("--control-tint is blue or graphite, not \"" + tint + "\"");
+            line.controlTint = tint == "graphite" ? 6 : 1;
+        }
         else if (a == "--bundle")
             line.bundlePath = value(i, a);
         else if (a == "--host-identity") {

@@ -7,6 +7,7 @@
 //                      [--state-out FILE] [--dump-views FILE] [--channels N] [--window]
 //                      [--check-layout]
 //   tessel-host [...] gallery DIR [--scale 1|2] [--check-layout]
+//   any command: [--control-tint blue|graphite] (the toolkit's control tint)
 //
 // Options may stand before or after the command. A malformed line throws HostError (status 2).
 
@@ -37,6 +38,7 @@ struct HostCommandLine {
     // The unit's output channel count, set before the editor opens (1 to SNSimulatedUnit::kMaxChannels).
     std::optional<uint32_t> channels;
     bool checkLayout = false; // record illegible layout (UXLayoutCheck), print it, exit 3
+    int controlTint = 0;      // --control-tint: 1 blue, 6 graphite, 0 as the toolkit starts (blue)
     std::string galleryFolder;
     std::string bundlePath;
     std::optional<HostIdentityOption> identity;

@@ -187,6 +187,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"restoreState", Op::RestoreState}, {"choose", Op::Choose},         {"answer", Op::Answer},
         {"close", Op::Close},
         {"fail", Op::Fail},             {"setProperty", Op::SetProperty},   {"channels", Op::Channels},
+        {"controlTint", Op::ControlTint}, {"activate", Op::Activate},
     };
     return names;
 }
@@ -218,6 +219,8 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Fail: return {"call", "id", "scope", "element", "status", "count", "nan", "size"};
     case Op::SetProperty: return {"property", "scope", "element", "value"};
     case Op::Channels: return {"count"};
+    case Op::ControlTint: return {"tint"};
+    case Op::Activate: return {"key"};
     }
     return {};
 }
@@ -342,6 +345,20 @@ HostScriptStep parseStep(const json& object)
         if (count < 1 || count > SNSimulatedUnit::kMaxChannels || count != std::floor(count))
             bad("\"count\" is a whole number from 1 to " + std::to_string(SNSimulatedUnit::kMaxChannels));
         step.count = uint32_t(count);
+        break;
+    }
+    case Op::ControlTint: {
+        const std::string tint = text(object, "tint");
+        if (tint != "blue" && tint != "graphite")
+            bad("\"tint\" is \"blue\" or \"graphite\"");
+        step.tint = tint == "graphite" ? 6 : 1;
+        break;
+    }
+    case Op::Activate: {
+        auto key = object.find("key");
+        if (key != object.end() && !key->is_boolean())
+            bad("\"key\" is true or false");
+        step.on = key == object.end() || key->get<bool>();
         break;
     }
     }

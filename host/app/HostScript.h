@@ -18,6 +18,7 @@
 //   {"op":"fail","call":"GetParameter","id":n,"scope":s,"element":e,"status":code,"count":n}
 //   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}
 //   {"op":"channels","count":n}
+//   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -56,6 +57,10 @@
 //   channels: changes the unit's output channel count (1 to 64), as --channels does before the
 //     editor opens: both stream formats (property 8) take it, units with meters per channel
 //     rebuild their parameter list (announcing property 3), then property 8 is announced.
+//   controlTint: the toolkit's control tint ("blue" or "graphite"), as --control-tint; the editor
+//     redraws. activate: "key":false turns the application away (the key window resigns, its
+//     notice posted), as when the user clicks another program; true (the default) comes back
+//     and makes the editor's window key.
 
 #include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
@@ -69,7 +74,7 @@ struct HostScriptStep {
     enum class Op {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
-        Fail, SetProperty, Channels,
+        Fail, SetProperty, Channels, ControlTint, Activate,
     };
 
     Op op = Op::Click;
@@ -99,6 +104,7 @@ struct HostScriptStep {
     uint32_t id = 0;     // fail: parameter or property ID; setProperty: the property
     double number = 0;   // setProperty: the value
     uint32_t count = 0;  // channels
+    int tint = 1;        // controlTint: UXBlueControlTint or UXGraphiteControlTint
 };
 
 class HostScript {

@@ -20,6 +20,7 @@
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXControlTint.h"
 #include "src/framework/SNCustomViewPersistentData.h"
 #include "src/framework/SNTesselUIBase.h"
 
@@ -493,6 +494,24 @@ void HostSession::runStep(const HostScriptStep& step)
         case Op::Channels:
             if (!mUnit->setChannelCount(step.count))
                 stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
+            settle();
+            break;
+        case Op::ControlTint:
+            UXSetCurrentControlTint(static_cast<UXControlTint>(step.tint));
+            if (mWindow && mWindow->contentView())
+                mWindow->contentView()->setNeedsDisplay(true); // every view shows the new tint
+            settle();
+            break;
+        case Op::Activate:
+            // As when the user turns to another program and back: the window resigns or
+            // becomes key, with its notices.
+            if (step.on) {
+                UXApplication::sharedApplication()->activate();
+                if (mWindow && !mWindow->isKeyWindow())
+                    mWindow->makeKeyWindow();
+            } else {
+                UXApplication::sharedApplication()->deactivate();
+            }
             settle();
             break;
         }

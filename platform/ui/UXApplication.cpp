@@ -153,6 +153,25 @@ void UXApplication::windowDidOrderOut(UXWindow* window)
         setMainWindow(nullptr);
 }
 
+void UXApplication::activate()
+{
+    if (mActive)
+        return;
+    mActive = true;
+    if (UXRef<UXWindow> window = mKeyWindowWhileInactive.lock())
+        window->makeKeyWindow();
+    mKeyWindowWhileInactive = nullptr;
+}
+
+void UXApplication::deactivate()
+{
+    if (!mActive)
+        return;
+    mActive = false;
+    mKeyWindowWhileInactive = mKeyWindow.lock().get();
+    setKeyWindow(nullptr);
+}
+
 void UXApplication::setKeyWindow(UXWindow* window)
 {
     UXRef<UXWindow> old = mKeyWindow.lock();

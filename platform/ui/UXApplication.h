@@ -57,8 +57,10 @@ public:
     void updateWindows();
 
     bool isActive() const { return mActive; }
-    void activate() { mActive = true; }
-    void deactivate() { mActive = false; }
+    // The user comes back: the window that was key before deactivate is key again.
+    void activate();
+    // The user turns to another program: the key window resigns (with its notice).
+    void deactivate();
 
     // --- events ------------------------------------------------------------------------------
     // Adds the event to the end of the queue (or the front) and wakes the main run loop. Safe
@@ -123,6 +125,7 @@ private:
     UXRef<UXEvent> takeQueuedEvent(UXEventMask mask, bool dequeue);
 
     std::vector<UXWeak<UXWindow>> mWindows;
+    UXWeak<UXWindow> mKeyWindowWhileInactive;
     std::vector<UXRef<UXWindow>> mOrdered; // back to front
     UXWeak<UXWindow> mKeyWindow;
     UXWeak<UXWindow> mMainWindow;

@@ -255,3 +255,30 @@ TEST(HostScript, ReadsFailuresPropertySetsAndChannelCounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostScript, ReadsControlTintAndActivationSteps)
+{
+    const std::vector<HostScriptStep> steps = HostScript::parse(
+        "{\"op\":\"controlTint\",\"tint\":\"graphite\"}\n{\"op\":\"controlTint\",\"tint\":\"blue\"}\n"
+        "{\"op\":\"activate\",\"key\":false}\n{\"op\":\"activate\"}\n",
+        "s");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].op, HostScriptStep::Op::ControlTint);
+    EXPECT_EQ(steps[0].tint, 6);
+    EXPECT_EQ(steps[1].tint, 1);
+    EXPECT_EQ(steps[2].op, HostScriptStep::Op::Activate);
+    EXPECT_FALSE(steps[2].on);
+    EXPECT_TRUE(steps[3].on) << "activate without a key field makes the window key";
+
+    for (const char* line : {R"({"op":"controlTint","tint":"red"})", R"({"op":"controlTint"})",
+                             R"({"op":"activate","key":"no"})"}) {
+        SCOPED_TRACE(line);
+        EXPECT_THROW(HostScript::parse(std::string(line) + "\n", "bad.jsonl"), HostError);
+    }
+    EXPECT_THROW(HostCommandLine::parse({"open", "--control-tint", "red"}), HostError);
+    EXPECT_EQ(HostCommandLine::parse({"--control-tint", "graphite", "list"}).controlTint, 6);
+}
+
+} // namespace
