@@ -23,6 +23,7 @@
 #include "platform/base/UXWeak.h"
 #include "platform/runloop/UXRunLoopFileSource.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/x11/UXX11KeyMap.h"
 
 #include <memory>
 #include <string>
@@ -67,6 +68,7 @@ private:
 
     _XDisplay* mDisplay = nullptr;
     unsigned long mDeleteWindow = 0; // the WM_DELETE_WINDOW atom
+    UXX11KeyMap mKeyMap;
     UXRef<UXRunLoopFileSource> mSource;
     std::vector<UXRef<UXX11Window>> mWindows;
     // Click counting.
