@@ -10,9 +10,11 @@
 #include "platform/base/UXString.h"
 #include "platform/resources/UXBundle.h"
 #include "platform/resources/UXKeyedUnarchiver.h"
+#include "platform/resources/UXWindowController.h"
 #include "platform/ui/UXActionSender.h"
 #include "platform/ui/UXToolkitClasses.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
 
 #include <algorithm>
 #include <fstream>
@@ -116,10 +118,14 @@ UXRef<UXObject> LayoutBuild::makeObject(const UXObject* value, const std::string
     }
 
     UXRef<UXObject> object;
+    const bool isWindow = UXClassRegistry::shared().isSubclass(className->view(), UXWindow::staticClassName());
     if (description->coderCreator) {
-        // Archived objects read their own keys; subviews are the loader's, so they are left out.
+        // Archived objects read their own keys; subviews and a window's content view are the
+        // loader's, so they are left out.
         auto archive = entry->mutableCopy();
         archive->removeObjectForKey("subviews");
+        if (isWindow)
+            archive->removeObjectForKey("contentView");
         UXRef<UXKeyedUnarchiver> unarchiver = UX::make<UXKeyedUnarchiver>(archive.get());
         object = unarchiver->decodeRootObject();
         if (UXError* error = unarchiver->error()) {
@@ -161,6 +167,23 @@ UXRef<UXObject> LayoutBuild::makeObject(const UXObject* value, const std::string
     auto* view = dynamic_cast<UXView*>(object.get());
     if (view && !applyViewKeys(view, entry, where))
         return {};
+    if (UXObject* contentValue = isWindow ? entry->objectForKey("contentView") : nullptr) {
+        auto* window = dynamic_cast<UXWindow*>(object.get());
+        UXRef<UXObject> content = makeObject(contentValue, where + ".contentView", depth + 1);
+        if (!content)
+            return {};
+        auto* contentView = dynamic_cast<UXView*>(content.get());
+        if (!window || !contentView) {
+            fail(where + ".contentView: a window's content view must be a view");
+            return {};
+        }
+        // Sized to the content area, whatever frame the entry gives, with its subviews where the
+        // layout puts them. Windows are never shown here.
+        const bool autoresizes = contentView->autoresizesSubviews();
+        contentView->setAutoresizesSubviews(false);
+        window->setContentView(contentView);
+        contentView->setAutoresizesSubviews(autoresizes);
+    }
     if (UXObject* subviewsValue = entry->objectForKey("subviews")) {
         auto* subviews = dynamic_cast<UXArray*>(subviewsValue);
         if (!view || !subviews) {
@@ -388,6 +411,7 @@ UXRef<UXArray> UXLayoutLoader::loadLayoutFromJSON(std::string_view json, UXObjec
                                                   UXBundle* bundle)
 {
     UXRegisterToolkitClasses();
+    UXRegisterWindowControllerClass();
     UXRef<UXError> error;
     UXRef<UXDictionary> layout = UXPropertyList::dictionaryWithJSONString(json, &error);
     if (!layout) {

@@ -336,16 +336,6 @@ void UXControl::sizeToFit()
     setNeedsDisplay(true);
 }
 
-UXView* UXControl::nextKeyView() const { return mNextKeyView.lock().get(); }
-UXView* UXControl::previousKeyView() const { return mPreviousKeyView.lock().get(); }
-
-void UXControl::setNextKeyView(UXView* view)
-{
-    mNextKeyView = view;
-    if (auto* control = dynamic_cast<UXControl*>(view))
-        control->mPreviousKeyView = this;
-}
-
 // --- view ----------------------------------------------------------------------------------------
 
 void UXControl::drawRect(UXRect)

@@ -105,11 +105,6 @@ public:
     // Resizes the control to its cell's natural size (the origin stays).
     virtual void sizeToFit();
 
-    // The view Tab moves to, and the one Backtab moves to (kept in step, weak).
-    UXView* nextKeyView() const;
-    void setNextKeyView(UXView* view);
-    UXView* previousKeyView() const;
-
     // --- view -----------------------------------------------------------------------------------
     void drawRect(UXRect dirtyRect) override;
     bool acceptsFirstResponder() const override;
@@ -147,8 +142,6 @@ protected:
     UXWeak<UXObject> mTarget;
     std::string mActionName;
     ActionFunction mActionFunction;
-    UXWeak<UXView> mNextKeyView;
-    UXWeak<UXView> mPreviousKeyView;
     bool mMouseIsDown = false;
     bool mTracking = false;
     bool mTrackingInside = false;

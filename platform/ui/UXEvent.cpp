@@ -47,40 +47,95 @@ const char* typeName(UXEventType type)
 
 } // namespace
 
+namespace {
+
+// Every key of the table: its code, the character it types on a US layout and with Shift (0:
+// none of its own), and the flags the platform adds for it. Main keys come before the keypad
+// keys that type the same character, so a character answers the main key.
+struct KeyInfo {
+    uint16_t code;
+    char32_t plain;
+    char32_t shifted;
+    uint64_t flags;
+};
+
+constexpr uint64_t kKeypad = UXEventModifierFlagNumericPad;
+constexpr uint64_t kFunction = UXEventModifierFlagFunction;
+
+constexpr KeyInfo kKeys[] = {
+    {UXKeyCodeA, 'a', 0, 0}, {UXKeyCodeS, 's', 0, 0}, {UXKeyCodeD, 'd', 0, 0}, {UXKeyCodeF, 'f', 0, 0},
+    {UXKeyCodeH, 'h', 0, 0}, {UXKeyCodeG, 'g', 0, 0}, {UXKeyCodeZ, 'z', 0, 0}, {UXKeyCodeX, 'x', 0, 0},
+    {UXKeyCodeC, 'c', 0, 0}, {UXKeyCodeV, 'v', 0, 0}, {UXKeyCodeB, 'b', 0, 0}, {UXKeyCodeQ, 'q', 0, 0},
+    {UXKeyCodeW, 'w', 0, 0}, {UXKeyCodeE, 'e', 0, 0}, {UXKeyCodeR, 'r', 0, 0}, {UXKeyCodeY, 'y', 0, 0},
+    {UXKeyCodeT, 't', 0, 0}, {UXKeyCode1, '1', '!', 0}, {UXKeyCode2, '2', '@', 0}, {UXKeyCode3, '3', '#', 0},
+    {UXKeyCode4, '4', '$', 0}, {UXKeyCode6, '6', '^', 0}, {UXKeyCode5, '5', '%', 0},
+    {UXKeyCodeEqual, '=', '+', 0}, {UXKeyCode9, '9', '(', 0}, {UXKeyCode7, '7', '&', 0},
+    {UXKeyCodeMinus, '-', '_', 0}, {UXKeyCode8, '8', '*', 0}, {UXKeyCode0, '0', ')', 0},
+    {UXKeyCodeRightBracket, ']', '}', 0}, {UXKeyCodeO, 'o', 0, 0}, {UXKeyCodeU, 'u', 0, 0},
+    {UXKeyCodeLeftBracket, '[', '{', 0}, {UXKeyCodeI, 'i', 0, 0}, {UXKeyCodeP, 'p', 0, 0},
+    {UXKeyCodeL, 'l', 0, 0}, {UXKeyCodeJ, 'j', 0, 0}, {UXKeyCodeQuote, '\'', '"', 0}, {UXKeyCodeK, 'k', 0, 0},
+    {UXKeyCodeSemicolon, ';', ':', 0}, {UXKeyCodeBackslash, '\\', '|', 0}, {UXKeyCodeComma, ',', '<', 0},
+    {UXKeyCodeSlash, '/', '?', 0}, {UXKeyCodeN, 'n', 0, 0}, {UXKeyCodeM, 'm', 0, 0},
+    {UXKeyCodePeriod, '.', '>', 0}, {UXKeyCodeSpace, ' ', 0, 0}, {UXKeyCodeGrave, '`', '~', 0},
+    {UXKeyCodeReturn, UXCharacterReturn, 0, 0}, {UXKeyCodeTab, UXCharacterTab, UXCharacterBacktab, 0},
+    {UXKeyCodeDelete, UXCharacterDelete, 0, 0}, {UXKeyCodeEscape, UXCharacterEscape, 0, 0},
+    {UXKeyCodeKeypadDecimal, '.', 0, kKeypad}, {UXKeyCodeKeypadMultiply, '*', 0, kKeypad},
+    {UXKeyCodeKeypadPlus, '+', 0, kKeypad}, {UXKeyCodeKeypadClear, UXCharacterClearLine, 0, kKeypad},
+    {UXKeyCodeKeypadDivide, '/', 0, kKeypad}, {UXKeyCodeKeypadEnter, UXCharacterEnter, 0, kKeypad},
+    {UXKeyCodeKeypadMinus, '-', 0, kKeypad}, {UXKeyCodeKeypadEquals, '=', 0, kKeypad},
+    {UXKeyCodeKeypad0, '0', 0, kKeypad}, {UXKeyCodeKeypad1, '1', 0, kKeypad}, {UXKeyCodeKeypad2, '2', 0, kKeypad},
+    {UXKeyCodeKeypad3, '3', 0, kKeypad}, {UXKeyCodeKeypad4, '4', 0, kKeypad}, {UXKeyCodeKeypad5, '5', 0, kKeypad},
+    {UXKeyCodeKeypad6, '6', 0, kKeypad}, {UXKeyCodeKeypad7, '7', 0, kKeypad}, {UXKeyCodeKeypad8, '8', 0, kKeypad},
+    {UXKeyCodeKeypad9, '9', 0, kKeypad},
+    {UXKeyCodeF1, UXCharacterF1, 0, kFunction}, {UXKeyCodeF2, UXCharacterF1 + 1, 0, kFunction},
+    {UXKeyCodeF3, UXCharacterF1 + 2, 0, kFunction}, {UXKeyCodeF4, UXCharacterF1 + 3, 0, kFunction},
+    {UXKeyCodeF5, UXCharacterF1 + 4, 0, kFunction}, {UXKeyCodeF6, UXCharacterF1 + 5, 0, kFunction},
+    {UXKeyCodeF7, UXCharacterF1 + 6, 0, kFunction}, {UXKeyCodeF8, UXCharacterF1 + 7, 0, kFunction},
+    {UXKeyCodeF9, UXCharacterF1 + 8, 0, kFunction}, {UXKeyCodeF10, UXCharacterF1 + 9, 0, kFunction},
+    {UXKeyCodeF11, UXCharacterF1 + 10, 0, kFunction}, {UXKeyCodeF12, UXCharacterF1 + 11, 0, kFunction},
+    {UXKeyCodeF13, UXCharacterF1 + 12, 0, kFunction}, {UXKeyCodeF14, UXCharacterF1 + 13, 0, kFunction},
+    {UXKeyCodeF15, UXCharacterF1 + 14, 0, kFunction}, {UXKeyCodeF16, UXCharacterF1 + 15, 0, kFunction},
+    {UXKeyCodeHelp, UXCharacterHelp, 0, kFunction}, {UXKeyCodeHome, UXCharacterHome, 0, kFunction},
+    {UXKeyCodePageUp, UXCharacterPageUp, 0, kFunction}, {UXKeyCodeForwardDelete, UXCharacterForwardDelete, 0, kFunction},
+    {UXKeyCodeEnd, UXCharacterEnd, 0, kFunction}, {UXKeyCodePageDown, UXCharacterPageDown, 0, kFunction},
+    {UXKeyCodeLeftArrow, UXCharacterLeftArrow, 0, kKeypad | kFunction},
+    {UXKeyCodeRightArrow, UXCharacterRightArrow, 0, kKeypad | kFunction},
+    {UXKeyCodeDownArrow, UXCharacterDownArrow, 0, kKeypad | kFunction},
+    {UXKeyCodeUpArrow, UXCharacterUpArrow, 0, kKeypad | kFunction},
+};
+
+const KeyInfo* keyInfo(uint16_t code)
+{
+    for (const KeyInfo& key : kKeys)
+        if (key.code == code)
+            return &key;
+    return nullptr;
+}
+
+} // namespace
+
+uint16_t UXKeyCodeForFunctionKey(int number)
+{
+    static constexpr uint16_t codes[] = {UXKeyCodeF1,  UXKeyCodeF2,  UXKeyCodeF3,  UXKeyCodeF4,  UXKeyCodeF5,  UXKeyCodeF6,
+                                         UXKeyCodeF7,  UXKeyCodeF8,  UXKeyCodeF9,  UXKeyCodeF10, UXKeyCodeF11, UXKeyCodeF12,
+                                         UXKeyCodeF13, UXKeyCodeF14, UXKeyCodeF15, UXKeyCodeF16};
+    return number >= 1 && number <= 16 ? codes[number - 1] : UXKeyCodeNone;
+}
+
 uint16_t UXKeyCodeForCharacter(char32_t c, bool* needsShift)
 {
     bool shift = false;
-    uint16_t code = UXKeyCodeNone;
     if (c >= 'A' && c <= 'Z') {
         shift = true;
         c = c - 'A' + 'a';
     }
-    static const struct {
-        char32_t plain;
-        char32_t shifted;
-        uint16_t code;
-    } keys[] = {
-        {'a', 0, UXKeyCodeA}, {'s', 0, UXKeyCodeS}, {'d', 0, UXKeyCodeD}, {'f', 0, UXKeyCodeF},
-        {'h', 0, UXKeyCodeH}, {'g', 0, UXKeyCodeG}, {'z', 0, UXKeyCodeZ}, {'x', 0, UXKeyCodeX},
-        {'c', 0, UXKeyCodeC}, {'v', 0, UXKeyCodeV}, {'b', 0, UXKeyCodeB}, {'q', 0, UXKeyCodeQ},
-        {'w', 0, UXKeyCodeW}, {'e', 0, UXKeyCodeE}, {'r', 0, UXKeyCodeR}, {'y', 0, UXKeyCodeY},
-        {'t', 0, UXKeyCodeT}, {'1', '!', UXKeyCode1}, {'2', '@', UXKeyCode2}, {'3', '#', UXKeyCode3},
-        {'4', '$', UXKeyCode4}, {'6', '^', UXKeyCode6}, {'5', '%', UXKeyCode5},
-        {'=', '+', UXKeyCodeEqual}, {'9', '(', UXKeyCode9}, {'7', '&', UXKeyCode7},
-        {'-', '_', UXKeyCodeMinus}, {'8', '*', UXKeyCode8}, {'0', ')', UXKeyCode0},
-        {']', '}', UXKeyCodeRightBracket}, {'o', 0, UXKeyCodeO}, {'u', 0, UXKeyCodeU},
-        {'[', '{', UXKeyCodeLeftBracket}, {'i', 0, UXKeyCodeI}, {'p', 0, UXKeyCodeP},
-        {'l', 0, UXKeyCodeL}, {'j', 0, UXKeyCodeJ}, {'\'', '"', UXKeyCodeQuote}, {'k', 0, UXKeyCodeK},
-        {';', ':', UXKeyCodeSemicolon}, {'\\', '|', UXKeyCodeBackslash}, {',', '<', UXKeyCodeComma},
-        {'/', '?', UXKeyCodeSlash}, {'n', 0, UXKeyCodeN}, {'m', 0, UXKeyCodeM},
-        {'.', '>', UXKeyCodePeriod}, {' ', 0, UXKeyCodeSpace}, {'`', '~', UXKeyCodeGrave},
-        {UXCharacterReturn, 0, UXKeyCodeReturn}, {'\n', 0, UXKeyCodeReturn},
-        {UXCharacterTab, 0, UXKeyCodeTab}, {UXCharacterDelete, 0, UXKeyCodeDelete},
-        {0x08, 0, UXKeyCodeDelete}, {UXCharacterEscape, 0, UXKeyCodeEscape},
-        {UXCharacterLeftArrow, 0, UXKeyCodeLeftArrow}, {UXCharacterRightArrow, 0, UXKeyCodeRightArrow},
-        {UXCharacterDownArrow, 0, UXKeyCodeDownArrow}, {UXCharacterUpArrow, 0, UXKeyCodeUpArrow},
-    };
-    for (const auto& key : keys) {
+    // Other spellings of Return and Delete.
+    if (c == '\n')
+        c = UXCharacterReturn;
+    else if (c == 0x08)
+        c = UXCharacterDelete;
+    uint16_t code = UXKeyCodeNone;
+    for (const KeyInfo& key : kKeys) {
         if (key.plain == c) {
             code = key.code;
             break;
@@ -96,6 +151,18 @@ uint16_t UXKeyCodeForCharacter(char32_t c, bool* needsShift)
     if (needsShift)
         *needsShift = shift;
     return code;
+}
+
+char32_t UXCharacterForKeyCode(uint16_t keyCode)
+{
+    const KeyInfo* key = keyInfo(keyCode);
+    return key ? key->plain : 0;
+}
+
+uint64_t UXModifierFlagsForKeyCode(uint16_t keyCode)
+{
+    const KeyInfo* key = keyInfo(keyCode);
+    return key ? key->flags : 0;
 }
 
 UXEvent::~UXEvent() = default;

@@ -74,24 +74,57 @@ enum UXKeyCode : uint16_t {
     UXKeyCodeL = 37, UXKeyCodeJ = 38, UXKeyCodeQuote = 39, UXKeyCodeK = 40, UXKeyCodeSemicolon = 41,
     UXKeyCodeBackslash = 42, UXKeyCodeComma = 43, UXKeyCodeSlash = 44, UXKeyCodeN = 45,
     UXKeyCodeM = 46, UXKeyCodePeriod = 47, UXKeyCodeTab = 48, UXKeyCodeSpace = 49,
-    UXKeyCodeGrave = 50, UXKeyCodeDelete = 51, UXKeyCodeEscape = 53, UXKeyCodeLeftArrow = 123,
-    UXKeyCodeRightArrow = 124, UXKeyCodeDownArrow = 125, UXKeyCodeUpArrow = 126,
+    UXKeyCodeGrave = 50, UXKeyCodeDelete = 51, UXKeyCodeEscape = 53,
+    // The numeric keypad (Clear sits where other keyboards have Num Lock).
+    UXKeyCodeKeypadDecimal = 65, UXKeyCodeKeypadMultiply = 67, UXKeyCodeKeypadPlus = 69,
+    UXKeyCodeKeypadClear = 71, UXKeyCodeKeypadDivide = 75, UXKeyCodeKeypadEnter = 76,
+    UXKeyCodeKeypadMinus = 78, UXKeyCodeKeypadEquals = 81, UXKeyCodeKeypad0 = 82, UXKeyCodeKeypad1 = 83,
+    UXKeyCodeKeypad2 = 84, UXKeyCodeKeypad3 = 85, UXKeyCodeKeypad4 = 86, UXKeyCodeKeypad5 = 87,
+    UXKeyCodeKeypad6 = 88, UXKeyCodeKeypad7 = 89, UXKeyCodeKeypad8 = 91, UXKeyCodeKeypad9 = 92,
+    // Function keys and the navigation block (Help sits where other keyboards have Insert).
+    UXKeyCodeF5 = 96, UXKeyCodeF6 = 97, UXKeyCodeF7 = 98, UXKeyCodeF3 = 99, UXKeyCodeF8 = 100,
+    UXKeyCodeF9 = 101, UXKeyCodeF11 = 103, UXKeyCodeF13 = 105, UXKeyCodeF16 = 106, UXKeyCodeF14 = 107,
+    UXKeyCodeF10 = 109, UXKeyCodeF12 = 111, UXKeyCodeF15 = 113, UXKeyCodeHelp = 114, UXKeyCodeHome = 115,
+    UXKeyCodePageUp = 116, UXKeyCodeForwardDelete = 117, UXKeyCodeF4 = 118, UXKeyCodeEnd = 119,
+    UXKeyCodeF2 = 120, UXKeyCodePageDown = 121, UXKeyCodeF1 = 122,
+    UXKeyCodeLeftArrow = 123, UXKeyCodeRightArrow = 124, UXKeyCodeDownArrow = 125, UXKeyCodeUpArrow = 126,
 };
 inline constexpr uint16_t UXKeyCodeNone = 0xffff;
 
-// The key code that types `character` (ASCII, upper or lower case) on a US keyboard, and whether
-// Shift is needed for it; UXKeyCodeNone for characters without a key.
-uint16_t UXKeyCodeForCharacter(char32_t character, bool* needsShift = nullptr);
+// The key code of function key Fn (1 to 16), UXKeyCodeNone for others.
+uint16_t UXKeyCodeForFunctionKey(int number);
 
 // Characters the platform uses for keys without a printable character.
+inline constexpr char32_t UXCharacterEnter = 0x03; // keypad Enter
 inline constexpr char32_t UXCharacterReturn = 0x0d;
 inline constexpr char32_t UXCharacterTab = 0x09;
+inline constexpr char32_t UXCharacterBacktab = 0x19;
 inline constexpr char32_t UXCharacterDelete = 0x7f;
 inline constexpr char32_t UXCharacterEscape = 0x1b;
 inline constexpr char32_t UXCharacterUpArrow = 0xf700;
 inline constexpr char32_t UXCharacterDownArrow = 0xf701;
 inline constexpr char32_t UXCharacterLeftArrow = 0xf702;
 inline constexpr char32_t UXCharacterRightArrow = 0xf703;
+inline constexpr char32_t UXCharacterF1 = 0xf704; // F1 to F35 follow in order
+inline constexpr char32_t UXCharacterForwardDelete = 0xf728;
+inline constexpr char32_t UXCharacterHome = 0xf729;
+inline constexpr char32_t UXCharacterEnd = 0xf72b;
+inline constexpr char32_t UXCharacterPageUp = 0xf72c;
+inline constexpr char32_t UXCharacterPageDown = 0xf72d;
+inline constexpr char32_t UXCharacterClearLine = 0xf739; // keypad Clear
+inline constexpr char32_t UXCharacterHelp = 0xf746;
+
+// The key code that types `character` on a US keyboard (ASCII upper or lower case, the control
+// characters above and the private-use characters of the function and navigation keys), and
+// whether Shift is needed for it; UXKeyCodeNone for characters without a key. Characters that
+// both a main key and a keypad key type answer the main key.
+uint16_t UXKeyCodeForCharacter(char32_t character, bool* needsShift = nullptr);
+// The character a key types on a US layout without modifiers (letters in lower case); 0 for
+// key codes that type none.
+char32_t UXCharacterForKeyCode(uint16_t keyCode);
+// The modifier flags the platform adds for the key itself: the numeric-pad flag for the keypad,
+// the function flag for the function and navigation keys, both for the arrows.
+uint64_t UXModifierFlagsForKeyCode(uint16_t keyCode);
 
 class UXEvent : public UXObject {
     UX_CLASS(UXEvent, UXObject)

@@ -292,7 +292,7 @@ void UXTextField::textDidEndEditing(UXFieldEditor* editor, UXTextMovement moveme
     if (isEditable() && (movement == UXTextMovementReturn || sendsActionOnEndEditing()))
         sendAction();
     if (movement == UXTextMovementTab || movement == UXTextMovementBacktab) {
-        UXView* next = movement == UXTextMovementTab ? nextKeyView() : previousKeyView();
+        UXView* next = movement == UXTextMovementTab ? nextValidKeyView() : previousValidKeyView();
         if (next && window() && next->window() == window())
             window()->makeFirstResponder(next);
     }

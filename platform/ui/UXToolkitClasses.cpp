@@ -9,6 +9,7 @@
 #include "platform/ui/UXLevelIndicator.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXOutlineView.h"
+#include "platform/ui/UXPanel.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXProgressIndicator.h"
 #include "platform/ui/UXScrollView.h"
@@ -41,8 +42,13 @@ void registerAll()
 {
     auto& registry = UXClassRegistry::shared();
     registry.add(UXClassDescription::of<UXResponder>("UXObject"));
-    registry.add(UXClassDescription::of<UXView>("UXResponder").withFrameCreator<UXView>());
-    registry.add(UXClassDescription::of<UXWindow>("UXResponder"));
+    registry.add(UXClassDescription::of<UXView>("UXResponder")
+                     .withFrameCreator<UXView>()
+                     .withWeakOutlet("nextKeyView", &UXView::setNextKeyView));
+    registry.add(UXClassDescription::of<UXWindow>("UXResponder")
+                     .withCoderCreator<UXWindow>()
+                     .withOutlet("initialFirstResponder", &UXWindow::setInitialFirstResponder));
+    registry.add(UXClassDescription::of<UXPanel>("UXWindow").withCoderCreator<UXPanel>());
     registry.add(UXClassDescription::of<UXFieldEditor>("UXView")
                      .withFrameCreator<UXFieldEditor>()
                      .withAction("selectAll:", &UXFieldEditor::selectAll)
@@ -50,7 +56,6 @@ void registerAll()
                      .withAction("deleteForward:", &UXFieldEditor::deleteForward));
 
     registry.add(control<UXControl>("UXView")
-                     .withWeakOutlet("nextKeyView", &UXControl::setNextKeyView)
                      .withAction("performClick:", &UXControl::performClick)
                      .withAction("takeFloatValueFrom:", &UXControl::takeFloatValueFrom)
                      .withAction("takeDoubleValueFrom:", &UXControl::takeDoubleValueFrom)

@@ -316,6 +316,33 @@ bool UXWindow::init(UXRect contentRect, uint32_t styleMask)
     return true;
 }
 
+bool UXWindow::initWithCoder(UXCoder* coder)
+{
+    UXSize size = UXMakeSize(100, 100);
+    if (UXRef<UXObject> text = coder->decodeObjectForKey("contentSize")) {
+        UXSize read;
+        auto* string = dynamic_cast<UXString*>(text.get());
+        if (string && UXSizeFromString(string->view(), &read) && read.width >= 0 && read.height >= 0
+            && read.width <= 32767 && read.height <= 32767)
+            size = read;
+    }
+    if (!init(UXRect{UXZeroPoint, size}, uint32_t(coder->decodeInt64ForKey("styleMask"))))
+        return false;
+    if (UXRef<UXObject> title = coder->decodeObjectForKey("title"))
+        if (auto* string = dynamic_cast<UXString*>(title.get()))
+            setTitle(string);
+    return true;
+}
+
+void UXWindow::encodeWithCoder(UXCoder* coder) const
+{
+    coder->encodeInt64(mStyleMask, "styleMask");
+    if (mTitle)
+        coder->encodeObject(mTitle.get(), "title");
+    const UXSize size = contentRect().size;
+    coder->encodeObject(UXStringFromSize(size).get(), "contentSize");
+}
+
 UXRect UXWindow::frameRectForContentRect(UXRect contentRect, uint32_t styleMask)
 {
     if (styleMask & UXWindowStyleMaskTitled)
@@ -616,9 +643,10 @@ void UXWindow::selectNextKeyView()
 {
     auto* current = dynamic_cast<UXView*>(firstResponder());
     UXView* next = nullptr;
+    UXView* initial = initialFirstResponder() ? initialFirstResponder() : mKeyViewLoopStart.lock().get();
     if (current && current->window() == this) {
         next = current->nextValidKeyView();
-    } else if (UXView* initial = initialFirstResponder()) {
+    } else if (initial && initial->window() == this) {
         next = initial->canBecomeKeyView() ? initial : initial->nextValidKeyView();
     }
     if (next)
@@ -629,13 +657,60 @@ void UXWindow::selectPreviousKeyView()
 {
     auto* current = dynamic_cast<UXView*>(firstResponder());
     UXView* previous = nullptr;
+    UXView* initial = initialFirstResponder() ? initialFirstResponder() : mKeyViewLoopStart.lock().get();
     if (current && current->window() == this) {
         previous = current->previousValidKeyView();
-    } else if (UXView* initial = initialFirstResponder()) {
+    } else if (initial && initial->window() == this) {
         previous = initial->canBecomeKeyView() ? initial : initial->previousValidKeyView();
     }
     if (previous)
         makeFirstResponder(previous);
+}
+
+void UXWindow::recalculateKeyViewLoop()
+{
+    struct Entry {
+        UXView* view;
+        UXRect rect; // in the window's base coordinates
+    };
+    std::vector<Entry> entries;
+    std::vector<UXView*> pending;
+    if (mContentView)
+        pending.push_back(mContentView.get());
+    while (!pending.empty()) { // depth first, in drawing order (kept for views in the same place)
+        UXView* view = pending.back();
+        pending.pop_back();
+        if (view->acceptsFirstResponder())
+            entries.push_back({view, view->convertRectToView(view->bounds(), nullptr)});
+        const auto& subviews = view->subviews();
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+            pending.push_back(it->get());
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const double topA = UXMaxY(a.rect), topB = UXMaxY(b.rect);
+        if (std::fabs(topA - topB) > 1e-6)
+            return topA > topB;
+        return UXMinX(a.rect) < UXMinX(b.rect) - 1e-6;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].view->setNextKeyView(entries.size() > 1 ? entries[(i + 1) % entries.size()].view : nullptr);
+    mKeyViewLoopStart = entries.empty() ? nullptr : entries.front().view;
+}
+
+void UXWindow::keyDown(UXEvent* event)
+{
+    constexpr uint64_t kCommandKeys = UXEventModifierFlagCommand | UXEventModifierFlagControl | UXEventModifierFlagOption;
+    UXString* characters = event ? event->characters() : nullptr;
+    const std::u16string units = characters ? characters->UTF16String() : std::u16string();
+    const bool tab = event && (event->keyCode() == UXKeyCodeTab || units == u"\t" || units == u"\x19");
+    if (tab && (event->modifierFlags() & kCommandKeys) == 0) {
+        if ((event->modifierFlags() & UXEventModifierFlagShift) || units == u"\x19")
+            selectPreviousKeyView();
+        else
+            selectNextKeyView();
+        return;
+    }
+    UXResponder::keyDown(event);
 }
 
 void UXWindow::resignFirstResponderInView(UXView* view)

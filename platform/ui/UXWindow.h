@@ -8,6 +8,7 @@
 // their origin at the frame's lower-left corner; the content view fills the frame except, for
 // titled windows, the title bar of UXWindowTitleBarHeight points along the top.
 
+#include "platform/base/UXCoder.h"
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXRef.h"
 #include "platform/base/UXString.h"
@@ -47,7 +48,7 @@ UXString* UXWindowDidBecomeMainNotification();
 UXString* UXWindowDidResignMainNotification();
 UXString* UXWindowWillCloseNotification();
 
-class UXWindow : public UXResponder {
+class UXWindow : public UXResponder, public UXCoding {
     UX_CLASS(UXWindow, UXResponder)
 public:
     UXWindow() = default;
@@ -56,6 +57,11 @@ public:
     bool init() override { return init(UXMakeRect(0, 0, 100, 100), UXWindowStyleMaskBorderless); }
     // `contentRect` is the content area in screen coordinates.
     virtual bool init(UXRect contentRect, uint32_t styleMask);
+    // Keys "styleMask", "title" and "contentSize" (text "{w, h}", 100 by 100 when absent or
+    // malformed); the window starts at the screen's origin with an empty content view. The
+    // content view is not archived: layouts give it as an object of their own.
+    virtual bool initWithCoder(UXCoder* coder);
+    void encodeWithCoder(UXCoder* coder) const override;
 
     uint32_t styleMask() const { return mStyleMask; }
     static UXRect frameRectForContentRect(UXRect contentRect, uint32_t styleMask);
@@ -159,6 +165,14 @@ public:
     // itself, the initial first responder (or the first valid view after it) is chosen.
     void selectNextKeyView();
     void selectPreviousKeyView();
+    // Links the views of the window that now accept first responder (hidden ones included) into
+    // one loop in reading order: by their top edges from the top down, views with the same top
+    // from left to right, the last back to the first. Tab from the window itself starts at the
+    // initial first responder, or at the first view of the loop when there is none.
+    void recalculateKeyViewLoop();
+    // Tab and Shift-Tab (without Command, Control or Option) that no view took move along the
+    // key view loop; other keys go on as for any responder.
+    void keyDown(UXEvent* event) override;
     // The view that took the last mouse down while the button is held, or null.
     UXView* mouseDownView() const { return mMouseDownView.get(); }
     // Ends what the user is doing in `view`'s tree before it leaves the window: an edit in it
@@ -249,6 +263,7 @@ private:
     UXWindow* mParentWindow = nullptr; // the parent owns its children and clears this
     UXWeak<UXResponder> mFirstResponder;
     UXWeak<UXView> mInitialFirstResponder;
+    UXWeak<UXView> mKeyViewLoopStart; // the first view of the last recalculated loop
     bool mHasBeenOrderedFront = false;
     UXRef<UXView> mMouseDownView;
     UXRef<UXEvent> mLastTrackingEvent; // the down or the latest drag of the current gesture

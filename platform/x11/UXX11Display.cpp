@@ -48,50 +48,6 @@ uint64_t modifierFlags(unsigned state)
     return flags;
 }
 
-std::string utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
-// The toolkit's key code and characters for an X key event.
-void translateKey(XKeyEvent& event, uint16_t* keyCode, std::string* characters)
-{
-    char buffer[32] = {};
-    KeySym keysym = 0;
-    const int length = XLookupString(&event, buffer, sizeof buffer - 1, &keysym, nullptr);
-    struct Special {
-        KeySym sym;
-        uint16_t code;
-        char32_t character;
-    };
-    static const Special specials[] = {
-        {XK_Return, UXKeyCodeReturn, UXCharacterReturn},   {XK_KP_Enter, UXKeyCodeReturn, UXCharacterReturn},
-        {XK_Tab, UXKeyCodeTab, UXCharacterTab},            {XK_Escape, UXKeyCodeEscape, UXCharacterEscape},
-        {XK_BackSpace, UXKeyCodeDelete, UXCharacterDelete}, {XK_Delete, UXKeyCodeDelete, UXCharacterDelete},
-        {XK_Left, UXKeyCodeLeftArrow, UXCharacterLeftArrow}, {XK_Right, UXKeyCodeRightArrow, UXCharacterRightArrow},
-        {XK_Up, UXKeyCodeUpArrow, UXCharacterUpArrow},     {XK_Down, UXKeyCodeDownArrow, UXCharacterDownArrow},
-    };
-    for (const Special& s : specials)
-        if (keysym == s.sym) {
-            *keyCode = s.code;
-            *characters = utf8(s.character);
-            return;
-        }
-    *characters = length > 0 ? std::string(buffer, size_t(length)) : std::string();
-    *keyCode = characters->size() == 1 ? UXKeyCodeForCharacter(char32_t(uint8_t((*characters)[0]))) : UXKeyCodeNone;
-}
-
 } // namespace
 
 UXX11Display::~UXX11Display()
@@ -129,6 +85,7 @@ bool UXX11Display::connect(const char* name, std::string* reason)
     }
     XSetErrorHandler(logXError);
     mDeleteWindow = XInternAtom(mDisplay, "WM_DELETE_WINDOW", False);
+    mKeyMap.load(mDisplay);
     UXWeak<UXX11Display> weak(this);
     mSource = UXRunLoop::mainRunLoop()->addFileDescriptor(
         ConnectionNumber(mDisplay), POLLIN,
@@ -346,15 +303,21 @@ void UXX11Display::handleEvent(XEvent& event)
     }
     case KeyPress:
     case KeyRelease: {
-        uint16_t keyCode = UXKeyCodeNone;
-        std::string characters;
-        translateKey(event.xkey, &keyCode, &characters);
+        // The code by the key's place, the characters by the layout (see UXX11KeyMap).
+        char buffer[32] = {};
+        KeySym keysym = 0;
+        const int length = XLookupString(&event.xkey, buffer, sizeof buffer - 1, &keysym, nullptr);
+        const std::string_view typed(buffer, size_t(std::max(length, 0)));
+        const uint16_t keyCode = mKeyMap.keyCodeFor(event.xkey.keycode, keysym, typed);
+        const std::string characters =
+            UXX11KeyMap::charactersFor(keyCode, typed, (event.xkey.state & ShiftMask) != 0);
         if (characters.empty() && keyCode == UXKeyCodeNone)
             break;
         UXRef<UXString> text = UXStr(characters);
+        const uint64_t flags = modifierFlags(event.xkey.state) | UXModifierFlagsForKeyCode(keyCode);
         app->postEvent(UXEvent::keyEvent(event.type == KeyPress ? UXEventTypeKeyDown : UXEventTypeKeyUp,
-                                         mirror->basePoint(event.xkey.x, event.xkey.y), modifierFlags(event.xkey.state),
-                                         now, window.get(), text.get(), text.get(), false, keyCode)
+                                         mirror->basePoint(event.xkey.x, event.xkey.y), flags, now, window.get(),
+                                         text.get(), text.get(), false, keyCode)
                            .get());
         break;
     }

@@ -3,7 +3,7 @@
 // an X window at its place on the screen (top-level windows managed by the window manager, child
 // windows such as menus and tooltips unmanaged, above their parent) showing the window's backing
 // surface; X mouse, wheel and key events are turned into toolkit events and posted to the
-// application's queue. The X connection is a file-descriptor source of the main run loop, in
+// application's queue (key codes by the key's place, see UXX11KeyMap). The X connection is a file-descriptor source of the main run loop, in
 // the common modes, so input arrives while controls track the mouse too.
 //
 //   std::string reason;
@@ -23,6 +23,7 @@
 #include "platform/base/UXWeak.h"
 #include "platform/runloop/UXRunLoopFileSource.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/x11/UXX11KeyMap.h"
 
 #include <memory>
 #include <string>
@@ -67,6 +68,7 @@ private:
 
     _XDisplay* mDisplay = nullptr;
     unsigned long mDeleteWindow = 0; // the WM_DELETE_WINDOW atom
+    UXX11KeyMap mKeyMap;
     UXRef<UXRunLoopFileSource> mSource;
     std::vector<UXRef<UXX11Window>> mWindows;
     // Click counting.
