@@ -56,7 +56,7 @@ std::string HostCommandLine::usage()
            "       tessel-host open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]\n"
            "                        [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]\n"
            "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
-           "                        [--check-layout]\n"
+           "                        [--render] [--check-layout]\n"
            "       tessel-host gallery DIR [--scale 1|2] [--check-layout]\n"
            "       (before or after the command: [--control-tint blue|graphite])";
 }
@@ -134,6 +134,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.dumpViews = value(i, a);
         else if (a == "--window")
             line.window = true;
+        else if (a == "--render")
+            line.render = true;
         else if (a == "--channels")
             line.channels = parseChannels(value(i, a));
         else if (a == "--check-layout")

@@ -5,7 +5,7 @@
 //   tessel-host [...] open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]
 //                      [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]
 //                      [--state-out FILE] [--dump-views FILE] [--channels N] [--window]
-//                      [--check-layout]
+//                      [--render] [--check-layout]
 //   tessel-host [...] gallery DIR [--scale 1|2] [--check-layout]
 //   any command: [--control-tint blue|graphite] (the toolkit's control tint)
 //
@@ -35,6 +35,9 @@ struct HostCommandLine {
     std::string png, script, trace, stateIn, stateOut, dumpViews;
     bool traceReads = false;
     bool window = false;
+    // The unit renders from the start, as after the script op {"op":"render","on":true}; in the
+    // window without a script, in real time.
+    bool render = false;
     // The unit's output channel count, set before the editor opens (1 to SNSimulatedUnit::kMaxChannels).
     std::optional<uint32_t> channels;
     bool checkLayout = false; // record illegible layout (UXLayoutCheck), print it, exit 3

@@ -592,6 +592,10 @@ void HostSession::run()
     mTermination = std::make_unique<HostTermination>();
 
     open();
+    if (mOptions.render) {
+        mUnit->setRendering(true);
+        settle();
+    }
     for (size_t i = first; i < steps.size(); ++i) {
         if ((mWindowSystem && !mWindowSystem->isOpen()) || terminationRequested())
             break;
@@ -604,11 +608,18 @@ void HostSession::run()
             stepFailed(mPendingAnswers.front(), "no panel or alert asked for an answer");
     }
 
-    // Interactive: with a window and no script, run until the user closes it.
+    // Interactive: with a window and no script, run until the user closes it. Each pass sleeps
+    // until a timer, a perform, input or a signal is due, so an idle editor wakes only for its
+    // own timers; a rendering unit renders the real time that passed.
     if (mWindowSystem && steps.empty()) {
         UXRunLoop* loop = UXRunLoop::mainRunLoop();
+        double rendered = loop->now();
         while (mWindowSystem->isOpen() && !terminationRequested()) {
-            loop->runOnce(nullptr, loop->now() + 1.0 / 30);
+            loop->runOnce(nullptr, UXDistantFuture);
+            const double time = loop->now();
+            if (mUnit->isRendering())
+                mUnit->render(time - rendered);
+            rendered = time;
             settle();
         }
         // Input read together with the request to close still reaches the editor.

@@ -3,13 +3,30 @@
 #include "host/app/HostError.h"
 #include "platform/x11/UXX11Display.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 class X11WindowSystem : public HostWindowSystem {
 public:
-    X11WindowSystem(UXRef<UXX11Display> display, UXWindow* window) : mDisplay(std::move(display)), mWindow(window) {}
+    X11WindowSystem(UXRef<UXX11Display> display, UXWindow* window)
+        : mDisplay(std::move(display)), mWindow(window), mReportUploads(reportsUploads())
+    {
+    }
 
-    void present() override { mDisplay->update(); }
+    void present() override
+    {
+        mDisplay->update();
+        const UXX11Display::Uploads& uploads = mDisplay->uploads();
+        if (mReportUploads && uploads.frames != mReportedFrames) {
+            mReportedFrames = uploads.frames;
+            std::fprintf(stderr, "tessel-host: uploads: %llu frames, %llu areas, %llu pixels\n",
+                         (unsigned long long)uploads.frames, (unsigned long long)uploads.areas,
+                         (unsigned long long)uploads.pixels);
+        }
+    }
     bool isOpen() const override
     {
         UXRef<UXWindow> window = mWindow.lock();
@@ -17,8 +34,17 @@ public:
     }
 
 private:
+    // TESSEL_HOST_UPLOADS=1: a line on standard error with the totals whenever a frame went up.
+    static bool reportsUploads()
+    {
+        const char* value = std::getenv("TESSEL_HOST_UPLOADS");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }
+
     UXRef<UXX11Display> mDisplay;
     UXWeak<UXWindow> mWindow;
+    bool mReportUploads;
+    uint64_t mReportedFrames = 0;
 };
 
 } // namespace

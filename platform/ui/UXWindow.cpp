@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,21 @@ DirtyArea wholeSurface(const UXGraphicsContext* context, double height)
 {
     const PixelBox all{0, 0, context->pixelsWide(), context->pixelsHigh()};
     return DirtyArea{all, baseRectOfPixelBox(all, height, context->backingScaleFactor()), -1};
+}
+
+// Adds the areas drawn to those a window system has yet to copy; past a few dozen, their bounds.
+void noteBackingDamage(std::vector<UXRect>& damage, const std::vector<DirtyArea>& dirty)
+{
+    constexpr size_t kMaxAreas = 32;
+    for (const DirtyArea& area : dirty)
+        damage.push_back(UXMakeRect(area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
+                                    area.pixels.y1 - area.pixels.y0));
+    if (damage.size() <= kMaxAreas)
+        return;
+    UXRect bounds = damage.front();
+    for (const UXRect& rect : damage)
+        bounds = UXUnionRect(bounds, rect);
+    damage.assign(1, bounds);
 }
 
 // Cairo image surfaces are at most 32767 pixels on a side.
@@ -1176,6 +1192,7 @@ void UXWindow::displayIfNeeded()
     clearDirtyRecursively(content);
     if (dirty.empty())
         return;
+    noteBackingDamage(mBackingDamage, dirty);
     if (full) {
         drawViews(context, items, dirty, height, backgroundComponents().data(), [&] { drawTitleBar(context); });
         return;
@@ -1188,6 +1205,11 @@ void UXWindow::displayIfNeeded()
         return;
     drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {});
     copyPixels(context, mScratch, dirty);
+}
+
+std::vector<UXRect> UXWindow::takeBackingDamage()
+{
+    return std::exchange(mBackingDamage, {});
 }
 
 UXRef<UXGraphicsContext> UXWindow::redrawnContext()

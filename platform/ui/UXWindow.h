@@ -208,6 +208,10 @@ public:
     bool viewsNeedDisplay() const;
     // The backing surface with the window's last drawing (created on first display).
     UXGraphicsContext* backingContext() const { return mBacking.get(); }
+    // The areas of the backing surface that displays drew since the last call, in its device
+    // pixels from its top-left corner, and forgets them: a window system showing the surface
+    // copies only these. Many areas come back as their bounds.
+    std::vector<UXRect> takeBackingDamage();
     // The window with its child windows (at their screen positions, above it, with their alpha),
     // drawn up to date, in a new context covering the window's frame at the backing scale. A
     // window off screen is shown as it would look ordered front, with all its children. Null
@@ -273,4 +277,5 @@ private:
     UXRef<UXGraphicsContext> mScratch; // where partial redraws are drawn before their areas are copied
     bool mNeedsFullDisplay = true;
     bool mDisplaying = false;
+    std::vector<UXRect> mBackingDamage; // device pixels, y down
 };

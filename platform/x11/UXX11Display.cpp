@@ -146,10 +146,20 @@ void UXX11Display::update()
     }
     for (const UXRef<UXX11Window>& mirror : mWindows) {
         mirror->sync();
-        mirror->paint();
+        paint(mirror.get());
     }
     applyPointerVisibility(created);
-    XFlush(mDisplay);
+    processEvents();
+}
+
+void UXX11Display::paint(UXX11Window* mirror)
+{
+    const UXX11Window::Upload upload = mirror->paint();
+    if (upload.areas == 0)
+        return;
+    ++mUploads.frames;
+    mUploads.areas += upload.areas;
+    mUploads.pixels += upload.pixels;
 }
 
 unsigned long UXX11Display::invisibleCursor()
@@ -210,8 +220,9 @@ void UXX11Display::handleEvent(XEvent& event)
     const double now = UXRunLoop::mainRunLoop()->now();
     switch (event.type) {
     case Expose:
+        mirror->expose(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
         if (event.xexpose.count == 0)
-            mirror->paint();
+            paint(mirror);
         break;
     case ClientMessage:
         if (Atom(event.xclient.data.l[0]) == mDeleteWindow)

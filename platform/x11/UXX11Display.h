@@ -3,8 +3,11 @@
 // an X window at its place on the screen (top-level windows managed by the window manager, child
 // windows such as menus and tooltips unmanaged, above their parent) showing the window's backing
 // surface; X mouse, wheel and key events are turned into toolkit events and posted to the
-// application's queue (key codes by the key's place, see UXX11KeyMap). The X connection is a file-descriptor source of the main run loop, in
-// the common modes, so input arrives while controls track the mouse too.
+// application's queue (key codes by the key's place, see UXX11KeyMap). The X connection is a
+// file-descriptor source of the main run loop, in the common modes, so input arrives while
+// controls track the mouse too. A window is copied to the screen only where its pixels changed or
+// the server lost them; uploads() counts what was copied, so a caller can see that an idle window
+// costs nothing.
 //
 //   std::string reason;
 //   UXRef<UXX11Display> display = UXX11Display::open(nullptr, &reason); // null: no display
@@ -25,6 +28,7 @@
 #include "platform/ui/UXWindow.h"
 #include "platform/x11/UXX11KeyMap.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +51,18 @@ public:
     unsigned long windowFor(const UXWindow* window) const; // an X Window
 
     // Creates, moves, maps and paints the X windows of the visible toolkit windows; unmaps and
-    // drops those of windows no longer shown. Reads pending input first.
+    // drops those of windows no longer shown. Reads pending input first, and again at the end:
+    // Xlib may have read events into its queue meanwhile, where the run loop's poll of the
+    // connection would not see them.
     void update();
+    // What was copied to X windows so far: frames (one window painted once), the areas they
+    // held, and those areas' pixels summed.
+    struct Uploads {
+        uint64_t frames = 0;
+        uint64_t areas = 0;
+        uint64_t pixels = 0;
+    };
+    const Uploads& uploads() const { return mUploads; }
     // Reads the queued X events, posting the input to the application.
     void processEvents();
     // Whether the user asked the window manager to close the window.
@@ -65,12 +79,14 @@ private:
     // Shows or hides the pointer over every mirrored window as the toolkit's cursor says.
     void applyPointerVisibility(bool windowsChanged);
     unsigned long invisibleCursor();
+    void paint(UXX11Window* mirror);
 
     _XDisplay* mDisplay = nullptr;
     unsigned long mDeleteWindow = 0; // the WM_DELETE_WINDOW atom
     UXX11KeyMap mKeyMap;
     UXRef<UXRunLoopFileSource> mSource;
     std::vector<UXRef<UXX11Window>> mWindows;
+    Uploads mUploads;
     // Click counting.
     unsigned long mLastPressTime = 0;
     int mLastPressX = 0, mLastPressY = 0;

@@ -23,6 +23,9 @@ double screenHeight()
 
 UXX11Window::~UXX11Window()
 {
+    // The surface goes before the window it draws on.
+    if (mSurface)
+        cairo_surface_destroy(mSurface);
     if (mDisplay && mXid)
         XDestroyWindow(mDisplay, mXid);
 }
@@ -83,6 +86,8 @@ void UXX11Window::sync()
         hints.width = int(width);
         hints.height = int(height);
         XSetWMNormalHints(mDisplay, mXid, &hints);
+        if (width != mWidth || height != mHeight)
+            mNeedsFullPaint = true;
         mX = x;
         mY = y;
         mWidth = width;
@@ -91,6 +96,7 @@ void UXX11Window::sync()
     if (!mMapped) {
         XMapRaised(mDisplay, mXid);
         mMapped = true;
+        mNeedsFullPaint = true;
     }
 }
 
@@ -101,23 +107,56 @@ void UXX11Window::unmap()
     mMapped = false;
 }
 
-void UXX11Window::paint()
+void UXX11Window::expose(int x, int y, int width, int height)
+{
+    mExposed.push_back(UXMakeRect(x, y, width, height));
+}
+
+UXX11Window::Upload UXX11Window::paint()
 {
     UXRef<UXWindow> window = mWindow.lock();
     if (!window || !mMapped)
-        return;
+        return {};
     window->displayIfNeeded();
+    std::vector<UXRect> areas = window->takeBackingDamage();
     UXGraphicsContext* backing = window->backingContext();
     if (!backing || !backing->surface())
-        return;
-    const int screen = DefaultScreen(mDisplay);
-    cairo_surface_t* target =
-        cairo_xlib_surface_create(mDisplay, mXid, DefaultVisual(mDisplay, screen), int(mWidth), int(mHeight));
-    cairo_t* cr = cairo_create(target);
+        return {};
+    const UXRect bounds = UXMakeRect(0, 0, std::min<double>(mWidth, backing->pixelsWide()),
+                                     std::min<double>(mHeight, backing->pixelsHigh()));
+    if (mNeedsFullPaint)
+        areas.assign(1, bounds);
+    mNeedsFullPaint = false;
+    areas.insert(areas.end(), mExposed.begin(), mExposed.end());
+    mExposed.clear();
+    Upload upload;
+    std::vector<UXRect> copied;
+    for (const UXRect& area : areas) {
+        const UXRect rect = UXIntersectionRect(area, bounds);
+        if (UXIsEmptyRect(rect))
+            continue;
+        copied.push_back(rect);
+        upload.pixels += uint64_t(rect.size.width * rect.size.height);
+    }
+    upload.areas = copied.size();
+    if (copied.empty())
+        return upload;
+    if (!mSurface || mSurfaceWidth != mWidth || mSurfaceHeight != mHeight) {
+        if (mSurface)
+            cairo_surface_destroy(mSurface);
+        const int screen = DefaultScreen(mDisplay);
+        mSurface = cairo_xlib_surface_create(mDisplay, mXid, DefaultVisual(mDisplay, screen), int(mWidth), int(mHeight));
+        mSurfaceWidth = mWidth;
+        mSurfaceHeight = mHeight;
+    }
+    cairo_t* cr = cairo_create(mSurface);
+    for (const UXRect& rect : copied)
+        cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, backing->surface(), 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
+    cairo_surface_flush(mSurface);
+    return upload;
 }

@@ -1,13 +1,19 @@
 #pragma once
 // UXX11Window: the X window that shows one toolkit window for UXX11Display: kept at the toolkit
 // window's screen place and size (in pixels of its backing scale), painted from its backing
-// surface.
+// surface. Only what changed is copied: the areas the toolkit window drew since the last paint
+// and those the server exposed (all of it once mapped or resized), through one Cairo surface on
+// the X window, made again when its size changes.
 
 #include "platform/base/UXObject.h"
 #include "platform/base/UXWeak.h"
 #include "platform/ui/UXWindow.h"
 
+#include <cstdint>
+#include <vector>
+
 struct _XDisplay;
+struct _cairo_surface;
 
 class UXX11Window : public UXObject {
     UX_CLASS(UXX11Window, UXObject)
@@ -25,9 +31,19 @@ public:
     bool isClosedByUser() const { return mClosedByUser; }
     void setClosedByUser() { mClosedByUser = true; }
 
-    // Follows the toolkit window's frame, visibility and drawing.
+    // What one paint copied to the X window: how many areas and their pixels (summed).
+    struct Upload {
+        size_t areas = 0;
+        uint64_t pixels = 0;
+    };
+
+    // Follows the toolkit window's frame and visibility.
     void sync();
-    void paint();
+    // Brings the toolkit window's drawing up to date and copies what changed; nothing when no
+    // pixel did.
+    Upload paint();
+    // The server lost this area of the window (pixels, from the top left): the next paint copies it.
+    void expose(int x, int y, int width, int height);
     void unmap();
 
     // Toolkit base coordinates of an X position in the window (pixels, y down).
@@ -41,4 +57,9 @@ private:
     bool mClosedByUser = false;
     int mX = 0, mY = 0;
     unsigned mWidth = 0, mHeight = 0;
+    // The X window as a Cairo surface, of mSurfaceWidth × mSurfaceHeight pixels.
+    _cairo_surface* mSurface = nullptr;
+    unsigned mSurfaceWidth = 0, mSurfaceHeight = 0;
+    bool mNeedsFullPaint = true;
+    std::vector<UXRect> mExposed; // pixels, y down
 };

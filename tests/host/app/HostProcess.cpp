@@ -76,6 +76,11 @@ bool HostProcess::isRunning()
     return !mEnded;
 }
 
+std::string HostProcess::errors() const
+{
+    return readFile((mFolder.path() / "err").string());
+}
+
 void HostProcess::signal(int number)
 {
     if (isRunning())

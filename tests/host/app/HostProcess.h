@@ -22,6 +22,9 @@ public:
     HostProcess& operator=(const HostProcess&) = delete;
 
     bool isRunning();
+    pid_t pid() const { return mPid; }
+    // Its standard error so far, while it runs.
+    std::string errors() const;
     void signal(int number);
     // Waits for it to end, at most `seconds` (then kills it): the exit status, or -1 when it was
     // ended by a signal or had to be killed.
