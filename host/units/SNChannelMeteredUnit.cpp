@@ -6,15 +6,7 @@
 SNSimulatedParameter SNChannelMeteredUnit::row(uint32_t id, std::string name, uint32_t unit, float minValue,
                                                float maxValue, float defaultValue, uint32_t flags)
 {
-    SNSimulatedParameter p;
-    p.id = id;
-    p.name = std::move(name);
-    p.unit = unit;
-    p.minValue = minValue;
-    p.maxValue = maxValue;
-    p.defaultValue = defaultValue;
-    p.flags = flags;
-    return p;
+    return SNSimulatedParameterRow(id, std::move(name), unit, minValue, maxValue, defaultValue, flags);
 }
 
 bool SNChannelMeteredUnit::initWithName(std::string name)

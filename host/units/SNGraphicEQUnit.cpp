@@ -10,20 +10,6 @@ constexpr double kThirdOctaveBands[SNGraphicEQUnit::kMaxBands] = {
     800,  1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 constexpr uint32_t kOctaveBandCount = 10;
 
-SNSimulatedParameter row(uint32_t id, std::string name, uint32_t unit, float minValue, float maxValue,
-                         float defaultValue)
-{
-    SNSimulatedParameter p;
-    p.id = id;
-    p.name = std::move(name);
-    p.unit = unit;
-    p.minValue = minValue;
-    p.maxValue = maxValue;
-    p.defaultValue = defaultValue;
-    p.flags = kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable | kSNParameterFlag_HasName |
-              kSNParameterFlag_CallerOwnsStrings;
-    return p;
-}
 
 std::string bandName(double frequency)
 {
@@ -48,8 +34,10 @@ bool SNGraphicEQUnit::init()
 {
     std::vector<SNSimulatedParameter> table;
     for (uint32_t band = 0; band < kMaxBands; ++band)
-        table.push_back(row(band, bandName(kThirdOctaveBands[band]), kSNParameterUnit_Decibels, -20, 20, 0));
-    SNSimulatedParameter count = row(kBandCountParameter, "Number Of Bands", kSNParameterUnit_Indexed, 0, 1, 1);
+        table.push_back(
+            SNNamedParameter(band, bandName(kThirdOctaveBands[band]), kSNParameterUnit_Decibels, -20, 20, 0));
+    SNSimulatedParameter count =
+        SNNamedParameter(kBandCountParameter, "Number Of Bands", kSNParameterUnit_Indexed, 0, 1, 1);
     count.valueNames = {"10 Bands", "31 Bands"};
     table.push_back(count);
     return SNSimulatedUnit::init(kUnitName, std::move(table));

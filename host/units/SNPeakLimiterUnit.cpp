@@ -8,25 +8,6 @@
 #include <numbers>
 #include <string>
 
-namespace {
-
-SNSimulatedParameter controlRow(uint32_t id, const char* name, uint32_t unit, float minValue, float maxValue,
-                                float defaultValue)
-{
-    SNSimulatedParameter p;
-    p.id = id;
-    p.name = name;
-    p.unit = unit;
-    p.minValue = minValue;
-    p.maxValue = maxValue;
-    p.defaultValue = defaultValue;
-    p.flags = kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable | kSNParameterFlag_HasName |
-              kSNParameterFlag_CallerOwnsStrings;
-    return p;
-}
-
-} // namespace
-
 bool SNPeakLimiterUnit::init()
 {
     return initWithName(kUnitName);
@@ -35,9 +16,9 @@ bool SNPeakLimiterUnit::init()
 std::vector<SNSimulatedParameter> SNPeakLimiterUnit::parameterTable(uint32_t channels) const
 {
     std::vector<SNSimulatedParameter> table = {
-        controlRow(kAttackTimeParameter, "Attack Time", kSNParameterUnit_Seconds, 0.001f, 0.03f, 0.012f),
-        controlRow(kDecayTimeParameter, "Decay Time", kSNParameterUnit_Seconds, 0.001f, 0.06f, 0.024f),
-        controlRow(kPreGainParameter, "Pre-Gain", kSNParameterUnit_Decibels, -40, 40, 0),
+        SNNamedParameter(kAttackTimeParameter, "Attack Time", kSNParameterUnit_Seconds, 0.001f, 0.03f, 0.012f),
+        SNNamedParameter(kDecayTimeParameter, "Decay Time", kSNParameterUnit_Seconds, 0.001f, 0.06f, 0.024f),
+        SNNamedParameter(kPreGainParameter, "Pre-Gain", kSNParameterUnit_Decibels, -40, 40, 0),
     };
     for (uint32_t c = 0; c < std::min(channels, kMaxChannels); ++c) {
         SNSimulatedParameter meter;

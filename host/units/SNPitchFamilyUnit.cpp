@@ -11,16 +11,7 @@ bool SNPitchFamilyUnit::init(std::string name, std::vector<SNSimulatedParameter>
 SNSimulatedParameter SNPitchFamilyUnit::row(uint32_t id, const char* name, uint32_t unit, float minValue,
                                             float maxValue, float defaultValue)
 {
-    SNSimulatedParameter p;
-    p.id = id;
-    p.name = name;
-    p.unit = unit;
-    p.minValue = minValue;
-    p.maxValue = maxValue;
-    p.defaultValue = defaultValue;
-    p.flags = kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable | kSNParameterFlag_HasName |
-              kSNParameterFlag_CallerOwnsStrings;
-    return p;
+    return SNNamedParameter(id, name, unit, minValue, maxValue, defaultValue);
 }
 
 SNSimulatedParameter SNPitchFamilyUnit::expertRow(uint32_t id, const char* name, uint32_t unit, float minValue,

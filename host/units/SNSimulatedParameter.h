@@ -36,9 +36,9 @@ struct SNSimulatedParameter {
     std::function<std::optional<float>(std::string_view text)> valueForText;
 };
 
-// A readable, writable row whose info record carries its name (the receiver gets a reference).
-inline SNSimulatedParameter SNNamedParameter(uint32_t id, std::string name, uint32_t unit, float minValue,
-                                             float maxValue, float defaultValue)
+// A row of the given address, name, unit, range, default and flags.
+inline SNSimulatedParameter SNSimulatedParameterRow(uint32_t id, std::string name, uint32_t unit, float minValue,
+                                                    float maxValue, float defaultValue, uint32_t flags)
 {
     SNSimulatedParameter p;
     p.id = id;
@@ -47,7 +47,15 @@ inline SNSimulatedParameter SNNamedParameter(uint32_t id, std::string name, uint
     p.minValue = minValue;
     p.maxValue = maxValue;
     p.defaultValue = defaultValue;
-    p.flags = kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable | kSNParameterFlag_HasName |
-              kSNParameterFlag_CallerOwnsStrings;
+    p.flags = flags;
     return p;
+}
+
+// A readable, writable row whose info record carries its name (the receiver gets a reference).
+inline SNSimulatedParameter SNNamedParameter(uint32_t id, std::string name, uint32_t unit, float minValue,
+                                             float maxValue, float defaultValue)
+{
+    return SNSimulatedParameterRow(id, std::move(name), unit, minValue, maxValue, defaultValue,
+                                   kSNParameterFlag_IsReadable | kSNParameterFlag_IsWritable |
+                                       kSNParameterFlag_HasName | kSNParameterFlag_CallerOwnsStrings);
 }
