@@ -4,8 +4,11 @@
 // shared test support needs no link to the unit interface.
 
 #include "platform/soundnode/SNCallTrace.h"
+#include "platform/soundnode/SoundNodeTypes.h"
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 class SNCallRecorder {
@@ -35,6 +38,18 @@ public:
                 found.push_back(r);
         return found;
     }
+
+    // (event type, parameter ID) of each begin or end gesture notified, in order.
+    std::vector<std::pair<uint32_t, uint32_t>> gestures() const
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> found;
+        for (const SNCallRecord& r : named("SNEventListenerNotify"))
+            if (r.eventType == kSNEvent_BeginParameterChangeGesture || r.eventType == kSNEvent_EndParameterChangeGesture)
+                found.push_back({r.eventType, r.id});
+        return found;
+    }
+
+    void clear() { records.clear(); }
 
     std::vector<SNCallRecord> records;
 

@@ -8,34 +8,6 @@
 
 namespace delaytest {
 
-CallRecorder::CallRecorder()
-{
-    mPrevious = SNSetCallObserver([this](const SNCallRecord& record) { records.push_back(record); });
-}
-
-CallRecorder::~CallRecorder()
-{
-    SNSetCallObserver(mPrevious);
-}
-
-std::vector<SNCallRecord> CallRecorder::named(const char* call) const
-{
-    std::vector<SNCallRecord> found;
-    for (const SNCallRecord& r : records)
-        if (std::strcmp(r.call, call) == 0)
-            found.push_back(r);
-    return found;
-}
-
-std::vector<std::pair<uint32_t, uint32_t>> CallRecorder::gestures() const
-{
-    std::vector<std::pair<uint32_t, uint32_t>> found;
-    for (const SNCallRecord& r : named("SNEventListenerNotify"))
-        if (r.eventType == kSNEvent_BeginParameterChangeGesture || r.eventType == kSNEvent_EndParameterChangeGesture)
-            found.push_back({r.eventType, r.id});
-    return found;
-}
-
 void DelayEditorTest::SetUp()
 {
     unit = SNSimulatedUnitCatalog::shared().makeUnit("delay");

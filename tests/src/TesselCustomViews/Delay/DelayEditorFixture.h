@@ -8,6 +8,7 @@
 #include "src/TesselCustomViews/Delay/SNDelayCustomView.h"
 #include "src/TesselCustomViews/Delay/SNDelayFactory.h"
 #include "src/TesselCustomViews/Delay/SNDelayGraphView.h"
+#include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,7 @@
 namespace delaytest {
 
 // Records every call into the unit side while it lives.
-class CallRecorder {
-public:
-    CallRecorder();
-    ~CallRecorder();
-    CallRecorder(const CallRecorder&) = delete;
-    CallRecorder& operator=(const CallRecorder&) = delete;
-
-    std::vector<SNCallRecord> named(const char* call) const;
-    // (event type, parameter) of every gesture event notified.
-    std::vector<std::pair<uint32_t, uint32_t>> gestures() const;
-    void clear() { records.clear(); }
-
-    std::vector<SNCallRecord> records;
-
-private:
-    SNCallObserver mPrevious;
-};
+using CallRecorder = SNCallRecorder;
 
 class DelayEditorTest : public ::testing::Test {
 protected:

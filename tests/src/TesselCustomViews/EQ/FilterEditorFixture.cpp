@@ -11,25 +11,6 @@
 
 namespace filtertest {
 
-CallRecorder::CallRecorder()
-{
-    mPrevious = SNSetCallObserver([this](const SNCallRecord& record) { records.push_back(record); });
-}
-
-CallRecorder::~CallRecorder()
-{
-    SNSetCallObserver(mPrevious);
-}
-
-std::vector<SNCallRecord> CallRecorder::named(const char* call) const
-{
-    std::vector<SNCallRecord> found;
-    for (const SNCallRecord& r : records)
-        if (std::strcmp(r.call, call) == 0)
-            found.push_back(r);
-    return found;
-}
-
 size_t CallRecorder::responseReads() const
 {
     size_t n = 0;

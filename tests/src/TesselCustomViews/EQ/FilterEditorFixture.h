@@ -10,6 +10,7 @@
 #include "src/TesselCustomViews/EQ/OrvaneEQViewBase.h"
 #include "src/TesselCustomViews/EQ/SNSingleFilterCustomView.h"
 #include "src/framework/OrvaneSNCustomViewFactory.h"
+#include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
 #include <string>
@@ -17,25 +18,11 @@
 
 namespace filtertest {
 
-// Records every call into the unit side while it lives.
-class CallRecorder {
+// Records every call into the unit side while it lives, and counts the response reads.
+class CallRecorder : public SNCallRecorder {
 public:
-    CallRecorder();
-    ~CallRecorder();
-    CallRecorder(const CallRecorder&) = delete;
-    CallRecorder& operator=(const CallRecorder&) = delete;
-
-    // The records of one call ("SNParameterSet", "SNEventListenerNotify", …), optionally only
-    // those of one property or parameter ID.
-    std::vector<SNCallRecord> named(const char* call) const;
     // Reads of property 52.
     size_t responseReads() const;
-    void clear() { records.clear(); }
-
-    std::vector<SNCallRecord> records;
-
-private:
-    SNCallObserver mPrevious;
 };
 
 // A graph that counts the base's calls of its hooks.

@@ -43,23 +43,4 @@ OpenedLimiter openLimiter(UITestDriver& driver, const std::function<void(SNPeakL
     return opened;
 }
 
-CallRecorder::CallRecorder()
-{
-    mPrevious = SNSetCallObserver([this](const SNCallRecord& record) { records.push_back(record); });
-}
-
-CallRecorder::~CallRecorder()
-{
-    SNSetCallObserver(mPrevious);
-}
-
-std::vector<SNCallRecord> CallRecorder::named(const char* call) const
-{
-    std::vector<SNCallRecord> found;
-    for (const SNCallRecord& r : records)
-        if (std::strcmp(r.call, call) == 0)
-            found.push_back(r);
-    return found;
-}
-
 } // namespace limitertest

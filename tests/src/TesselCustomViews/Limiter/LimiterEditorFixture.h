@@ -7,6 +7,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/TesselCustomViews/Limiter/SNLimiterView.h"
 #include "src/TesselCustomViews/Limiter/SNPeakLimiterFactory.h"
+#include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
 #include <functional>
@@ -26,19 +27,7 @@ struct OpenedLimiter {
 // `prepare` runs on the unit before the factory binds it.
 OpenedLimiter openLimiter(UITestDriver& driver, const std::function<void(SNPeakLimiterUnit*)>& prepare = {});
 
-// Records the calls into the unit side that name a sender (sets and notifications) while it lives.
-class CallRecorder {
-public:
-    CallRecorder();
-    ~CallRecorder();
-    CallRecorder(const CallRecorder&) = delete;
-    CallRecorder& operator=(const CallRecorder&) = delete;
-
-    std::vector<SNCallRecord> named(const char* call) const;
-    std::vector<SNCallRecord> records;
-
-private:
-    SNCallObserver mPrevious;
-};
+// Records every call into the unit side while it lives.
+using CallRecorder = SNCallRecorder;
 
 } // namespace limitertest

@@ -12,34 +12,6 @@
 
 namespace pitchtest {
 
-CallRecorder::CallRecorder()
-{
-    mPrevious = SNSetCallObserver([this](const SNCallRecord& record) { records.push_back(record); });
-}
-
-CallRecorder::~CallRecorder()
-{
-    SNSetCallObserver(mPrevious);
-}
-
-std::vector<SNCallRecord> CallRecorder::named(const char* call) const
-{
-    std::vector<SNCallRecord> found;
-    for (const SNCallRecord& r : records)
-        if (std::strcmp(r.call, call) == 0)
-            found.push_back(r);
-    return found;
-}
-
-std::vector<SNCallRecord> CallRecorder::edits() const
-{
-    std::vector<SNCallRecord> found;
-    for (const SNCallRecord& r : records)
-        if (std::strcmp(r.call, "SNParameterSet") == 0 || std::strcmp(r.call, "SNEventListenerNotify") == 0)
-            found.push_back(r);
-    return found;
-}
-
 UXPoint OpenedEditor::windowPoint(UXView* view, UXPoint point) const
 {
     return view->convertPointToView(point, nullptr);

@@ -8,6 +8,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/TesselCustomViews/Pitch/SNPitchViewBase.h"
 #include "src/framework/OrvaneSNCustomViewFactory.h"
+#include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
 #include <functional>
@@ -16,24 +17,7 @@
 namespace pitchtest {
 
 // Records every call into the unit side while it lives.
-class CallRecorder {
-public:
-    CallRecorder();
-    ~CallRecorder();
-    CallRecorder(const CallRecorder&) = delete;
-    CallRecorder& operator=(const CallRecorder&) = delete;
-
-    // The records of one call ("SNParameterSet", "SNEventListenerNotify", …).
-    std::vector<SNCallRecord> named(const char* call) const;
-    // SNParameterSet and SNEventListenerNotify, in order.
-    std::vector<SNCallRecord> edits() const;
-    void clear() { records.clear(); }
-
-    std::vector<SNCallRecord> records;
-
-private:
-    SNCallObserver mPrevious;
-};
+using CallRecorder = SNCallRecorder;
 
 struct OpenedEditor {
     UXRef<OrvaneSNCustomViewFactory> factory;
