@@ -338,13 +338,11 @@ void OrvaneSNGraphView::drawRect(UXRect dirtyRect)
         drawXAxisGrid();
         drawYAxisGrid();
     });
-    const UXRect everything = mDrawnArea;
-    mDrawnArea = dirtyRect;
+    DrawnAreaScope drawn(*this, dirtyRect);
     if (!mXAxisSettings->suppressLabels())
         drawXAxisLabels();
     if (!mYAxisSettings->suppressLabels())
         drawYAxisLabels();
-    mDrawnArea = everything;
 }
 
 void OrvaneSNGraphView::drawFrame(UXRect rect)

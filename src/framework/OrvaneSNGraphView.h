@@ -136,6 +136,21 @@ public:
     void viewDidEndLiveResize() override;
 
 protected:
+    // While it lives, labels are drawn only where they meet `area` (drawRect's dirty rectangle).
+    struct DrawnAreaScope {
+        DrawnAreaScope(OrvaneSNGraphView& view, UXRect area) : mView(view), mSaved(view.mDrawnArea)
+        {
+            view.mDrawnArea = area;
+        }
+        ~DrawnAreaScope() { mView.mDrawnArea = mSaved; }
+        DrawnAreaScope(const DrawnAreaScope&) = delete;
+        DrawnAreaScope& operator=(const DrawnAreaScope&) = delete;
+        OrvaneSNGraphView& mView;
+        UXRect mSaved;
+    };
+    // Whether a label drawn in `box` may reach into the area being drawn (everything outside a
+    // DrawnAreaScope).
+    bool labelMeetsDrawnArea(UXRect box) const;
     // Attributes of axis labels: the system font of `points` in white of `alpha`, so aligned.
     static UXRef<UXDictionary> axisLabelAttributes(UXTextAlignment alignment, double alpha, double points = 9);
     // A text of the string table "CustomTesselView" (the key itself without the bundle).
@@ -155,8 +170,6 @@ private:
     AxisSpan ySpan() const { return {mGraphFrame.origin.y, mGraphFrame.size.height}; }
     // Everything the fill and grid are drawn from, as text: the backdrop image's key.
     std::string backdropKey() const;
-    // Whether a label drawn in `box` may reach into the area being drawn.
-    bool labelMeetsDrawnArea(UXRect box) const;
 
     UXRef<UXColor> mGraphFillColor;
     UXRef<UXColor> mGraphBorderColor;
