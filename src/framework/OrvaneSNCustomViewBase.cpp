@@ -1,5 +1,7 @@
 #include "src/framework/OrvaneSNCustomViewBase.h"
 
+#include <cstdio>
+
 #include "platform/base/UXAssertionHandler.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
@@ -516,12 +518,20 @@ void OrvaneSNCustomViewBase::cleanup()
 
 void OrvaneSNCustomViewBase::drawRect(UXRect dirtyRect)
 {
-    if (mDrawsBackground) {
-        UXRect area = bounds();
-        if (backgroundGradient)
-            backgroundGradient->drawInRect(area, 0);
-        if (blueGradient)
-            blueGradient->drawInRect(area, 270);
+    if (mDrawsBackground && (backgroundGradient || blueGradient)) {
+        const UXRect area = bounds();
+        // Held, so a new gradient cannot come at an old one's address unnoticed.
+        if (mCachedGradients[0] != backgroundGradient || mCachedGradients[1] != blueGradient) {
+            mCachedGradients[0] = backgroundGradient;
+            mCachedGradients[1] = blueGradient;
+            mBackgroundCache.invalidate();
+        }
+        mBackgroundCache.drawInRect(area, "", [&] {
+            if (backgroundGradient)
+                backgroundGradient->drawInRect(area, 0);
+            if (blueGradient)
+                blueGradient->drawInRect(area, 270);
+        });
     }
     UXView::drawRect(dirtyRect);
 }

@@ -36,6 +36,7 @@
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXRef.h"
+#include "platform/graphics/UXBackdropCache.h"
 #include "platform/graphics/UXGradient.h"
 #include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXTimer.h"
@@ -214,6 +215,9 @@ private:
     bool mRequestedDetailsState = false;
     UXRef<UXGradient> backgroundGradient;
     UXRef<UXGradient> blueGradient;
+    // The two gradients as painted, copied on redraws (they fill the whole view).
+    UXBackdropCache mBackgroundCache;
+    UXRef<UXGradient> mCachedGradients[2];
     UXRef<UXDictionary> cachedPersistantViewData;
     UXRef<UXDictionary> cachedGenericViewData;
     // The run loop keeps the timer; the reference is only for invalidating it. The timer holds

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -276,18 +277,68 @@ UXRef<UXString> OrvaneSNGraphView::stringForValue(float value) const
 
 // --- drawing ------------------------------------------------------------------------------------
 
+namespace {
+
+void appendColor(std::string& key, const UXColor* color)
+{
+    char text[192];
+    if (color)
+        std::snprintf(text, sizeof text, "(%.17g %.17g %.17g %.17g)", color->redComponent(), color->greenComponent(),
+                      color->blueComponent(), color->alphaComponent());
+    else
+        std::snprintf(text, sizeof text, "()");
+    key += text;
+}
+
+void appendAxis(std::string& key, const AxisSettings* axis)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "[%d %.9g %.9g %.9g %.9g %.9g %.9g %d %d]", int(axis->gridLineCount()),
+                  double(axis->minValue()), double(axis->maxValue()), double(axis->minAllowedValue()),
+                  double(axis->maxAllowedValue()), double(axis->centerValue()), double(axis->logBase()),
+                  int(axis->clipDisplayToMaxAllowed()), int(axis->showActiveArea()));
+    key += text;
+    appendColor(key, axis->majorLineColor());
+    appendColor(key, axis->minorLineColor());
+    appendColor(key, axis->centerLineColor());
+}
+
+} // namespace
+
+std::string OrvaneSNGraphView::backdropKey() const
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %d", mGraphFrame.origin.x, mGraphFrame.origin.y,
+                  mGraphFrame.size.width, mGraphFrame.size.height, mActiveWidth, int(inLiveResize()));
+    std::string key = text;
+    appendColor(key, mGraphFillColor);
+    appendColor(key, mGraphBorderColor);
+    appendAxis(key, mXAxisSettings);
+    appendAxis(key, mYAxisSettings);
+    return key;
+}
+
+bool OrvaneSNGraphView::labelMeetsDrawnArea(UXRect box) const
+{
+    // Glyphs may reach a little past the box they are laid out in.
+    constexpr double overhang = 8;
+    return UXIntersectsRect(UXInsetRect(box, -overhang, -overhang), mDrawnArea);
+}
+
 void OrvaneSNGraphView::drawRect(UXRect dirtyRect)
 {
     UXRect fill = mGraphFrame;
     if (mXAxisSettings->clipDisplayToMaxAllowed())
         fill.size.width = mActiveWidth;
-    UXRect part = UXIntersectionRect(fill, dirtyRect);
-    if (mGraphFillColor && !UXIsEmptyRect(part)) {
-        mGraphFillColor->set();
-        UXBezierPath::fillRect(part);
-    }
-    drawXAxisGrid();
-    drawYAxisGrid();
+    mBackdrop.drawInRect(fill, backdropKey(), [&] {
+        if (mGraphFillColor && !UXIsEmptyRect(fill)) {
+            mGraphFillColor->set();
+            UXBezierPath::fillRect(fill);
+        }
+        drawXAxisGrid();
+        drawYAxisGrid();
+    });
+    DrawnAreaScope drawn(*this, dirtyRect);
     if (!mXAxisSettings->suppressLabels())
         drawXAxisLabels();
     if (!mYAxisSettings->suppressLabels())
@@ -445,13 +496,15 @@ void OrvaneSNGraphView::drawYAxisGrid()
 void OrvaneSNGraphView::drawXAxisLabels()
 {
     for (const GraphLabel& label : xAxisLabelLayout())
-        label.text->drawInRect(label.box);
+        if (labelMeetsDrawnArea(label.box))
+            label.text->drawInRect(label.box);
 }
 
 void OrvaneSNGraphView::drawYAxisLabels()
 {
     for (const GraphLabel& label : yAxisLabelLayout())
-        label.text->drawInRect(label.box);
+        if (labelMeetsDrawnArea(label.box))
+            label.text->drawInRect(label.box);
 }
 
 std::vector<OrvaneSNGraphView::GraphLabel> OrvaneSNGraphView::xAxisLabelLayout() const

@@ -18,11 +18,14 @@
 #include "platform/base/UXRef.h"
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXAttributedString.h"
+#include "platform/graphics/UXBackdropCache.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXParagraphStyle.h"
 #include "platform/ui/UXView.h"
 #include "src/framework/AxisSettings.h"
 
+#include <limits>
+#include <string>
 #include <vector>
 
 // ln(x) / ln(base), for graphs that keep their own logarithmic axes.
@@ -80,7 +83,9 @@ public:
     AxisSettings* yAxisSettings() const { return mYAxisSettings.get(); }
 
     // --- drawing ------------------------------------------------------------------------------
-    // Fill, grid and labels; the frame is left to the subclass.
+    // Fill, grid and labels; the frame is left to the subclass. The fill and grid are kept as an
+    // image (see UXBackdropCache) and copied while nothing they depend on changed; only the
+    // labels that meet `dirtyRect` are drawn.
     void drawRect(UXRect dirtyRect) override;
     // The frame around the rectangle: the border colour all round, or the axis colours on the
     // bottom (x) and left (y) edges with the border colour on the others.
@@ -131,6 +136,21 @@ public:
     void viewDidEndLiveResize() override;
 
 protected:
+    // While it lives, labels are drawn only where they meet `area` (drawRect's dirty rectangle).
+    struct DrawnAreaScope {
+        DrawnAreaScope(OrvaneSNGraphView& view, UXRect area) : mView(view), mSaved(view.mDrawnArea)
+        {
+            view.mDrawnArea = area;
+        }
+        ~DrawnAreaScope() { mView.mDrawnArea = mSaved; }
+        DrawnAreaScope(const DrawnAreaScope&) = delete;
+        DrawnAreaScope& operator=(const DrawnAreaScope&) = delete;
+        OrvaneSNGraphView& mView;
+        UXRect mSaved;
+    };
+    // Whether a label drawn in `box` may reach into the area being drawn (everything outside a
+    // DrawnAreaScope).
+    bool labelMeetsDrawnArea(UXRect box) const;
     // Attributes of axis labels: the system font of `points` in white of `alpha`, so aligned.
     static UXRef<UXDictionary> axisLabelAttributes(UXTextAlignment alignment, double alpha, double points = 9);
     // A text of the string table "CustomTesselView" (the key itself without the bundle).
@@ -148,6 +168,8 @@ private:
     static float valueAtGridIndex(const AxisSettings* axis, float index);
     AxisSpan xSpan() const { return {mGraphFrame.origin.x, mGraphFrame.size.width}; }
     AxisSpan ySpan() const { return {mGraphFrame.origin.y, mGraphFrame.size.height}; }
+    // Everything the fill and grid are drawn from, as text: the backdrop image's key.
+    std::string backdropKey() const;
 
     UXRef<UXColor> mGraphFillColor;
     UXRef<UXColor> mGraphBorderColor;
@@ -166,4 +188,8 @@ private:
     double mActiveWidth = 0;
     UXRef<AxisSettings> mXAxisSettings;
     UXRef<AxisSettings> mYAxisSettings;
+    UXBackdropCache mBackdrop;
+    // The area drawRect draws; everything outside a drawRect.
+    UXRect mDrawnArea = UXMakeRect(-std::numeric_limits<double>::max() / 4, -std::numeric_limits<double>::max() / 4,
+                                   std::numeric_limits<double>::max() / 2, std::numeric_limits<double>::max() / 2);
 };

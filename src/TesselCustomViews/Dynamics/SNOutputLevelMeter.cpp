@@ -152,6 +152,7 @@ void SNOutputLevelMeter::drawRect(UXRect dirtyRect)
     }
     drawLevel();
     drawAxisGridInRect(g);
+    DrawnAreaScope drawn(*this, dirtyRect);
     drawAxisLabels();
 }
 
@@ -271,5 +272,6 @@ void SNOutputLevelMeter::drawAxisLabels()
         bracket->stroke();
     }
     for (const Label& label : axisLabelLayout())
-        label.text->drawInRect(label.box);
+        if (labelMeetsDrawnArea(label.box))
+            label.text->drawInRect(label.box);
 }

@@ -10,7 +10,8 @@
 //
 // Vertical by default (bar grows upwards, labels in the 45-point right margin); horizontal makes
 // the bar grow to the right with the labels below it. setLevel invalidates only the strip between
-// the old and the new bar end; drawRect fills only the dirty part of the bar area.
+// the old and the new bar end; drawRect fills only the dirty part of the bar area and draws only
+// the labels that meet it.
 //
 // The bar area, its margins, colours and resizing are the graph view's (graphFrame is the bar
 // area); the meter's one axis is the graph's y axis, whichever way the bar grows. The meter draws

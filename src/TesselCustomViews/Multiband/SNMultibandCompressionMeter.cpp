@@ -162,6 +162,7 @@ void SNMultibandCompressionMeter::drawRect(UXRect dirtyRect)
     for (uint32_t b = 0; b < kMeterCount; ++b)
         if (touched[b])
             drawAxisGridInRect(mMeterRects[b]);
+    DrawnAreaScope drawn(*this, dirtyRect);
     drawAxisLabels();
     drawLabels();
 }
@@ -179,7 +180,8 @@ void SNMultibandCompressionMeter::drawBandLevels()
 void SNMultibandCompressionMeter::drawLabels()
 {
     for (uint32_t b = 0; b < kMeterCount; ++b)
-        drawInRect(labelText(b), labelRect(b),
+        if (labelMeetsDrawnArea(labelRect(b)))
+            drawInRect(labelText(b), labelRect(b),
                    b == mSelectedMeter ? mBandSelectedLabelStringAttributes.get() : mBandLabelStringAttributes.get());
 }
 

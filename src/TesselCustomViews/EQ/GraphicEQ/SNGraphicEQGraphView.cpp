@@ -412,14 +412,17 @@ std::vector<SNGraphicEQGraphView::Label> SNGraphicEQGraphView::xAxisLabelLayout(
 
 // --- drawing ------------------------------------------------------------------------------------
 
-void SNGraphicEQGraphView::drawRect(UXRect)
+void SNGraphicEQGraphView::drawRect(UXRect dirtyRect)
 {
+    const UXRect everything = mDrawnArea;
+    mDrawnArea = dirtyRect;
     drawXAxisGrid();
     drawYAxisGrid();
     drawXAxisLabels();
     drawYAxisLabels();
     drawSelectedBands();
     drawKnobs();
+    mDrawnArea = everything;
 }
 
 void SNGraphicEQGraphView::drawXAxisGrid()
@@ -427,6 +430,8 @@ void SNGraphicEQGraphView::drawXAxisGrid()
     const double bottom = mGraphFrame.origin.y, top = bottom + mGraphFrame.size.height;
     auto line = [&](int32_t band) {
         const double x = mGraphFrame.origin.x + 0.5 + bandRemainder() + kEdgeInset + band * bandSpacing();
+        if (!meetsDrawnArea(UXMakeRect(x - 2, bottom - 2, 4, top - bottom + 4)))
+            return;
         UXBezierPath::strokeLineFromPoint(UXMakePoint(x, bottom), UXMakePoint(x, top));
     };
     if (UXColor* major = mXAxisSettings->majorLineColor())
@@ -474,6 +479,9 @@ void SNGraphicEQGraphView::drawXAxisLabels()
     bool firstK = true;
     for (int32_t i = 0; i < n && i < static_cast<int32_t>(boxes.size()); ++i) {
         LabelPart part = labelParts(i, &firstK);
+        // Glyphs may reach a little past their box.
+        if (!meetsDrawnArea(UXInsetRect(boxes[static_cast<size_t>(i)].box, -8, -8)))
+            continue;
         UXDictionary* attributes =
             (mActiveBand >= 0 && isSelected(i)) ? mHighlightedLabelXAxisAttributes.get() : valueAttributes;
         UXRef<UXMutableAttributedString> text =
@@ -489,12 +497,15 @@ void SNGraphicEQGraphView::drawYAxisLabels()
     UXDictionary* unitsAttributes = mYAxisSettings->unitsLabelStringAttributes();
     UXString* units = mYAxisSettings->unitsLabelString();
     for (float g : kGainGrid) {
+        const UXRect box = UXMakeRect(0, locationForYValue(g) - 4, mLeftMargin - 4, 12);
+        if (!meetsDrawnArea(UXInsetRect(box, -8, -8)))
+            continue;
         UXRef<UXString> value = UXLocalizedStringWithFormat("%@ ", stringForYValue(g).get());
         UXRef<UXMutableAttributedString> text =
             UXMutableAttributedString::attributedString(value->UTF8String(), valueAttributes);
         text->appendAttributedString(
             UXAttributedString::attributedString(units ? units->UTF8String() : std::string(), unitsAttributes));
-        text->drawInRect(UXMakeRect(0, locationForYValue(g) - 4, mLeftMargin - 4, 12));
+        text->drawInRect(box);
     }
 }
 
@@ -518,24 +529,28 @@ void SNGraphicEQGraphView::drawSelectedBands()
 void SNGraphicEQGraphView::drawKnobs()
 {
     const int32_t n = bandCount();
+    // Only the knobs that meet the area (their outline's width included); null for the others.
     std::vector<UXRef<UXBezierPath>> ovals;
-    for (int32_t i = 0; i < n; ++i)
-        ovals.push_back(UXBezierPath::bezierPathWithOvalInRect(knobRectForBand(i, ownerValue(i))));
+    for (int32_t i = 0; i < n; ++i) {
+        const UXRect knob = knobRectForBand(i, ownerValue(i));
+        ovals.push_back(meetsDrawnArea(UXInsetRect(knob, -3, -3)) ? UXBezierPath::bezierPathWithOvalInRect(knob)
+                                                                  : nullptr);
+    }
     mKnobColor->set();
     for (int32_t i = 0; i < n; ++i)
-        if (i != mActiveBand)
+        if (i != mActiveBand && ovals[static_cast<size_t>(i)])
             ovals[static_cast<size_t>(i)]->fill();
     const bool knobActive = mActiveBand >= 0 && mActiveBand < n;
     mHighlightedKnobColor->set();
-    if (knobActive)
+    if (knobActive && ovals[static_cast<size_t>(mActiveBand)])
         ovals[static_cast<size_t>(mActiveBand)]->fill();
     if (knobActive && !mSelectedBands.empty())
         for (int32_t b : mSelectedBands)
-            if (b >= 0 && b < n)
+            if (b >= 0 && b < n && ovals[static_cast<size_t>(b)])
                 ovals[static_cast<size_t>(b)]->stroke();
     UXColor::colorWithDeviceWhite(1.0, 1.0)->set();
     for (int32_t i = 0; i < n; ++i)
-        if (!knobActive || !isSelected(i))
+        if ((!knobActive || !isSelected(i)) && ovals[static_cast<size_t>(i)])
             ovals[static_cast<size_t>(i)]->stroke();
 }
 

@@ -117,6 +117,8 @@ public:
     std::vector<Label> xAxisLabelLayout() const;
 
     // --- drawing and mouse ----------------------------------------------------------------------
+    // Draws the grid lines, labels and knobs that meet `dirtyRect` (the lines across every band
+    // always).
     void drawRect(UXRect dirtyRect) override;
     void drawXAxisGrid();
     void drawYAxisGrid();
@@ -142,6 +144,8 @@ private:
     void postGesture(UXString* name);
     void announceSelectionOrBand();
     UXRef<UXString> localized(const char* key) const;
+    // Whether something drawn in `box` (ink included) may reach into the area being drawn.
+    bool meetsDrawnArea(UXRect box) const { return UXIntersectsRect(box, mDrawnArea); }
 
     SNGraphicEQGraphOwner* mOwner = nullptr;
     bool mShow31Bands = true;
@@ -152,6 +156,8 @@ private:
     double mTopMargin = 30;
     double mBottomMargin = 3;
     UXRect mGraphFrame = UXZeroRect;
+    // The area drawRect draws; everything outside a drawRect.
+    UXRect mDrawnArea = UXMakeRect(-1e300, -1e300, 2e300, 2e300);
     UXPoint mLastMousePoint = {0, 0};
     // The pointer of the previous event as it was, to tell a drag that did not move.
     UXPoint mLastPointer = {0, 0};

@@ -1,0 +1,134 @@
+// The backdrop cache copies a painting only where the copy has exactly the pixels of painting
+// afresh, and paints directly everywhere else.
+
+#include "platform/graphics/UXBackdropCache.h"
+
+#include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXGradient.h"
+#include "platform/graphics/UXGraphicsContext.h"
+#include "tests/support/PixelDifference.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr UXSize kSize{120, 80};
+
+// A backdrop over a red underlay, in a y-up view space as views draw: the underlay shows
+// wherever the backdrop is not opaque.
+UXRef<UXGraphicsContext> drawn(double scale, UXRect rect, const std::function<void(UXRect)>& draw)
+{
+    UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(kSize, scale);
+    UXGraphicsContext::Scope scope(context);
+    context->applyYUpTransform(kSize.height);
+    UXColor::colorWithDeviceRed(1, 0, 0, 1)->set();
+    UXBezierPath::fillRect(UXMakeRect(0, 0, kSize.width, kSize.height));
+    draw(rect);
+    cairo_surface_flush(context->surface());
+    return context;
+}
+
+// A gradient with grid lines and a diagonal over it, all inside `rect`; `alpha` is the gradient's.
+std::function<void()> backdrop(UXRect rect, double alpha)
+{
+    return [rect, alpha] {
+        UXGradient::gradientWithStartingColor(UXColor::colorWithDeviceWhite(0.2, alpha),
+                                              UXColor::colorWithDeviceRed(0.1, 0.3, 0.8, alpha))
+            ->drawInRect(rect, 270);
+        UXColor::colorWithDeviceWhite(1, 0.4)->set();
+        for (double x = rect.origin.x + 10.5; x < UXMaxX(rect); x += 10)
+            UXBezierPath::strokeLineFromPoint(UXPoint{x, rect.origin.y}, UXPoint{x, UXMaxY(rect)});
+        UXColor::yellowColor()->set();
+        UXBezierPath::strokeLineFromPoint(UXPoint{rect.origin.x + 3, rect.origin.y + 2},
+                                          UXPoint{UXMaxX(rect) - 4, UXMaxY(rect) - 3});
+    };
+}
+
+} // namespace
+
+TEST(UXBackdropCache, CopiesGiveThePaintedPixelsAndOnlyWhereThatHolds)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        UXRect rect;
+        double alpha;       // of the backdrop's gradient
+        double reachOut;    // a line this far outside the rectangle (0: none)
+        bool copied;
+    };
+    const Case cases[] = {
+        {"opaque, whole points, scale 1", 1, UXMakeRect(10, 8, 90, 60), 1, 0, true},
+        {"opaque, whole points, scale 2", 2, UXMakeRect(10, 8, 90, 60), 1, 0, true},
+        {"opaque, half points at scale 2", 2, UXMakeRect(10.5, 8.5, 90, 60), 1, 0, true},
+        {"half points at scale 1: not whole pixels", 1, UXMakeRect(10.5, 8, 90, 60), 1, 0, false},
+        {"translucent backdrop", 1, UXMakeRect(10, 8, 90, 60), 0.6, 0, false},
+        {"painting just outside the rectangle", 2, UXMakeRect(10, 8, 90, 60), 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paint = [&](UXRect rect) {
+            backdrop(rect, c.alpha)();
+            if (c.reachOut > 0) {
+                UXColor::greenColor()->set();
+                UXBezierPath::strokeLineFromPoint(UXPoint{rect.origin.x, rect.origin.y - c.reachOut},
+                                                  UXPoint{UXMaxX(rect), rect.origin.y - c.reachOut});
+            }
+        };
+        UXRef<UXGraphicsContext> direct = drawn(c.scale, c.rect, paint);
+        UXBackdropCache cache;
+        for (int pass = 0; pass < 3; ++pass) {
+            UXRef<UXGraphicsContext> cached =
+                drawn(c.scale, c.rect, [&](UXRect rect) { cache.drawInRect(rect, "k", [&] { paint(rect); }); });
+            const PixelDifference difference = PixelDifference::between(direct.get(), cached.get());
+            EXPECT_EQ(difference.count, 0u) << "pass " << pass << ": " << difference.description();
+            EXPECT_EQ(cache.lastDrawCopied(), c.copied) << "pass " << pass;
+        }
+    }
+}
+
+TEST(UXBackdropCache, PaintsAfreshWhenTheKeyTheSizeOrThePlaceChange)
+{
+    UXBackdropCache cache;
+    int paints = 0;
+    auto draw = [&](double scale, UXRect rect, const std::string& key, double alpha) {
+        return drawn(scale, rect, [&](UXRect r) {
+            cache.drawInRect(r, key, [&] {
+                ++paints;
+                backdrop(r, alpha)();
+            });
+        });
+    };
+    const UXRect rect = UXMakeRect(10, 8, 90, 60);
+    draw(1, rect, "a", 1);
+    draw(1, rect, "a", 1);
+    EXPECT_EQ(paints, 1) << "copied the second time";
+
+    struct Change {
+        const char* name;
+        double scale;
+        UXRect rect;
+        const char* key;
+    };
+    const Change changes[] = {
+        {"key", 1, rect, "b"},
+        {"size", 1, UXMakeRect(10, 8, 80, 60), "b"},
+        {"place", 1, UXMakeRect(12, 8, 80, 60), "b"},
+        {"scale", 2, UXMakeRect(12, 8, 80, 60), "b"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const int before = paints;
+        UXRef<UXGraphicsContext> cached = draw(change.scale, change.rect, change.key, 1);
+        EXPECT_EQ(paints, before + 1);
+        UXRef<UXGraphicsContext> direct = drawn(change.scale, change.rect, [](UXRect r) { backdrop(r, 1)(); });
+        EXPECT_EQ(PixelDifference::between(direct.get(), cached.get()).count, 0u);
+    }
+    cache.invalidate();
+    const int before = paints;
+    draw(2, UXMakeRect(12, 8, 80, 60), "b", 1);
+    EXPECT_EQ(paints, before + 1) << "after invalidate";
+}
