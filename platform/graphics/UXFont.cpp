@@ -142,25 +142,65 @@ bool UXFont::init(std::string_view name, double size, bool bold)
     pango_font_description_set_weight(mDescription, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(mDescription, mSize * PANGO_SCALE);
 
-    PangoFontMetrics* metrics = pango_context_get_metrics(sharedPangoContext(), mDescription, nullptr);
-    mAscender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
-    mDescender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+    Metrics metrics = metricsOf(mFamily, mSize, bold, mDescription);
+    mAscender = metrics.ascender;
+    mDescender = metrics.descender;
+    mLeading = metrics.leading;
+    mCapHeight = metrics.capHeight;
+    mXHeight = metrics.xHeight;
+    return true;
+}
+
+UXFont::Metrics UXFont::metricsOf(const std::string& family, double size, bool bold,
+                                  const PangoFontDescription* description)
+{
+    // Measured once per face and size for the process (a font is made for every label drawn).
+    struct Key {
+        std::string family;
+        double size;
+        bool bold;
+        bool operator==(const Key& other) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const
+        {
+            return std::hash<std::string>()(key.family) ^ (std::hash<double>()(key.size) << 1) ^ (key.bold ? 0x9e37 : 0);
+        }
+    };
+    static std::mutex mutex;
+    static std::unordered_map<Key, Metrics, KeyHash> cache;
+    Key key{family, size, bold};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = cache.find(key);
+        if (found != cache.end())
+            return found->second;
+    }
+    Metrics measured;
+    PangoFontMetrics* metrics = pango_context_get_metrics(sharedPangoContext(), description, nullptr);
+    measured.ascender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+    measured.descender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
     double height = pango_font_metrics_get_height(metrics) / double(PANGO_SCALE);
-    mLeading = std::max(0.0, height - (mAscender - mDescender));
+    measured.leading = std::max(0.0, height - (measured.ascender - measured.descender));
     pango_font_metrics_unref(metrics);
 
     // Cap and x heights from the ink of "H" and "x".
     PangoLayout* layout = pango_layout_new(sharedPangoContext());
-    pango_layout_set_font_description(layout, mDescription);
+    pango_layout_set_font_description(layout, description);
     PangoRectangle ink;
     pango_layout_set_text(layout, "H", -1);
     pango_layout_get_extents(layout, &ink, nullptr);
-    mCapHeight = ink.height / double(PANGO_SCALE);
+    measured.capHeight = ink.height / double(PANGO_SCALE);
     pango_layout_set_text(layout, "x", -1);
     pango_layout_get_extents(layout, &ink, nullptr);
-    mXHeight = ink.height / double(PANGO_SCALE);
+    measured.xHeight = ink.height / double(PANGO_SCALE);
     g_object_unref(layout);
-    return true;
+
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cache.size() >= kCachedMetrics)
+        cache.clear(); // sizes come from a handful of styles; a flood of odd ones starts over
+    cache.emplace(std::move(key), measured);
+    return measured;
 }
 
 UXRef<UXFont> UXFont::fontWithName(std::string_view name, double size)

@@ -7,6 +7,9 @@
 // Metrics (points): ascender (above the baseline, positive), descender (below, negative), leading,
 // lineHeight (ascender − descender + leading), capHeight, xHeight.
 //
+// Fonts are cheap to make: the family a name resolves to and the metrics of each face and size
+// are looked up once per process (thread-safe, bounded).
+//
 // Control sizes, defined once here: regular 13, small 11, mini 9 points.
 
 #include "platform/base/UXObject.h"
@@ -65,7 +68,16 @@ public:
     bool isEqual(const UXObject* other) const override;
     size_t hash() const override;
 
+    // Faces and sizes whose metrics the process keeps.
+    static constexpr size_t kCachedMetrics = 1024;
+
 private:
+    struct Metrics {
+        double ascender = 0, descender = 0, leading = 0, capHeight = 0, xHeight = 0;
+    };
+    static Metrics metricsOf(const std::string& family, double size, bool bold,
+                             const PangoFontDescription* description);
+
     std::string mName;
     std::string mFamily;
     double mSize = 12;

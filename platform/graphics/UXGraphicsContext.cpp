@@ -4,6 +4,8 @@
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXShadow.h"
 
+#include <cairo-tee.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -83,10 +85,47 @@ UXGraphicsContext::UXGraphicsContext() = default;
 
 UXGraphicsContext::~UXGraphicsContext()
 {
+    endRecording();
     if (mCairo)
         cairo_destroy(mCairo);
     if (mSurface)
         cairo_surface_destroy(mSurface);
+}
+
+bool UXGraphicsContext::beginRecording(cairo_surface_t* recording)
+{
+    if (!mCairo || mUnrecorded || !mSaved.empty() || !recording ||
+        cairo_surface_get_type(recording) != CAIRO_SURFACE_TYPE_RECORDING)
+        return false;
+    // A tee draws into the surface and the recording alike; the new cairo_t starts from the
+    // same transform and font options, as drawing here expects.
+    cairo_surface_t* tee = cairo_tee_surface_create(mSurface);
+    cairo_tee_surface_add(tee, recording);
+    cairo_t* cr = cairo_create(tee);
+    cairo_surface_destroy(tee);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return false;
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(mCairo, &matrix);
+    cairo_set_matrix(cr, &matrix);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_get_font_options(mCairo, options);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    mUnrecorded = mCairo;
+    mCairo = cr;
+    return true;
+}
+
+void UXGraphicsContext::endRecording()
+{
+    if (!mUnrecorded)
+        return;
+    cairo_destroy(mCairo);
+    mCairo = mUnrecorded;
+    mUnrecorded = nullptr;
 }
 
 bool UXGraphicsContext::init(UXSize size, double scale)

@@ -42,6 +42,11 @@
 //   Pixels (tests, snapshots)
 //     colorAtPixel(x, y): unpremultiplied colour of a device pixel, origin top-left.
 //     writeToPNGFile(path); UXImage::imageWithSurfaceCopy(surface(), scale) for a snapshot.
+//   Recording (benchmarks)
+//     beginRecording(recording) / endRecording(): between them everything drawn here is also
+//         recorded on a Cairo recording surface (device pixels), so a frame's drawing commands
+//         can be replayed and timed against drawing the frame. Only between frames: no saved
+//         graphics state may be open.
 //   The rest of the family: UXColor, UXBezierPath (+ class helpers and the default line
 //   width), UXAffineTransform, UXGradient, UXShadow, UXImage, UXFont, UXParagraphStyle,
 //   UXAttributedString (text attributes, measuring, upright drawing), UXTextLayout.
@@ -168,6 +173,12 @@ public:
     static UXRef<UXColor> colorAtPixelOfSurface(cairo_surface_t* surface, int x, int y);
     bool writeToPNGFile(const std::string& path) const;
 
+    // False (and nothing records) while states are saved, already recording, or for a surface
+    // that is not a recording surface.
+    bool beginRecording(cairo_surface_t* recording);
+    void endRecording();
+    bool isRecording() const { return mUnrecorded != nullptr; }
+
 private:
     struct State {
         UXRef<UXColor> fill;
@@ -183,6 +194,7 @@ private:
 
     cairo_surface_t* mSurface = nullptr;
     cairo_t* mCairo = nullptr;
+    cairo_t* mUnrecorded = nullptr; // the context's own cairo_t while mCairo records as well
     double mScale = 1;
     State mCurrent;
     std::vector<State> mSaved;

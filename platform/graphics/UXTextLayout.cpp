@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -64,57 +67,183 @@ bool breaksInsideWord(PangoLayout* layout)
     return false;
 }
 
+// The Pango layouts this thread made, most recently used first, at most kCachedLayouts. The
+// cache holds a reference to each; a UXTextLayout holds its own while it uses one.
+class LayoutCache {
+public:
+    ~LayoutCache()
+    {
+        for (auto& entry : mOrder)
+            g_object_unref(entry.second);
+    }
+    PangoLayout* find(const std::string& key)
+    {
+        auto found = mIndex.find(key);
+        if (found == mIndex.end())
+            return nullptr;
+        mOrder.splice(mOrder.begin(), mOrder, found->second);
+        return found->second->second;
+    }
+    // Takes the caller's reference.
+    void insert(const std::string& key, PangoLayout* layout)
+    {
+        mOrder.emplace_front(key, layout);
+        mIndex.emplace(mOrder.front().first, mOrder.begin());
+        while (mOrder.size() > UXTextLayout::kCachedLayouts) {
+            mIndex.erase(mOrder.back().first);
+            g_object_unref(mOrder.back().second);
+            mOrder.pop_back();
+        }
+    }
+    size_t size() const { return mOrder.size(); }
+    size_t made = 0;
+
+private:
+    std::list<std::pair<std::string, PangoLayout*>> mOrder;
+    std::unordered_map<std::string_view, std::list<std::pair<std::string, PangoLayout*>>::iterator> mIndex;
+};
+
+LayoutCache& layoutCache()
+{
+    thread_local LayoutCache cache;
+    return cache;
+}
+
+template <class T>
+void appendBytes(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 } // namespace
 
-UXTextLayout::UXTextLayout(const UXAttributedString* text)
+UXTextLayout::UXTextLayout(const UXAttributedString* text) : mText(text)
 {
-    mLayout = pango_layout_new(UXFont::sharedPangoContext());
-    pango_layout_set_font_description(mLayout, defaultFont()->pangoFontDescription());
-    if (!text)
+    // The key: the text (NUL-free, so a NUL ends it), then per run its bytes and what Pango is
+    // given for it, in a fixed encoding.
+    if (!text) {
+        mContent.push_back('\1');
         return;
-    const std::string& utf8 = text->UTF8String();
-    pango_layout_set_text(mLayout, utf8.data(), static_cast<int>(utf8.size()));
-    PangoAttrList* list = pango_attr_list_new();
+    }
+    mContent.push_back('\0');
+    mContent += text->UTF8String();
+    mContent.push_back('\0');
     text->forEachRun([&](UXRange, size_t start, size_t end, const UXDictionary* attributes) {
-        auto add = [&](PangoAttribute* attribute) {
-            attribute->start_index = static_cast<guint>(start);
-            attribute->end_index = static_cast<guint>(end);
-            pango_attr_list_insert(list, attribute);
-        };
-        if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(UXFontAttributeName)))
-            add(pango_attr_font_desc_new(font->pangoFontDescription()));
-        if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(UXForegroundColorAttributeName))) {
-            add(pango_attr_foreground_new(channel(color->redComponent()), channel(color->greenComponent()),
-                                          channel(color->blueComponent())));
-            // Pango reads an alpha of 0 as "unset"; the faintest value stands in for clear.
-            add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(color->alphaComponent()))));
+        appendBytes(mContent, uint32_t(start));
+        appendBytes(mContent, uint32_t(end));
+        if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(UXFontAttributeName))) {
+            mContent.push_back('f');
+            mContent += font->familyName();
+            mContent.push_back('\0');
+            appendBytes(mContent, font->pointSize());
+            mContent.push_back(font->isBold() ? 'b' : 'r');
         }
+        if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(UXForegroundColorAttributeName))) {
+            mContent.push_back('c');
+            for (double component : {color->redComponent(), color->greenComponent(), color->blueComponent(),
+                                     color->alphaComponent()})
+                appendBytes(mContent, channel(component));
+        }
+        mContent.push_back(';');
     });
-    pango_layout_set_attributes(mLayout, list);
-    pango_attr_list_unref(list);
     if (auto* style = dynamic_cast<UXParagraphStyle*>(text->attributeAtIndex(UXParagraphStyleAttributeName, 0))) {
         mAlignment = style->alignment();
         mLineBreakMode = style->lineBreakMode();
     }
 }
 
+PangoLayout* UXTextLayout::build() const
+{
+    PangoLayout* layout = pango_layout_new(UXFont::sharedPangoContext());
+    pango_layout_set_font_description(layout, defaultFont()->pangoFontDescription());
+    if (mText) {
+        const std::string& utf8 = mText->UTF8String();
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+        PangoAttrList* list = pango_attr_list_new();
+        mText->forEachRun([&](UXRange, size_t start, size_t end, const UXDictionary* attributes) {
+            auto add = [&](PangoAttribute* attribute) {
+                attribute->start_index = static_cast<guint>(start);
+                attribute->end_index = static_cast<guint>(end);
+                pango_attr_list_insert(list, attribute);
+            };
+            if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(UXFontAttributeName)))
+                add(pango_attr_font_desc_new(font->pangoFontDescription()));
+            if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(UXForegroundColorAttributeName))) {
+                add(pango_attr_foreground_new(channel(color->redComponent()), channel(color->greenComponent()),
+                                              channel(color->blueComponent())));
+                // Pango reads an alpha of 0 as "unset"; the faintest value stands in for clear.
+                add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(color->alphaComponent()))));
+            }
+        });
+        pango_layout_set_attributes(layout, list);
+        pango_attr_list_unref(list);
+    }
+    pango_layout_set_width(layout, mSetup.width);
+    pango_layout_set_height(layout, mSetup.height);
+    pango_layout_set_wrap(layout, mSetup.wrap);
+    pango_layout_set_ellipsize(layout, mSetup.ellipsize);
+    pango_layout_set_alignment(layout, mSetup.alignment);
+    pango_layout_set_justify(layout, mSetup.justify);
+    return layout;
+}
+
+PangoLayout* UXTextLayout::pangoLayout() const
+{
+    if (mLayout)
+        return mLayout;
+    thread_local std::string key; // kept, so a hit allocates nothing
+    key.assign(mContent);
+    appendBytes(key, mSetup.width);
+    appendBytes(key, mSetup.height);
+    key.push_back(char(mSetup.wrap));
+    key.push_back(char(mSetup.ellipsize));
+    key.push_back(char(mSetup.alignment));
+    key.push_back(mSetup.justify ? 'j' : '-');
+    LayoutCache& cache = layoutCache();
+    mLayout = cache.find(key);
+    if (!mLayout) {
+        mLayout = build();
+        ++cache.made;
+        cache.insert(key, mLayout);
+    }
+    g_object_ref(mLayout);
+    return mLayout;
+}
+
+size_t UXTextLayout::cachedLayoutCount() { return layoutCache().size(); }
+size_t UXTextLayout::layoutsMade() { return layoutCache().made; }
+
+void UXTextLayout::setUp(const Setup& setup)
+{
+    if (setup.width == mSetup.width && setup.height == mSetup.height && setup.wrap == mSetup.wrap &&
+        setup.ellipsize == mSetup.ellipsize && setup.alignment == mSetup.alignment && setup.justify == mSetup.justify)
+        return;
+    mSetup = setup;
+    if (mLayout)
+        g_object_unref(mLayout);
+    mLayout = nullptr;
+}
+
 UXTextLayout::~UXTextLayout()
 {
-    g_object_unref(mLayout);
+    if (mLayout)
+        g_object_unref(mLayout);
 }
 
 void UXTextLayout::wrapToWidth(double width)
 {
     if (!usable(width) || width <= 0)
         width = 0.01; // nothing fits: one word or character per line
-    pango_layout_set_width(mLayout, static_cast<int>(std::min(width, 1e6) * PANGO_SCALE));
-    pango_layout_set_wrap(mLayout, mLineBreakMode == UXLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    Setup setup = mSetup;
+    setup.width = static_cast<int>(std::min(width, 1e6) * PANGO_SCALE);
+    setup.wrap = mLineBreakMode == UXLineBreakByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
+    setUp(setup);
 }
 
 UXSize UXTextLayout::size() const
 {
     PangoRectangle logical;
-    pango_layout_get_extents(mLayout, nullptr, &logical);
+    pango_layout_get_extents(pangoLayout(), nullptr, &logical);
     return UXMakeSize(logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE));
 }
 
@@ -127,8 +256,9 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
     const UXSize box = size();
     if (UXLayoutCheck::isEnabled()) {
         const UXRect ink = inkRect(x, y, topIsMaxY, dx);
-        UXLayoutCheck::textDrawn(pango_layout_get_text(mLayout), clip ? UXIntersectionRect(ink, *clip) : ink);
+        UXLayoutCheck::textDrawn(pango_layout_get_text(pangoLayout()), clip ? UXIntersectionRect(ink, *clip) : ink);
     }
+    PangoLayout* layout = pangoLayout();
     auto paint = [&](cairo_t* cr) {
         cairo_save(cr);
         if (clip) {
@@ -144,7 +274,7 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
         cairo_set_source_rgba(cr, 0, 0, 0, 1); // text without a colour attribute is black
         cairo_set_operator(cr, op);
         cairo_move_to(cr, dx, 0);
-        pango_cairo_show_layout(cr, mLayout);
+        pango_cairo_show_layout(cr, layout);
         cairo_new_path(cr);
         cairo_restore(cr);
     };
@@ -179,31 +309,36 @@ void UXTextLayout::drawInRect(UXRect r, bool truncateLastVisibleLine)
         !usable(r.size.height) || UXIsEmptyRect(r))
         return;
     double dx = 0;
+    Setup setup = mSetup;
     switch (mLineBreakMode) {
     case UXLineBreakByWordWrapping:
     case UXLineBreakByCharWrapping:
         wrapToWidth(r.size.width);
-        pango_layout_set_alignment(mLayout, pangoAlignment(mAlignment));
-        pango_layout_set_justify(mLayout, mAlignment == UXTextAlignmentJustified);
+        setup = mSetup;
+        setup.alignment = pangoAlignment(mAlignment);
+        setup.justify = mAlignment == UXTextAlignmentJustified;
         if (truncateLastVisibleLine) {
             // A positive height makes Pango ellipsize the last line that fits it.
-            pango_layout_set_height(mLayout, std::max(1, static_cast<int>(std::min(r.size.height, 1e6) * PANGO_SCALE)));
-            pango_layout_set_ellipsize(mLayout, PANGO_ELLIPSIZE_END);
+            setup.height = std::max(1, static_cast<int>(std::min(r.size.height, 1e6) * PANGO_SCALE));
+            setup.ellipsize = PANGO_ELLIPSIZE_END;
         }
+        setUp(setup);
         break;
     case UXLineBreakByTruncatingHead:
     case UXLineBreakByTruncatingTail:
     case UXLineBreakByTruncatingMiddle:
-        pango_layout_set_width(mLayout, static_cast<int>(std::min(r.size.width, 1e6) * PANGO_SCALE));
-        pango_layout_set_ellipsize(mLayout, mLineBreakMode == UXLineBreakByTruncatingHead     ? PANGO_ELLIPSIZE_START
-                                            : mLineBreakMode == UXLineBreakByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                              : PANGO_ELLIPSIZE_END);
-        pango_layout_set_alignment(mLayout, pangoAlignment(mAlignment));
+        setup.width = static_cast<int>(std::min(r.size.width, 1e6) * PANGO_SCALE);
+        setup.ellipsize = mLineBreakMode == UXLineBreakByTruncatingHead     ? PANGO_ELLIPSIZE_START
+                          : mLineBreakMode == UXLineBreakByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                            : PANGO_ELLIPSIZE_END;
+        setup.alignment = pangoAlignment(mAlignment);
+        setUp(setup);
         break;
     case UXLineBreakByClipping:
     default:
         // Unbroken lines, placed by the alignment within the rectangle and clipped to it.
-        pango_layout_set_alignment(mLayout, pangoAlignment(mAlignment));
+        setup.alignment = pangoAlignment(mAlignment);
+        setUp(setup);
         dx = (r.size.width - size().width) * alignmentFactor(mAlignment);
         break;
     }
@@ -217,7 +352,7 @@ void UXTextLayout::drawInRect(UXRect r, bool truncateLastVisibleLine)
 UXRect UXTextLayout::inkRect(double x, double y, bool topIsMaxY, double dx) const
 {
     PangoRectangle ink;
-    pango_layout_get_extents(mLayout, &ink, nullptr);
+    pango_layout_get_extents(pangoLayout(), &ink, nullptr);
     const double ix = ink.x / double(PANGO_SCALE), iy = ink.y / double(PANGO_SCALE);
     const double iw = ink.width / double(PANGO_SCALE), ih = ink.height / double(PANGO_SCALE);
     return UXMakeRect(x + dx + ix, topIsMaxY ? y - iy - ih : y + iy, iw, ih);
@@ -226,7 +361,7 @@ UXRect UXTextLayout::inkRect(double x, double y, bool topIsMaxY, double dx) cons
 void UXTextLayout::checkFit(UXRect r, double top, bool topIsMaxY, double dx, bool truncateLastVisibleLine) const
 {
     using Kind = UXLayoutRecord::Kind;
-    const char* text = pango_layout_get_text(mLayout);
+    const char* text = pango_layout_get_text(pangoLayout());
     switch (mLineBreakMode) {
     case UXLineBreakByTruncatingHead:
     case UXLineBreakByTruncatingTail:
@@ -236,9 +371,9 @@ void UXTextLayout::checkFit(UXRect r, double top, bool topIsMaxY, double dx, boo
     case UXLineBreakByCharWrapping:
         if (truncateLastVisibleLine)
             return;
-        if (pango_layout_get_line_count(mLayout) > 1 &&
+        if (pango_layout_get_line_count(pangoLayout()) > 1 &&
             (size().height > r.size.height + UXLayoutCheck::kTolerance ||
-             (mLineBreakMode == UXLineBreakByWordWrapping && breaksInsideWord(mLayout)))) {
+             (mLineBreakMode == UXLineBreakByWordWrapping && breaksInsideWord(pangoLayout())))) {
             UXLayoutCheck::textDoesNotFit(Kind::TextWrapped, text, r);
             return;
         }

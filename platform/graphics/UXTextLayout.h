@@ -5,10 +5,19 @@
 // is counter-flipped locally around the text's box before Pango draws, so text is never
 // mirrored, also under rotation. While UXLayoutCheck is on, drawing reports the text's ink and
 // any box it does not fit.
+//
+// Layouts are laid out once: each thread keeps the Pango layouts it made, keyed by the text and
+// the attributes that reach Pango (runs, fonts, colours) and by how the layout is set up (width,
+// height, wrapping, ellipsizing, alignment, justification). A later layout of equal text set up
+// the same way is that layout again, so a change of text, attributes or box width is a new one;
+// the backing scale never enters (metrics are unhinted). The least recently used layouts go
+// beyond kCachedLayouts. pangoLayout() is shared that way: read it, do not change it.
 
 #include "platform/base/UXGeometry.h"
 
 #include <pango/pango.h>
+
+#include <string>
 
 class UXAttributedString;
 
@@ -28,9 +37,25 @@ public:
     // with an ellipsis on the last line that fits.
     void drawInRect(UXRect rect, bool truncateLastVisibleLine = false);
 
-    PangoLayout* pangoLayout() const { return mLayout; }
+    PangoLayout* pangoLayout() const;
+
+    static constexpr size_t kCachedLayouts = 512;
+    // The layouts this thread holds, and how many were made (the misses), for tests.
+    static size_t cachedLayoutCount();
+    static size_t layoutsMade();
 
 private:
+    // How a layout is set up beyond its text (Pango's defaults to start with).
+    struct Setup {
+        int width = -1, height = -1;
+        PangoWrapMode wrap = PANGO_WRAP_WORD;
+        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+        PangoAlignment alignment = PANGO_ALIGN_LEFT;
+        bool justify = false;
+    };
+    void setUp(const Setup& setup);
+    PangoLayout* build() const;
+
     // Draws the layout with its top-left corner at the point, in user space, and `dx` to the
     // right; `clip` (when non-null) limits the drawing to a user-space rectangle.
     void drawWithTopLeft(double x, double y, bool topIsMaxY, double dx, const UXRect* clip);
@@ -39,7 +64,10 @@ private:
     // Tells UXLayoutCheck when the text does not fit the rectangle drawInRect was given.
     void checkFit(UXRect rect, double top, bool topIsMaxY, double dx, bool truncateLastVisibleLine) const;
 
-    PangoLayout* mLayout = nullptr;
+    const UXAttributedString* mText = nullptr;
+    std::string mContent; // the text and what Pango draws it with, as the cache's key
+    Setup mSetup;
+    mutable PangoLayout* mLayout = nullptr; // the cached layout of mContent and mSetup, once asked
     int mAlignment = 0;     // UXTextAlignment of the first paragraph
     int mLineBreakMode = 0; // UXLineBreakMode of the first paragraph
 };
