@@ -3,6 +3,7 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/ui/UXBox.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXComboBox.h"
 #include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLevelIndicator.h"
@@ -59,6 +60,7 @@ void registerAll()
                      .withOutlet("delegate", &UXTextField::setDelegate)
                      .withAction("selectText:", &UXTextField::selectText));
     registry.add(control<UXSecureTextField>("UXTextField"));
+    registry.add(control<UXComboBox>("UXTextField"));
     registry.add(control<UXPopUpButton>("UXButton").withOutlet("menu", &UXPopUpButton::setMenu));
     registry.add(control<UXSlider>("UXControl"));
     registry.add(control<UXImageView>("UXControl"));
@@ -77,6 +79,7 @@ void registerAll()
     registry.add(cellClass<UXButtonCell>("UXCell"));
     registry.add(cellClass<UXTextFieldCell>("UXCell"));
     registry.add(cellClass<UXSecureTextFieldCell>("UXTextFieldCell"));
+    registry.add(cellClass<UXComboBoxCell>("UXTextFieldCell"));
     registry.add(cellClass<UXPopUpButtonCell>("UXButtonCell"));
     registry.add(cellClass<UXSliderCell>("UXCell"));
     registry.add(cellClass<UXSegmentedCell>("UXCell"));
