@@ -223,6 +223,7 @@ TEST(UXCascadingMenuTest, AScriptedPathOpensTheCascadeAsAUserWouldAndShowsItsMar
         answerWithPath(run, {"Strings", "Ensembles", "Full"}, 0.5);
         driver.click(loaded.window, UXMakePoint(60, 231));
         std::vector<UXMenuWindow*> open = cascade(loaded.top());
+        const std::vector<UXRef<UXMenuWindow>> held(open.begin(), open.end()); // checked after closing
         ASSERT_EQ(open.size(), 3u) << "every level of the path is open while the choice is held";
         EXPECT_EQ(run.calls, 0);
         for (UXMenuWindow* w : open)
