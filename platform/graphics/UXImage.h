@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class UXColor;
 class UXData;
@@ -47,6 +48,11 @@ public:
     static UXRef<UXImage> imageWithContentsOfFile(const std::string& path, std::string* error = nullptr);
     static UXRef<UXImage> imageWithData(const void* bytes, size_t length, std::string* error = nullptr);
     static UXRef<UXImage> imageWithData(const UXData* data, std::string* error = nullptr);
+    // The toolkit's named images (see UXToolkitImages), drawn once per process and shared; null
+    // for any other name.
+    static UXImage* imageNamed(std::string_view name);
+    // The name the image was looked up by (empty for other images).
+    const std::string& name() const { return mName; }
 
     UXSize size() const { return mSize; }
     // Changes the size in points the image draws at; the pixels stay.
@@ -71,4 +77,6 @@ private:
     cairo_surface_t* mSurface = nullptr;
     UXSize mSize{0, 0};
     UXRef<UXGraphicsContext> mFocusContext;
+    std::string mName;
+    friend class UXToolkitImages;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,18 @@ UXMenu::ScriptedChooser& scriptedChooser()
 {
     static auto* chooser = new UXMenu::ScriptedChooser;
     return *chooser;
+}
+
+struct PendingPath {
+    std::vector<std::string> titles;
+    double holdSeconds = 0;
+    UXMenu::PathHandler done;
+};
+
+std::optional<PendingPath>& pendingPath()
+{
+    static auto* path = new std::optional<PendingPath>;
+    return *path;
 }
 
 } // namespace
@@ -78,7 +91,8 @@ void UXMenu::setFont(UXFont* font) { mFont = font; }
 
 bool UXMenu::insertItem(UXMenuItem* item, size_t index)
 {
-    if (!item || item->menu() || item->submenu() == this)
+    // An item belongs to one menu, and a menu cannot hold itself or a menu above it.
+    if (!item || item->menu() || (item->submenu() && item->submenu()->containsMenu(this)))
         return false;
     index = std::min(index, mItems.size());
     mItems.insert(mItems.begin() + static_cast<long>(index), UXRef<UXMenuItem>(item));
@@ -262,6 +276,34 @@ bool UXMenu::performKeyEquivalent(UXEvent* event)
     return false;
 }
 
+bool UXMenu::containsMenu(const UXMenu* menu) const
+{
+    if (menu == this)
+        return true;
+    for (const auto& item : mItems)
+        if (item->submenu() && item->submenu()->containsMenu(menu))
+            return true;
+    return false;
+}
+
+bool UXMenu::containsItem(const UXMenuItem* item) const
+{
+    for (const auto& each : mItems)
+        if (each.get() == item || (each->submenu() && each->submenu()->containsItem(item)))
+            return true;
+    return false;
+}
+
+void UXMenu::answerNextMenuWithPath(std::vector<std::string> titles, double holdSeconds, PathHandler done)
+{
+    if (titles.empty())
+        pendingPath().reset();
+    else
+        pendingPath() = PendingPath{std::move(titles), holdSeconds, std::move(done)};
+}
+
+bool UXMenu::hasPendingPath() { return pendingPath().has_value(); }
+
 void UXMenu::setScriptedChooser(ScriptedChooser chooser) { scriptedChooser() = std::move(chooser); }
 bool UXMenu::hasScriptedChooser() { return static_cast<bool>(scriptedChooser()); }
 
@@ -271,7 +313,9 @@ bool UXMenu::popUpMenuPositioningItem(UXMenuItem* item, UXPoint location, UXView
     cancelTracking();
     update();
     mOnChoose = std::move(onChoose);
-    if (ScriptedChooser chooser = scriptedChooser()) {
+    std::optional<PendingPath> path = std::move(pendingPath());
+    pendingPath().reset();
+    if (ScriptedChooser chooser = path ? ScriptedChooser() : scriptedChooser()) {
         UXMenuItem* picked = chooser(this);
         // Only an enabled item of this menu can be chosen; anything else dismisses.
         if (picked && (indexOfItem(picked) < 0 || !picked->isEnabled() || picked->isSeparatorItem()))
@@ -284,18 +328,24 @@ bool UXMenu::popUpMenuPositioningItem(UXMenuItem* item, UXPoint location, UXView
             chosen->sendAction();
         return true;
     }
-    if (mItems.empty())
+    auto refuse = [&] {
+        mOnChoose = nullptr;
+        if (path && path->done)
+            path->done(nullptr, "the menu could not be shown");
         return false;
+    };
+    if (mItems.empty())
+        return refuse();
     UXWindow* parent = view ? view->window() : nullptr;
     UXPoint screenPoint = location;
     if (view) {
         if (!parent)
-            return false;
+            return refuse();
         screenPoint = parent->convertPointToScreen(view->convertPointToView(location, nullptr));
     }
     UXRef<UXMenuWindow> window = UX::make<UXMenuWindow>(this);
     if (!window)
-        return false;
+        return refuse();
     UXMenuItem* positioned = item && indexOfItem(item) >= 0 ? item : nullptr;
     window->setFrameTopLeftPoint(window->topLeftForItemAt(positioned, screenPoint));
     if (positioned)
@@ -306,6 +356,8 @@ bool UXMenu::popUpMenuPositioningItem(UXMenuItem* item, UXPoint location, UXView
         parent->addChildWindow(window);
     window->orderFront();
     window->makeKeyWindow();
+    if (path)
+        window->followPath(path->titles, path->holdSeconds, std::move(path->done));
     return true;
 }
 

@@ -7,6 +7,11 @@
 // Headless runs and tests answer menus with a scripted choice: while a chooser is installed,
 // showing a menu asks it which item to pick instead of opening a window; the picked item's
 // action is sent (null: the menu was dismissed).
+//
+// A scripted path (answerNextMenuWithPath) answers the next menu that is shown by opening it and
+// following a path of item titles through its submenus as a user would (UXMenuWindow::followPath):
+// the cascade's windows really open, so snapshots taken before the choice show them. It takes
+// precedence over the scripted chooser for that one menu.
 
 #include "platform/base/UXCoder.h"
 #include "platform/base/UXGeometry.h"
@@ -18,6 +23,7 @@
 #include "platform/ui/UXMenuWindow.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class UXEvent;
@@ -104,6 +110,18 @@ public:
     using ScriptedChooser = std::function<UXMenuItem*(UXMenu* menu)>;
     static void setScriptedChooser(ScriptedChooser chooser);
     static bool hasScriptedChooser();
+
+    // The next menu shown follows `titles` from its top level; the leaf is chosen `holdSeconds`
+    // after the menu opened (0: at once). `done` gets the chosen item, or null and the reason.
+    // Replaces a path still pending; an empty path clears it.
+    using PathHandler = UXMenuWindow::PathHandler;
+    static void answerNextMenuWithPath(std::vector<std::string> titles, double holdSeconds = 0, PathHandler done = {});
+    static bool hasPendingPath();
+
+    // Whether `menu` is this menu or one of its submenus, at any depth.
+    bool containsMenu(const UXMenu* menu) const;
+    // Whether the item is in this menu or in one of its submenus, at any depth.
+    bool containsItem(const UXMenuItem* item) const;
 
     UXRef<UXString> description() const override;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UXMenuItem.h"
 
 #include "platform/base/UXNumber.h"
+#include "platform/graphics/UXImage.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXToolkitCoding.h"
@@ -38,8 +39,17 @@ bool UXMenuItem::initWithCoder(UXCoder* coder)
     if (UXRef<UXString> action = UXDecodeString(coder, "action"))
         mActionName = action->UTF8String();
     mRepresentedObject = coder->decodeObjectForKey("representedObject");
-    if (UXRef<UXObject> submenu = coder->decodeObjectForKey("submenu"))
-        setSubmenu(dynamic_cast<UXMenu*>(submenu.get()));
+    if (UXRef<UXString> image = UXDecodeString(coder, "mixedStateImage")) {
+        mMixedStateImage = UXImage::imageNamed(image->view());
+        if (!mMixedStateImage)
+            return false; // no toolkit image has that name
+    }
+    if (UXRef<UXObject> submenu = coder->decodeObjectForKey("submenu")) {
+        auto* menu = dynamic_cast<UXMenu*>(submenu.get());
+        if (!menu)
+            return false; // a submenu is a menu
+        setSubmenu(menu);
+    }
     return true;
 }
 
@@ -67,6 +77,8 @@ void UXMenuItem::encodeWithCoder(UXCoder* coder) const
     if (mRepresentedObject && (dynamic_cast<UXString*>(mRepresentedObject.get()) ||
                                dynamic_cast<UXNumber*>(mRepresentedObject.get())))
         coder->encodeObject(mRepresentedObject, "representedObject");
+    if (mMixedStateImage && !mMixedStateImage->name().empty())
+        coder->encodeObject(UXStr(mMixedStateImage->name()).get(), "mixedStateImage");
     if (mSubmenu)
         coder->encodeObject(mSubmenu, "submenu");
 }
@@ -96,6 +108,14 @@ void UXMenuItem::changed()
 void UXMenuItem::setTitle(UXString* title)
 {
     mTitle = title ? title->copy() : UXStr("");
+    if (mSubmenu)
+        mSubmenu->setTitle(mTitle);
+    changed();
+}
+
+void UXMenuItem::setMixedStateImage(UXImage* image)
+{
+    mMixedStateImage = image;
     changed();
 }
 
@@ -147,11 +167,16 @@ bool UXMenuItem::sendAction()
 
 void UXMenuItem::setSubmenu(UXMenu* menu)
 {
+    // A submenu cannot hold the menu this item is in (the tree would loop).
+    if (UXRef<UXMenu> holder = mMenu.lock(); menu && holder && menu->containsMenu(holder))
+        return;
     if (mSubmenu)
         mSubmenu->mSupermenu = nullptr;
     mSubmenu = menu;
-    if (mSubmenu)
+    if (mSubmenu) {
         mSubmenu->mSupermenu = mMenu.lock().get();
+        mSubmenu->setTitle(mTitle);
+    }
     changed();
 }
 

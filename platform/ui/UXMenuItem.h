@@ -2,6 +2,7 @@
 // UXMenuItem: one entry of a menu: a title, a tag, an action (by name with a weak target, or a
 // function), a represented object, a state (on, off, mixed) shown as a mark, enabled or not, an
 // indentation level, a key equivalent, and optionally a submenu. A separator item only divides.
+// A submenu's title follows its item's title, and its supermenu is the menu holding the item.
 
 #include "platform/base/UXCoder.h"
 #include "platform/base/UXRef.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 
+class UXImage;
 class UXMenu;
 
 class UXMenuItem : public UXObject, public UXActionSender, public UXCoding {
@@ -25,7 +27,8 @@ public:
     bool init(UXString* title, std::string_view action, UXString* keyEquivalent);
     // Keys: "title", "tag", "state", "enabled" (true unless given), "hidden", "separator",
     // "indentationLevel", "keyEquivalent", "keyEquivalentModifierMask", "toolTip", "action",
-    // "representedObject" (a plain value), "submenu" (an archived UXMenu).
+    // "representedObject" (a plain value), "submenu" (an archived UXMenu), "mixedStateImage"
+    // (the name of a toolkit image, see UXImage::imageNamed).
     virtual bool initWithCoder(UXCoder* coder);
     void encodeWithCoder(UXCoder* coder) const override;
 
@@ -53,6 +56,9 @@ public:
     void setKeyEquivalentModifierMask(uint64_t mask) { mKeyEquivalentModifierMask = mask; }
     UXString* toolTip() const { return mToolTip.get(); }
     void setToolTip(UXString* tip) { mToolTip = tip; }
+    // Drawn for the mixed state instead of the dash (null: the dash).
+    UXImage* mixedStateImage() const { return mMixedStateImage.get(); }
+    void setMixedStateImage(UXImage* image);
     UXObject* representedObject() const { return mRepresentedObject.get(); }
     void setRepresentedObject(UXObject* object) { mRepresentedObject = object; }
 
@@ -92,6 +98,7 @@ private:
     uint64_t mKeyEquivalentModifierMask = 0x100000; // Command
     UXRef<UXString> mToolTip;
     UXRef<UXObject> mRepresentedObject;
+    UXRef<UXImage> mMixedStateImage;
     UXWeak<UXObject> mTarget;
     std::string mActionName;
     ActionFunction mActionFunction;

@@ -3,6 +3,7 @@
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXImage.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuWindow.h"
@@ -105,6 +106,29 @@ void UXMenuView::setHighlightedIndex(long index)
     setNeedsDisplay(true);
 }
 
+void UXMenuView::highlightFirstItem()
+{
+    UXMenu* m = menu();
+    for (size_t i = 0; m && i < m->numberOfItems(); ++i)
+        if (isChoosable(i)) {
+            setHighlightedIndex(static_cast<long>(i));
+            return;
+        }
+}
+
+void UXMenuView::trackPointerAtIndex(long index)
+{
+    auto* window = dynamic_cast<UXMenuWindow*>(this->window());
+    if (index < 0 && window && window->openSubmenuIndex() >= 0)
+        index = window->openSubmenuIndex();
+    if (index >= 0 && !isChoosable(static_cast<size_t>(index)))
+        index = -1;
+    setHighlightedIndex(index);
+    // Told even when the item was lit already (the menu may have opened on it).
+    if (window)
+        window->pointerHighlightedIndex(index);
+}
+
 void UXMenuView::drawRect(UXRect)
 {
     UXMenu* m = menu();
@@ -134,8 +158,16 @@ void UXMenuView::drawRect(UXRect)
         UXColor* color = !item->isEnabled() ? UXColor::disabledControlTextColor()
                          : highlighted      ? UXColor::whiteColor()
                                             : UXColor::controlTextColor();
-        // The state mark: a tick for on, a dash for mixed.
-        if (item->state() != UXOffState) {
+        // The state mark: a tick for on; for mixed the item's own image, else a dash.
+        UXImage* mixedImage = item->state() == UXMixedState ? item->mixedStateImage() : nullptr;
+        if (mixedImage) {
+            UXSize size = mixedImage->size();
+            double side = std::min(rect.size.height - 2, kMarkWidth - 4);
+            double scale = std::min({1.0, side / std::max(size.width, 1.0), side / std::max(size.height, 1.0)});
+            UXSize drawn{size.width * scale, size.height * scale};
+            mixedImage->drawInRect(UXMakeRect(std::floor((kMarkWidth - drawn.width) / 2),
+                                              std::floor(UXMidY(rect) - drawn.height / 2), drawn.width, drawn.height));
+        } else if (item->state() != UXOffState) {
             UXRef<UXBezierPath> mark = UXBezierPath::bezierPath();
             mark->setLineWidth(1.5);
             double cy = UXMidY(rect);
@@ -178,30 +210,46 @@ void UXMenuView::mouseDown(UXEvent* event)
 {
     if (!event)
         return;
-    setHighlightedIndex(indexOfItemAtPoint(convertPointFromView(event->locationInWindow(), nullptr)));
+    trackPointerAtIndex(indexOfItemAtPoint(convertPointFromView(event->locationInWindow(), nullptr)));
 }
 
-void UXMenuView::mouseDragged(UXEvent* event) { mouseDown(event); }
+void UXMenuView::mouseDragged(UXEvent* event)
+{
+    // A press may drag on into the other windows of the cascade.
+    auto* w = dynamic_cast<UXMenuWindow*>(window());
+    if (!event || !w)
+        return;
+    UXRef<UXMenuWindow> keep(w);
+    w->trackDragAtScreenPoint(w->convertPointToScreen(event->locationInWindow()));
+}
 
 void UXMenuView::mouseUp(UXEvent* event)
 {
-    if (!event)
+    auto* w = dynamic_cast<UXMenuWindow*>(window());
+    if (!event || !w)
         return;
-    UXRef<UXMenuView> keep(this);
-    UXPoint point = convertPointFromView(event->locationInWindow(), nullptr);
-    long index = indexOfItemAtPoint(point);
-    // A release on a separator or a disabled item keeps the menu open; outside it dismisses.
-    if (index >= 0)
-        choose(index);
-    else if (!mouseInRect(point, bounds()))
-        choose(-1);
+    UXRef<UXMenuWindow> keep(w);
+    w->releaseAtScreenPoint(w->convertPointToScreen(event->locationInWindow()));
 }
 
 void UXMenuView::keyDown(UXEvent* event)
 {
+    auto* w = dynamic_cast<UXMenuWindow*>(window());
+    UXMenuWindow* focused = w ? w->focusedWindow() : nullptr;
+    if (focused && focused != w && focused->menuView()) {
+        UXRef<UXMenuWindow> keep(focused);
+        focused->menuView()->handleKey(event);
+        return;
+    }
+    handleKey(event);
+}
+
+void UXMenuView::handleKey(UXEvent* event)
+{
     UXMenu* m = menu();
     if (!event || !m)
         return;
+    auto* w = dynamic_cast<UXMenuWindow*>(window());
     UXRef<UXMenuView> keep(this);
     uint16_t key = event->keyCode();
     UXString* characters = event->characters();
@@ -217,12 +265,28 @@ void UXMenuView::keyDown(UXEvent* event)
             }
         }
     };
-    if (key == UXKeyCodeDownArrow || c == 0xf701)
-        step(1);
-    else if (key == UXKeyCodeUpArrow || c == 0xf700)
-        step(-1);
-    else if (key == UXKeyCodeReturn || key == UXKeyCodeSpace || c == u'\r' || c == u' ')
-        choose(mHighlighted);
-    else if (key == UXKeyCodeEscape || c == 0x1b)
+    // Opens the highlighted item's submenu with its first choosable item lit.
+    auto enterSubmenu = [&]() {
+        UXMenuWindow* child = w ? w->openSubmenuAtIndex(mHighlighted) : nullptr;
+        if (child && child->menuView())
+            child->menuView()->highlightFirstItem();
+    };
+    if (key == UXKeyCodeDownArrow || c == 0xf701 || key == UXKeyCodeUpArrow || c == 0xf700) {
+        step(key == UXKeyCodeDownArrow || c == 0xf701 ? 1 : -1);
+        if (w && w->openSubmenuIndex() != mHighlighted)
+            w->closeSubmenu();
+    } else if (key == UXKeyCodeRightArrow || c == 0xf703) {
+        enterSubmenu();
+    } else if (key == UXKeyCodeLeftArrow || c == 0xf702) {
+        if (UXMenuWindow* up = w ? w->supermenuWindow() : nullptr)
+            up->closeSubmenu();
+    } else if (key == UXKeyCodeReturn || key == UXKeyCodeSpace || c == u'\r' || c == u' ') {
+        UXMenuItem* item = mHighlighted >= 0 ? m->itemAtIndex(static_cast<size_t>(mHighlighted)) : nullptr;
+        if (item && item->hasSubmenu())
+            enterSubmenu();
+        else
+            choose(mHighlighted);
+    } else if (key == UXKeyCodeEscape || c == 0x1b) {
         choose(-1);
+    }
 }

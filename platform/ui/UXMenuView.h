@@ -1,7 +1,9 @@
 #pragma once
 // UXMenuView: the content of a menu window: the items from top to bottom, each with its state
-// mark, indentation and title, separators as lines, the highlighted item filled. It tracks the
-// mouse inside the window and the arrow, Return and Escape keys.
+// mark (a tick for on; for mixed the item's mixed-state image, else a dash), indentation and
+// title, an arrow for a submenu, separators as lines, the highlighted item filled. It tracks the
+// mouse inside the window and the arrow, Return and Escape keys; Right opens the highlighted
+// item's submenu, Left closes the innermost one.
 
 #include "platform/base/UXWeak.h"
 #include "platform/ui/UXView.h"
@@ -31,6 +33,10 @@ public:
     long indexOfItemAtPoint(UXPoint point) const;
     long highlightedIndex() const { return mHighlighted; }
     void setHighlightedIndex(long index);
+    // The pointer is over the item at the index (-1: over none): highlights it and lets the
+    // window open or close submenus. Leaving the items keeps an item whose submenu is open lit.
+    void trackPointerAtIndex(long index);
+    void highlightFirstItem();
     double itemHeight() const;
 
     bool isFlipped() const override { return true; }
@@ -41,6 +47,9 @@ public:
     void mouseDragged(UXEvent* event) override;
     void mouseUp(UXEvent* event) override;
     void keyDown(UXEvent* event) override;
+    // Arrows, Return, Space and Escape for this menu (the root menu view passes its keys to the
+    // window of the cascade the user is in).
+    void handleKey(UXEvent* event);
 
 private:
     bool isChoosable(size_t index) const;

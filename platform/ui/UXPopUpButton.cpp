@@ -130,12 +130,34 @@ void UXPopUpButton::showMenu()
             return false;
         if (chosen->hasAction())
             return true; // the menu sends the item's own action
-        button->sendAction();
+        button->sendActionForChosenItem(chosen);
         return false;
     });
     // Nothing could be shown (no items, no window): the press ends here.
     if (!popUp->menu() || !popUp->menu()->menuWindow())
         popUp->highlight(false, bounds(), this);
+}
+
+bool UXPopUpButton::isHierarchical() const
+{
+    if (UXMenu* m = menu())
+        for (const auto& item : m->itemArray())
+            if (item->hasSubmenu())
+                return true;
+    return false;
+}
+
+void UXPopUpButton::sendActionForChosenItem(UXMenuItem* chosen)
+{
+    // A hierarchical pop-up's action tells which item was chosen, at whatever depth, by sending
+    // it as the sender; a flat pop-up sends itself, as controls do, unless told otherwise.
+    const bool itemSends = isHierarchical() || (popUpCell() && popUpCell()->sendsChosenItemAsSender());
+    if (!itemSends || !chosen || actionName().empty()) {
+        sendAction();
+        return;
+    }
+    UXRef<UXMenuItem> item(chosen);
+    UXControl::sendActionTo(actionName(), target(), item);
 }
 
 void UXPopUpButton::performClick(UXObject*) { showMenu(); }

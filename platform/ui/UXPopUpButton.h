@@ -3,6 +3,12 @@
 // the selected one, its title shown) or a pull-down command menu. Choosing sends the item's
 // action, or the button's when the item has none. While a scripted menu chooser is installed
 // (see UXMenu) a press asks it instead of opening the menu window.
+//
+// Hierarchical pop-ups: items may have submenus, which cascade when the menu is open. The chosen
+// item at any depth becomes the selected one; an item without an action of its own sends the
+// button's action with the chosen item as the sender (a flat pop-up sends the button, as every
+// control does, so the existing handlers that ask the sender for its selection keep working,
+// unless the cell's sendsChosenItemAsSender is on).
 
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXPopUpButtonCell.h"
@@ -48,6 +54,11 @@ public:
     long indexOfSelectedItem() const;
     int selectedTag() const;
     UXRef<UXString> titleOfSelectedItem() const;
+
+    // Whether an item of the menu has a submenu.
+    bool isHierarchical() const;
+    // Sends the button's action for an item chosen without an action of its own.
+    void sendActionForChosenItem(UXMenuItem* chosen);
 
     // Opens the menu as a press would.
     void performClick(UXObject* sender) override;

@@ -7,6 +7,7 @@
 #include "platform/ui/UXView.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 UXPopUpButtonCell::~UXPopUpButtonCell()
@@ -57,6 +58,7 @@ bool UXPopUpButtonCell::initWithCoder(UXCoder* coder)
         mMenu->setAutoenablesItems(coder->decodeBoolForKey("autoenablesItems"));
     if (coder->containsValueForKey("altersStateOfSelectedItem"))
         mAltersState = coder->decodeBoolForKey("altersStateOfSelectedItem");
+    mSendsChosenItem = coder->decodeBoolForKey("sendsChosenItemAsSender");
     if (coder->containsValueForKey("selectedTag"))
         selectItemWithTag(coder->decodeInt32ForKey("selectedTag"));
     else if (coder->containsValueForKey("selectedIndex"))
@@ -73,6 +75,7 @@ void UXPopUpButtonCell::encodeWithCoder(UXCoder* coder) const
         return;
     coder->encodeBool(mPullsDown, "pullsDown");
     coder->encodeBool(mAltersState, "altersStateOfSelectedItem");
+    coder->encodeBool(mSendsChosenItem, "sendsChosenItemAsSender");
     if (mMenu)
         coder->encodeObject(mMenu, "menu");
     coder->encodeInt32(static_cast<int32_t>(indexOfSelectedItem()), "selectedIndex");
@@ -196,14 +199,24 @@ void UXPopUpButtonCell::synchronizeState()
 {
     if (!mMenu || mPullsDown || !mAltersState)
         return;
+    // The selected item is on, every other item off, at every depth; items that open submenus
+    // keep the state they were given (an editor may mark the selected item's ancestors).
     UXMenuItem* selected = selectedItem();
-    for (const auto& item : mMenu->itemArray())
-        item->setState(item.get() == selected ? UXOnState : UXOffState);
+    std::function<void(UXMenu*)> walk = [&](UXMenu* menu) {
+        for (const auto& item : menu->itemArray()) {
+            if (item->hasSubmenu())
+                walk(item->submenu());
+            else
+                item->setState(item.get() == selected ? UXOnState : UXOffState);
+        }
+    };
+    walk(mMenu);
 }
 
 void UXPopUpButtonCell::selectItem(UXMenuItem* item)
 {
-    if (item && indexOfItem(item) < 0)
+    // Any item of the menu's tree can be selected; the closed button then shows its title.
+    if (item && (!mMenu || !mMenu->containsItem(item)))
         item = nullptr;
     mSelectedItem = item;
     synchronizeState();
@@ -228,7 +241,7 @@ void UXPopUpButtonCell::selectItemWithTitle(std::string_view title) { selectItem
 UXMenuItem* UXPopUpButtonCell::selectedItem() const
 {
     UXRef<UXMenuItem> item = mSelectedItem.lock();
-    return item && indexOfItem(item) >= 0 ? item.get() : nullptr;
+    return item && mMenu && mMenu->containsItem(item) ? item.get() : nullptr;
 }
 
 long UXPopUpButtonCell::indexOfSelectedItem() const { return indexOfItem(selectedItem()); }
@@ -303,7 +316,13 @@ bool UXPopUpButtonCell::attachPopUpWithFrame(UXRect cellFrame, UXView* controlVi
         return mMenu->popUpMenuPositioningItem(nullptr, UXMakePoint(UXMinX(cellFrame), bottom), controlView,
                                                std::move(onChoose));
     }
+    // A nested selection opens the menu over the top-level item it lies under.
     UXMenuItem* selected = selectedItem();
+    while (selected && indexOfItem(selected) < 0 && selected->menu() && selected->menu()->supermenu()) {
+        UXMenu* holder = selected->menu();
+        long index = holder->supermenu()->indexOfItemWithSubmenu(holder);
+        selected = index >= 0 ? holder->supermenu()->itemAtIndex(static_cast<size_t>(index)) : nullptr;
+    }
     return mMenu->popUpMenuPositioningItem(selected, UXMakePoint(UXMinX(cellFrame), top - (flipped ? -2 : 2)),
                                            controlView, std::move(onChoose));
 }

@@ -18,8 +18,8 @@ public:
     using UXButtonCell::init;
     bool init(UXString* title, bool pullsDown);
     // Keys: "pullsDown", "menu" (an archived UXMenu) or "items" (archived UXMenuItems),
-    // "selectedIndex", "selectedTag", "autoenablesItems", "altersStateOfSelectedItem", plus the
-    // button cell's keys.
+    // "selectedIndex", "selectedTag", "autoenablesItems", "altersStateOfSelectedItem",
+    // "sendsChosenItemAsSender", plus the button cell's keys.
     bool initWithCoder(UXCoder* coder) override;
     void encodeWithCoder(UXCoder* coder) const override;
 
@@ -31,6 +31,10 @@ public:
     void setAutoenablesItems(bool value);
     bool altersStateOfSelectedItem() const { return mAltersState; }
     void setAltersStateOfSelectedItem(bool value);
+    // Whether the button's action, sent for a chosen item without an action of its own, has the
+    // item as its sender even in a menu without submenus (hierarchical menus always do).
+    bool sendsChosenItemAsSender() const { return mSendsChosenItem; }
+    void setSendsChosenItemAsSender(bool value) { mSendsChosenItem = value; }
 
     // --- items ----------------------------------------------------------------------------------
     void addItemWithTitle(std::string_view title);
@@ -50,7 +54,9 @@ public:
     std::vector<std::string> itemTitles() const;
 
     // --- selection ------------------------------------------------------------------------------
-    // Selecting null, -1, or a tag or title no item has selects nothing.
+    // Selecting null, -1, or a tag or title no item has selects nothing. selectItem takes an item
+    // at any depth of the menu's submenus (indexOfSelectedItem is then -1: it counts top-level
+    // items only); the tag and title lookups are of the top level.
     void selectItem(UXMenuItem* item);
     void selectItemAtIndex(long index);
     // Answers whether an item had the tag.
@@ -96,5 +102,6 @@ private:
     UXWeak<UXMenuItem> mSelectedItem;
     bool mPullsDown = false;
     bool mAltersState = true;
+    bool mSendsChosenItem = false;
     double mTitleInset = -1;
 };

@@ -3,6 +3,7 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/ui/UXBox.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXComboBox.h"
 #include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXImageCell.h"
 #include "platform/ui/UXImageView.h"
@@ -68,6 +69,7 @@ void registerAll()
                      .withWeakOutlet("delegate", &UXTextField::setDelegate)
                      .withAction("selectText:", &UXTextField::selectText));
     registry.add(control<UXSecureTextField>("UXTextField"));
+    registry.add(control<UXComboBox>("UXTextField"));
     registry.add(control<UXPopUpButton>("UXButton").withOutlet("menu", &UXPopUpButton::setMenu));
     registry.add(control<UXSlider>("UXControl"));
     registry.add(control<UXImageView>("UXControl"));
@@ -97,6 +99,7 @@ void registerAll()
     registry.add(cellClass<UXButtonCell>("UXCell"));
     registry.add(cellClass<UXTextFieldCell>("UXCell"));
     registry.add(cellClass<UXSecureTextFieldCell>("UXTextFieldCell"));
+    registry.add(cellClass<UXComboBoxCell>("UXTextFieldCell"));
     registry.add(cellClass<UXPopUpButtonCell>("UXButtonCell"));
     registry.add(cellClass<UXSliderCell>("UXCell"));
     registry.add(cellClass<UXSegmentedCell>("UXCell"));
