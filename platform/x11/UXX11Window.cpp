@@ -158,5 +158,9 @@ UXX11Window::Upload UXX11Window::paint()
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(mSurface);
+    // Not kept between copies: a cairo-xlib surface kept alive leaks what it cached of the
+    // backing once that goes (seen with the system's cairo), so each copy makes its own.
+    cairo_surface_destroy(mSurface);
+    mSurface = nullptr;
     return upload;
 }
