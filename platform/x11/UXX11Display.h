@@ -5,8 +5,8 @@
 // surface; X mouse, wheel and key events are turned into toolkit events and posted to the
 // application's queue (key codes by the key's place, see UXX11KeyMap). The X connection is a
 // file-descriptor source of the main run loop, in the common modes, so input arrives while
-// controls track the mouse too. A window is copied to the screen only where its pixels changed or
-// the server lost them; uploads() counts what was copied, so a caller can see that an idle window
+// controls track the mouse too. A window is copied to the screen only when its pixels changed or
+// the server lost some; uploads() counts what was copied, so a caller can see that an idle window
 // costs nothing.
 //
 //   std::string reason;

@@ -129,18 +129,15 @@ UXX11Window::Upload UXX11Window::paint()
     mNeedsFullPaint = false;
     areas.insert(areas.end(), mExposed.begin(), mExposed.end());
     mExposed.clear();
+    // Nothing changed: nothing is sent.
+    const bool changed = std::any_of(areas.begin(), areas.end(), [&](const UXRect& area) {
+        return !UXIsEmptyRect(UXIntersectionRect(area, bounds));
+    });
+    if (!changed)
+        return {};
     Upload upload;
-    std::vector<UXRect> copied;
-    for (const UXRect& area : areas) {
-        const UXRect rect = UXIntersectionRect(area, bounds);
-        if (UXIsEmptyRect(rect))
-            continue;
-        copied.push_back(rect);
-        upload.pixels += uint64_t(rect.size.width * rect.size.height);
-    }
-    upload.areas = copied.size();
-    if (copied.empty())
-        return upload;
+    upload.areas = 1;
+    upload.pixels = uint64_t(bounds.size.width * bounds.size.height);
     if (!mSurface || mSurfaceWidth != mWidth || mSurfaceHeight != mHeight) {
         if (mSurface)
             cairo_surface_destroy(mSurface);
@@ -149,10 +146,10 @@ UXX11Window::Upload UXX11Window::paint()
         mSurfaceWidth = mWidth;
         mSurfaceHeight = mHeight;
     }
+    // The whole window in one plain paint once anything changed: the system's cairo-xlib leaks a
+    // little on every copy of part of an image (through a clip or a filled box), seen with
+    // LeakSanitizer; an unchanged window still costs no copy at all.
     cairo_t* cr = cairo_create(mSurface);
-    for (const UXRect& rect : copied)
-        cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, backing->surface(), 0, 0);
     cairo_paint(cr);
