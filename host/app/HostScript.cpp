@@ -188,6 +188,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"close", Op::Close},
         {"fail", Op::Fail},             {"setProperty", Op::SetProperty},   {"channels", Op::Channels},
         {"controlTint", Op::ControlTint}, {"activate", Op::Activate},
+        {"drop", Op::Drop},
     };
     return names;
 }
@@ -221,8 +222,42 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Channels: return {"count"};
     case Op::ControlTint: return {"tint"};
     case Op::Activate: return {"key"};
+    case Op::Drop: return {"x", "y", "files", "operations", "leave"};
     }
     return {};
+}
+
+// The strings of the array "files".
+std::vector<std::string> fileList(const json& object)
+{
+    const json& files = object["files"];
+    if (!files.is_array())
+        bad("\"files\" is not an array");
+    std::vector<std::string> paths;
+    for (const json& f : files) {
+        if (!f.is_string())
+            bad("a file is not a string");
+        paths.push_back(f.get<std::string>());
+    }
+    return paths;
+}
+
+// A drag source's operation names as the toolkit's operation bits.
+uint32_t operationMask(const json& names)
+{
+    static const std::map<std::string, uint32_t> bits = {
+        {"copy", 1}, {"link", 2}, {"generic", 4}, {"private", 8}, {"move", 16}, {"delete", 32},
+    };
+    if (!names.is_array())
+        bad("\"operations\" is not an array");
+    uint32_t mask = 0;
+    for (const json& name : names) {
+        auto found = name.is_string() ? bits.find(name.get<std::string>()) : bits.end();
+        if (found == bits.end())
+            bad("an operation is copy, link, generic, private, move or delete");
+        mask |= found->second;
+    }
+    return mask;
 }
 
 HostScriptStep parseStep(const json& object)
@@ -314,14 +349,7 @@ HostScriptStep parseStep(const json& object)
         if (object.contains("files") == object.contains("button"))
             bad("\"answer\" takes either \"files\" or \"button\"");
         if (object.contains("files")) {
-            const json& files = object["files"];
-            if (!files.is_array())
-                bad("\"files\" is not an array");
-            for (const json& f : files) {
-                if (!f.is_string())
-                    bad("a file is not a string");
-                step.files.push_back(f.get<std::string>());
-            }
+            step.files = fileList(object);
         } else {
             const double button = number(object, "button");
             if (button != std::floor(button) || std::fabs(button) > 1e6)
@@ -352,6 +380,19 @@ HostScriptStep parseStep(const json& object)
         if (tint != "blue" && tint != "graphite")
             bad("\"tint\" is \"blue\" or \"graphite\"");
         step.tint = tint == "graphite" ? 6 : 1;
+        break;
+    }
+    case Op::Drop: {
+        step.point = UXMakePoint(number(object, "x"), number(object, "y"));
+        if (!object.contains("files"))
+            bad("\"drop\" needs \"files\"");
+        step.files = fileList(object);
+        if (auto operations = object.find("operations"); operations != object.end())
+            step.operations = operationMask(*operations);
+        auto leave = object.find("leave");
+        if (leave != object.end() && !leave->is_boolean())
+            bad("\"leave\" is true or false");
+        step.leave = leave != object.end() && leave->get<bool>();
         break;
     }
     case Op::Activate: {

@@ -19,6 +19,7 @@
 //   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}
 //   {"op":"channels","count":n}
 //   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
+//   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -61,6 +62,11 @@
 //     redraws. activate: "key":false turns the application away (the key window resigns, its
 //     notice posted), as when the user clicks another program; true (the default) comes back
 //     and makes the editor's window key.
+//   drop: a drag of file names (the paths of "files") enters the window at the point, the
+//     source allowing the "operations" (copy, link, generic, private, move, delete; all of them
+//     when not given), and drops there, or with "leave":true leaves the window without dropping.
+//     The trace gets a host line with the operation the destination answered on entering and
+//     whether it took the drop: {"host":"drop","operation":2,"performed":true} (or "left":true).
 
 #include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
@@ -74,7 +80,7 @@ struct HostScriptStep {
     enum class Op {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
-        Fail, SetProperty, Channels, ControlTint, Activate,
+        Fail, SetProperty, Channels, ControlTint, Activate, Drop,
     };
 
     Op op = Op::Click;
@@ -105,6 +111,8 @@ struct HostScriptStep {
     double number = 0;   // setProperty: the value
     uint32_t count = 0;  // channels
     int tint = 1;        // controlTint: UXBlueControlTint or UXGraphiteControlTint
+    uint32_t operations = 63; // drop: the source's operation mask (UXDragOperation bits)
+    bool leave = false;       // drop: leave without dropping
 };
 
 class HostScript {

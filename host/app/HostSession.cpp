@@ -21,9 +21,11 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXControlTint.h"
+#include "platform/ui/UXPasteboard.h"
 #include "src/framework/SNCustomViewPersistentData.h"
 #include "src/framework/SNTesselUIBase.h"
 
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -491,6 +493,7 @@ void HostSession::runStep(const HostScriptStep& step)
         case Op::Close: closeEditor(); break;
         case Op::Fail: injectFailure(step); break;
         case Op::SetProperty: setUnitProperty(step); break;
+        case Op::Drop: dropFiles(step); break;
         case Op::Channels:
             if (!mUnit->setChannelCount(step.count))
                 stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
@@ -554,6 +557,30 @@ void HostSession::setUnitProperty(const HostScriptStep& step)
     const SNStatus status = mUnit->setProperty(step.id, step.scope, step.element, bytes.data(), uint32_t(bytes.size()));
     if (status != kSNNoErr)
         stepFailed(step, "the unit refused " + name + " (status " + std::to_string(status) + ")");
+    settle();
+}
+
+void HostSession::dropFiles(const HostScriptStep& step)
+{
+    if (!mWindow)
+        stepFailed(step, "no window to drop on");
+    UXRef<UXMutableArray> paths = UXMutableArray::array();
+    for (const std::string& file : step.files)
+        paths->addObject(UXStr(file).get());
+    UXRef<UXPasteboard> pasteboard = UXPasteboard::pasteboard();
+    pasteboard->setPropertyList(paths.get(), UXFilenamesPboardType());
+    mLastMouse = step.point;
+    const UXPoint at = windowPoint(step.point);
+    const uint32_t operation = mWindow->dragEnteredAtPoint(at, pasteboard.get(), step.operations);
+    nlohmann::json line = {{"host", "drop"}, {"operation", operation}};
+    if (step.leave) {
+        mWindow->dragExited();
+        line["left"] = true;
+    } else {
+        line["performed"] = mWindow->dragDroppedAtPoint(at);
+    }
+    if (mTrace)
+        mTrace->write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     settle();
 }
 

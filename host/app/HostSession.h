@@ -97,6 +97,8 @@ private:
     void finish(bool closeFirst);
     void injectFailure(const HostScriptStep& step);
     void setUnitProperty(const HostScriptStep& step);
+    // A file-name drag over the editor, dropped or leaving; its answer goes to the trace.
+    void dropFiles(const HostScriptStep& step);
     // The scripted answer to a menu being shown: the next pending choice's item.
     UXMenuItem* chooseInMenu(UXMenu* menu);
     void saveState(const std::string& path);

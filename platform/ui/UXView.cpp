@@ -645,3 +645,13 @@ UXRef<UXString> UXView::description() const
     return UXString::stringWithFormat("<%s: %p %s>", className(), static_cast<const void*>(this),
                                       frame->UTF8String().c_str());
 }
+
+// --- drag destinations ----------------------------------------------------------------------------
+
+void UXView::registerForDraggedTypes(UXArray* types)
+{
+    // Kept as a copy: a mutable array changed later does not change the registration.
+    mDraggedTypes = types && types->count() ? UXArray::arrayWithArray(types) : nullptr;
+}
+
+void UXView::unregisterDraggedTypes() { mDraggedTypes = nullptr; }

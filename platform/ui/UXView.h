@@ -5,6 +5,7 @@
 // coordinates, so bounds that differ from the frame scale the drawing. Coordinates grow upwards
 // unless isFlipped() answers true.
 
+#include "platform/base/UXArray.h"
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXRef.h"
 #include "platform/base/UXString.h"
@@ -19,6 +20,7 @@
 
 class UXWindow;
 class UXEvent;
+class UXDraggingInfo;
 
 // Autoresizing mask bits with the platform's values (margins named for unflipped superviews:
 // the min-Y margin is the bottom one).
@@ -207,6 +209,22 @@ public:
     };
     const std::vector<CursorRect>& cursorRects() const { return mCursorRects; }
 
+    // --- drag destinations ----------------------------------------------------------------------
+    // The pasteboard types (strings) the view takes in drags; the window sends a drag to the
+    // deepest view under the pointer that registered a type the drag carries.
+    void registerForDraggedTypes(UXArray* types);
+    void unregisterDraggedTypes();
+    UXArray* registeredDraggedTypes() const { return mDraggedTypes.get(); }
+    // What the view does with a drag over it. The operations answered are masked with the
+    // source's; draggingUpdated answers as draggingEntered by default. Perform and conclude come
+    // only after a non-zero answer and a true prepare; a drop that is refused gets exited.
+    virtual uint32_t draggingEntered(UXDraggingInfo* info) { return 0; }
+    virtual uint32_t draggingUpdated(UXDraggingInfo* info) { return draggingEntered(info); }
+    virtual void draggingExited(UXDraggingInfo* info) {}
+    virtual bool prepareForDragOperation(UXDraggingInfo* info) { return true; }
+    virtual bool performDragOperation(UXDraggingInfo* info) { return false; }
+    virtual void concludeDragOperation(UXDraggingInfo* info) {}
+
     UXRef<UXString> description() const override;
 
     // The affine map from this view's coordinates to its superview's (or the window's):
@@ -245,6 +263,7 @@ private:
     UXWindow* mWindow = nullptr;  // the window owns the content view, and so the whole tree
     std::vector<UXRef<UXView>> mSubviews;
     int mTag = -1;
+    UXRef<UXArray> mDraggedTypes;
     bool mHidden = false;
     uint32_t mAutoresizingMask = UXViewNotSizable;
     bool mAutoresizesSubviews = true;

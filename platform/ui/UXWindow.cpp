@@ -775,6 +775,11 @@ void UXWindow::forgetView(UXView* view)
     if (!view)
         return;
     resignFirstResponderInView(view);
+    // A drag destination leaving the window gets no more calls; the drag goes on over the rest.
+    if (UXRef<UXView> destination = mDragDestination.lock(); destination && destination->isDescendantOf(view)) {
+        mDragDestination = nullptr;
+        mDragOperation = UXDragOperationNone;
+    }
     if (mMouseDownView && mMouseDownView->isDescendantOf(view)) {
         // The rest of the gesture goes to whatever lies under the pointer.
         mMouseDownView = nullptr;
@@ -1304,4 +1309,83 @@ UXRef<UXString> UXWindow::description() const
     UXRef<UXString> frame = UXStringFromRect(mFrame);
     return UXString::stringWithFormat("<%s: %p %s%s>", className(), static_cast<const void*>(this),
                                       frame->UTF8String().c_str(), mVisible ? " visible" : "");
+}
+
+// --- drag sessions --------------------------------------------------------------------------------
+
+UXView* UXWindow::dragDestinationAtPoint(UXPoint location) const
+{
+    UXPasteboard* pasteboard = mDraggingInfo->draggingPasteboard();
+    for (UXView* view = mContentView ? mContentView->hitTest(location) : nullptr; view; view = view->superview())
+        if (pasteboard->availableTypeFromArray(view->registeredDraggedTypes()))
+            return view;
+    return nullptr;
+}
+
+UXView* UXWindow::dragDestination() const { return mDragDestination.lock().get(); }
+
+uint32_t UXWindow::dragEnteredAtPoint(UXPoint location, UXPasteboard* pasteboard, uint32_t operationMask)
+{
+    if (mDraggingInfo)
+        dragExited();
+    mDraggingInfo = UX::make<UXDraggingInfo>(pasteboard, operationMask, location);
+    return dragUpdatedAtPoint(location);
+}
+
+uint32_t UXWindow::dragUpdatedAtPoint(UXPoint location)
+{
+    if (!mDraggingInfo)
+        return UXDragOperationNone;
+    UXRef<UXDraggingInfo> info = mDraggingInfo; // a destination may end the session
+    info->setDraggingLocation(location);
+    UXRef<UXView> old = mDragDestination.lock();
+    UXRef<UXView> destination = dragDestinationAtPoint(location);
+    uint32_t answer = UXDragOperationNone;
+    if (destination != old) {
+        if (old)
+            old->draggingExited(info.get());
+        mDragDestination = destination.get();
+        if (destination)
+            answer = destination->draggingEntered(info.get());
+    } else if (destination) {
+        answer = destination->draggingUpdated(info.get());
+    }
+    mDragOperation = answer & info->draggingSourceOperationMask();
+    return mDragOperation;
+}
+
+void UXWindow::dragExited()
+{
+    UXRef<UXDraggingInfo> info = mDraggingInfo;
+    UXRef<UXView> destination = mDragDestination.lock();
+    endDragSession();
+    if (info && destination)
+        destination->draggingExited(info.get());
+}
+
+bool UXWindow::dragDroppedAtPoint(UXPoint location)
+{
+    if (!mDraggingInfo)
+        return false;
+    const uint32_t operation = dragUpdatedAtPoint(location);
+    UXRef<UXDraggingInfo> info = mDraggingInfo;
+    UXRef<UXView> destination = mDragDestination.lock();
+    endDragSession();
+    if (!info || !destination)
+        return false;
+    if (operation == UXDragOperationNone || !destination->prepareForDragOperation(info.get())) {
+        destination->draggingExited(info.get());
+        return false;
+    }
+    if (!destination->performDragOperation(info.get()))
+        return false;
+    destination->concludeDragOperation(info.get());
+    return true;
+}
+
+void UXWindow::endDragSession()
+{
+    mDraggingInfo = nullptr;
+    mDragDestination = nullptr;
+    mDragOperation = UXDragOperationNone;
 }

@@ -13,6 +13,7 @@
 #include "platform/base/UXRef.h"
 #include "platform/base/UXString.h"
 #include "platform/base/UXWeak.h"
+#include "platform/ui/UXDraggingInfo.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXResponder.h"
 #include "platform/ui/UXView.h"
@@ -192,6 +193,26 @@ public:
     // The cursor of the topmost cursor rectangle at `location`, or null.
     UXCursor* cursorForLocation(UXPoint location) const;
 
+    // --- drag sessions ------------------------------------------------------------------------
+    // A drag over the window, driven by a script or the window system; locations are in base
+    // coordinates. Entering starts a session (ending one in progress as if it left) and answers
+    // as an update does. An update finds the destination under the location, sends the old one
+    // draggingExited and the new one draggingEntered (or the same one draggingUpdated) and
+    // answers its operations masked with the source's (none without a destination or session).
+    uint32_t dragEnteredAtPoint(UXPoint location, UXPasteboard* pasteboard, uint32_t operationMask);
+    uint32_t dragUpdatedAtPoint(UXPoint location);
+    // The drag left the window: the destination gets draggingExited; the session ends.
+    void dragExited();
+    // The drop: after an update at the location, a destination that answered an operation is
+    // asked to prepare, then perform and conclude; answers whether it performed the drop. A
+    // destination that answered none, or refused to prepare, gets draggingExited. The session ends.
+    bool dragDroppedAtPoint(UXPoint location);
+    bool isDragging() const { return mDraggingInfo != nullptr; }
+    // The view the drag in progress is over (null when none).
+    UXView* dragDestination() const;
+    // The last operations the destination answered, masked (none without one).
+    uint32_t dragOperation() const { return mDragOperation; }
+
     // --- live resize --------------------------------------------------------------------------
     bool inLiveResize() const { return mInLiveResize; }
     // Begin and end a live resize: the views get viewWillStartLiveResize / viewDidEndLiveResize.
@@ -250,6 +271,9 @@ private:
     void resignFirstResponderInView(UXView* view);
     // Puts every tracking area back to its assumed state, without events.
     void resetTrackingState();
+    // The deepest view at `location` (base coordinates) that registered a type of the drag.
+    UXView* dragDestinationAtPoint(UXPoint location) const;
+    void endDragSession();
 
     uint32_t mStyleMask = UXWindowStyleMaskBorderless;
     UXRect mFrame;
@@ -278,4 +302,7 @@ private:
     bool mNeedsFullDisplay = true;
     bool mDisplaying = false;
     std::vector<UXRect> mBackingDamage; // device pixels, y down
+    UXRef<UXDraggingInfo> mDraggingInfo; // the drag in progress, null when none
+    UXWeak<UXView> mDragDestination;
+    uint32_t mDragOperation = 0;
 };

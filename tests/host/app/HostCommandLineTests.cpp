@@ -182,6 +182,26 @@ TEST(HostCommandLine, ChannelsAreAWholeCountTheUnitsCanTake)
     }
 }
 
+// Each line, parsed alone, is refused with a message holding its reason.
+struct RejectedLine {
+    const char* line;
+    const char* reason;
+};
+
+template <size_t N>
+void expectRejected(const RejectedLine (&cases)[N])
+{
+    for (const RejectedLine& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            HostScript::parse(std::string(c.line) + "\n", "bad.jsonl");
+            ADD_FAILURE() << "accepted";
+        } catch (const HostError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(HostScript, ReadsFailuresPropertySetsAndChannelCounts)
 {
     const std::string text = R"({"op":"fail"}
@@ -223,11 +243,7 @@ TEST(HostScript, ReadsFailuresPropertySetsAndChannelCounts)
     EXPECT_EQ(steps[6].op, HostScriptStep::Op::Channels);
     EXPECT_EQ(steps[6].count, 16u);
 
-    struct Case {
-        const char* line;
-        const char* reason;
-    };
-    const Case bad[] = {
+    const RejectedLine bad[] = {
         {R"({"op":"fail","call":"Render"})", "unknown call \"Render\" (GetPropertyInfo, GetProperty, SetProperty"},
         {R"({"op":"fail","scope":"any"})", "\"scope\" is a whole number or \"*\""},
         {R"({"op":"fail","id":-1})", "\"id\" is not a whole number"},
@@ -243,15 +259,7 @@ TEST(HostScript, ReadsFailuresPropertySetsAndChannelCounts)
         {R"({"op":"channels","count":0})", "\"count\" is a whole number from 1 to 64"},
         {R"({"op":"channels","count":65})", "\"count\" is a whole number from 1 to 64"},
     };
-    for (const Case& c : bad) {
-        SCOPED_TRACE(c.line);
-        try {
-            HostScript::parse(std::string(c.line) + "\n", "bad.jsonl");
-            ADD_FAILURE() << "accepted";
-        } catch (const HostError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-        }
-    }
+    expectRejected(bad);
 }
 
 } // namespace
@@ -279,6 +287,40 @@ TEST(HostScript, ReadsControlTintAndActivationSteps)
     }
     EXPECT_THROW(HostCommandLine::parse({"open", "--control-tint", "red"}), HostError);
     EXPECT_EQ(HostCommandLine::parse({"--control-tint", "graphite", "list"}).controlTint, 6);
+}
+
+TEST(HostScript, ReadsDropSteps)
+{
+    const std::vector<HostScriptStep> steps = HostScript::parse(
+        R"({"op":"drop","x":10,"y":20.5,"files":["/a b.wav","/c.aif"],"operations":["link","copy"]})" "\n"
+        R"({"op":"drop","x":0,"y":0,"files":[],"operations":["private","move","delete","generic"],"leave":true})" "\n"
+        R"({"op":"drop","x":1,"y":2,"files":["/x"],"operations":[]})" "\n"
+        R"({"op":"drop","x":1,"y":2,"files":["/x"]})" "\n",
+        "s");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].op, HostScriptStep::Op::Drop);
+    EXPECT_EQ(steps[0].point.x, 10);
+    EXPECT_EQ(steps[0].point.y, 20.5);
+    EXPECT_EQ(steps[0].files, (std::vector<std::string>{"/a b.wav", "/c.aif"}));
+    EXPECT_EQ(steps[0].operations, 3u);
+    EXPECT_FALSE(steps[0].leave);
+    EXPECT_EQ(steps[1].operations, 8u | 16u | 32u | 4u);
+    EXPECT_TRUE(steps[1].leave);
+    EXPECT_TRUE(steps[1].files.empty());
+    EXPECT_EQ(steps[2].operations, 0u) << "an empty list is a source that allows nothing";
+    EXPECT_EQ(steps[3].operations, 63u) << "no list: every operation";
+
+    const RejectedLine bad[] = {
+        {R"({"op":"drop","x":1,"y":2})", "\"drop\" needs \"files\""},
+        {R"({"op":"drop","y":2,"files":[]})", "missing \"x\""},
+        {R"({"op":"drop","x":1,"y":2,"files":"/x"})", "\"files\" is not an array"},
+        {R"({"op":"drop","x":1,"y":2,"files":[3]})", "a file is not a string"},
+        {R"({"op":"drop","x":1,"y":2,"files":[],"operations":"copy"})", "\"operations\" is not an array"},
+        {R"({"op":"drop","x":1,"y":2,"files":[],"operations":["steal"]})", "an operation is copy, link"},
+        {R"({"op":"drop","x":1,"y":2,"files":[],"leave":1})", "\"leave\" is true or false"},
+        {R"({"op":"drop","x":1,"y":2,"files":[],"item":"a"})", "\"drop\" takes no \"item\""},
+    };
+    expectRejected(bad);
 }
 
 } // namespace

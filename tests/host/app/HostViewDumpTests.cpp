@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 
 using nlohmann::json;
@@ -177,4 +178,41 @@ TEST(HostViewDump, TheActivateStepMakesTheEditorsWindowResignAndRegainKey)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(json::parse(readFile(path("away.json")))["window"]["key"], false);
     EXPECT_EQ(json::parse(readFile(path("back.json")))["window"]["key"], true);
+}
+
+TEST(HostViewDump, TheDropStepWritesTheDestinationsAnswerToTheTrace)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    auto drops = [&](const std::vector<std::string>& arguments) {
+        HostRun run = runHost(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<json> found;
+        std::istringstream lines(readFile(path("trace.jsonl")));
+        for (std::string line; std::getline(lines, line);)
+            if (json entry = json::parse(line); entry.contains("host") && entry["host"] == "drop")
+                found.push_back(entry);
+        return found;
+    };
+    writeFile(path("run.jsonl"), R"({"op":"drop","x":20,"y":20,"files":["/tmp/a.wav"],"operations":["link","copy"]})" "\n"
+                                 R"({"op":"drop","x":20,"y":20,"files":["/tmp/a.wav"],"leave":true})" "\n"
+                                 R"({"op":"drop","x":20,"y":20,"files":["/tmp/a.wav"],"operations":["copy","move"]})" "\n"
+                                 R"({"op":"drop","x":20,"y":20,"files":[],"operations":["link"]})" "\n");
+    // The fixture's cramped editor takes links of files.
+    const std::vector<json> linked = drops({"open", "TesselCrampedViewFactory", "--bundle", TESSEL_FIXTURE_MODULE,
+                                            "--script", path("run.jsonl"), "--trace", path("trace.jsonl")});
+    const std::vector<json> expected = {
+        json::parse(R"({"host":"drop","operation":2,"performed":true})"),
+        json::parse(R"({"host":"drop","operation":2,"left":true})"),
+        json::parse(R"({"host":"drop","operation":0,"performed":false})"),
+        json::parse(R"({"host":"drop","operation":2,"performed":false})"),
+    };
+    EXPECT_EQ(linked, expected);
+    // An editor that registers for no drags answers none and takes nothing.
+    const std::vector<json> ignored =
+        drops({"open", "SNPitchFactory", "--script", path("run.jsonl"), "--trace", path("trace.jsonl")});
+    ASSERT_EQ(ignored.size(), 4u);
+    for (const json& drop : ignored)
+        EXPECT_EQ(drop["operation"], 0);
+    EXPECT_EQ(ignored[0]["performed"], false);
 }
