@@ -6,6 +6,7 @@
 #include "src/TesselCustomViews/Distortion/SNDistortionView.h"
 #include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
 #include "src/controls/KMKnobDefaultStyle.h"
+#include "tests/support/OpenedEditor.h"
 #include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
@@ -22,43 +23,16 @@ std::string text(UXString* s)
     return s ? s->UTF8String() : std::string("<null>");
 }
 
-struct OpenedDistortion {
-    UXRef<SNDistortionFactory> factory;
-    UXRef<SNDistortionUnit> unit;
-    UXRef<SNDistortionView> editor;
-    UXRef<UXWindow> window;
-
-    UXPoint knobCentre(KMKnobView* knob) const
-    {
-        const UXRect r = knob->knobRectangle();
-        return knob->convertPointToView(UXMakePoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2),
-                                        nullptr);
-    }
+struct OpenedDistortion : OpenedEditor<SNDistortionFactory, SNDistortionUnit, SNDistortionView> {
+    UXPoint knobCentre(KMKnobView* knob) const { return knobCentreInWindow(knob); }
 };
 
 // `prepare` runs on the unit before the factory binds it.
 OpenedDistortion openDistortion(UITestDriver& driver, const std::function<void(SNDistortionUnit*)>& prepare = {})
 {
     OpenedDistortion opened;
-    UXRef<SNSimulatedUnit> unit = SNSimulatedUnitCatalog::shared().makeUnit(SNDistortionUnit::kUnitName);
-    opened.unit = UXRef<SNDistortionUnit>(dynamic_cast<SNDistortionUnit*>(unit.get()));
-    if (!opened.unit) {
-        ADD_FAILURE() << "no distortion unit";
-        return opened;
-    }
-    if (prepare)
-        prepare(opened.unit);
-    opened.factory = UX::make<SNDistortionFactory>();
-    UXRef<UXView> view = opened.factory->uiViewForSoundNode(opened.unit, UXMakeSize(0, 0));
-    opened.editor = UXRef<SNDistortionView>(dynamic_cast<SNDistortionView*>(view.get()));
-    if (!opened.editor) {
-        ADD_FAILURE() << "the factory made no distortion editor";
-        return opened;
-    }
-    const UXSize size = opened.editor->frame().size;
-    opened.window = driver.makeWindow(UXMakeRect(100, 100, size.width, size.height), UXWindowStyleMaskTitled);
-    opened.window->contentView()->addSubview(opened.editor);
-    driver.advance(0);
+    static_cast<OpenedEditor<SNDistortionFactory, SNDistortionUnit, SNDistortionView>&>(opened) =
+        openEditorOnUnit<SNDistortionFactory, SNDistortionUnit, SNDistortionView>(driver, prepare);
     return opened;
 }
 

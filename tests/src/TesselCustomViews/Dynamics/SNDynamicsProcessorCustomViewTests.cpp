@@ -10,6 +10,7 @@
 #include "src/TesselCustomViews/Dynamics/SNDynamicsProcessorCustomView.h"
 #include "src/TesselCustomViews/Dynamics/SNDynamicsProcessorViewFactory.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
+#include "tests/support/OpenedEditor.h"
 #include "tests/support/ParameterCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
@@ -22,11 +23,10 @@
 
 namespace {
 
-struct OpenedProcessor {
-    UXRef<SNDynamicsProcessorViewFactory> factory;
-    UXRef<SNDynamicsProcessorUnit> unit;
-    UXRef<SNDynamicsProcessorCustomView> editor;
-    UXRef<UXWindow> window;
+using ProcessorEditor =
+    OpenedEditor<SNDynamicsProcessorViewFactory, SNDynamicsProcessorUnit, SNDynamicsProcessorCustomView>;
+
+struct OpenedProcessor : ProcessorEditor {
     SNCompressionExpansionView* graph() const { return editor ? editor->curveGraph() : nullptr; }
     // A graph point in window coordinates.
     UXPoint inWindow(UXPoint graphPoint) const { return graph()->convertPointToView(graphPoint, nullptr); }
@@ -36,26 +36,13 @@ OpenedProcessor openProcessor(UITestDriver& driver, const std::function<void(SND
 {
     TesselRegisterDynamicsProcessorEditor();
     OpenedProcessor opened;
-    UXRef<SNSimulatedUnit> unit = SNSimulatedUnitCatalog::shared().makeUnit(SNDynamicsProcessorUnit::kUnitName);
-    opened.unit = UXRef<SNDynamicsProcessorUnit>(dynamic_cast<SNDynamicsProcessorUnit*>(unit.get()));
-    if (!opened.unit) {
-        ADD_FAILURE() << "no dynamics processor unit";
-        return opened;
-    }
-    if (prepare)
-        prepare(opened.unit);
-    opened.factory = UX::make<SNDynamicsProcessorViewFactory>();
-    UXRef<UXView> view = opened.factory->uiViewForSoundNode(opened.unit, UXMakeSize(0, 0));
-    opened.editor = UXRef<SNDynamicsProcessorCustomView>(dynamic_cast<SNDynamicsProcessorCustomView*>(view.get()));
-    if (!opened.editor || !opened.editor->curveGraph() || !opened.editor->levelMeter()) {
+    static_cast<ProcessorEditor&>(opened) =
+        openEditorOnUnit<SNDynamicsProcessorViewFactory, SNDynamicsProcessorUnit, SNDynamicsProcessorCustomView>(
+            driver, prepare);
+    if (opened.editor && (!opened.editor->curveGraph() || !opened.editor->levelMeter())) {
         ADD_FAILURE() << "the factory made no complete dynamics processor editor";
         opened.editor = nullptr;
-        return opened;
     }
-    const UXSize size = opened.editor->frame().size;
-    opened.window = driver.makeWindow(UXMakeRect(100, 100, size.width, size.height), UXWindowStyleMaskTitled);
-    opened.window->contentView()->addSubview(opened.editor);
-    driver.advance(0);
     return opened;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/TesselCustomViews/Limiter/SNLimiterView.h"
 #include "src/TesselCustomViews/Limiter/SNPeakLimiterFactory.h"
+#include "tests/support/OpenedEditor.h"
 #include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
@@ -15,13 +16,9 @@
 
 namespace limitertest {
 
-struct OpenedLimiter {
-    UXRef<SNPeakLimiterFactory> factory;
-    UXRef<SNPeakLimiterUnit> unit;
-    UXRef<SNLimiterView> editor;
-    UXRef<UXWindow> window;
+struct OpenedLimiter : OpenedEditor<SNPeakLimiterFactory, SNPeakLimiterUnit, SNLimiterView> {
     // The centre of a view's knob in window coordinates.
-    UXPoint knobCentre(KMKnobView* knob) const;
+    UXPoint knobCentre(KMKnobView* knob) const { return knobCentreInWindow(knob); }
 };
 
 // `prepare` runs on the unit before the factory binds it.
