@@ -12,6 +12,7 @@
 #include "src/TesselCustomViews/Multiband/SNMultibandCustomView.h"
 #include "src/TesselCustomViews/Multiband/SNMultibandViewFactory.h"
 #include "src/TesselCustomViews/Multiband/TesselMultibandEditor.h"
+#include "tests/support/OpenedEditor.h"
 #include "tests/support/ParameterCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
@@ -38,11 +39,9 @@ UXRef<Unit> makeUnit(const std::function<void(Unit*)>& prepare = {})
     return unit;
 }
 
-struct OpenedEditor {
-    UXRef<SNMultibandViewFactory> factory;
-    UXRef<Unit> unit;
-    UXRef<SNMultibandCustomView> editor;
-    UXRef<UXWindow> window;
+using MultibandEditor = OpenedEditor<SNMultibandViewFactory, Unit, SNMultibandCustomView>;
+
+struct OpenedMultiband : MultibandEditor {
     SNCompressionView* graph() const { return editor->curveGraph(); }
     SNMultibandCrossoverView* strip() const { return editor->crossoverStrip(); }
     SNMultibandCompressionMeter* meter() const { return editor->bandMeter(); }
@@ -60,28 +59,17 @@ struct OpenedEditor {
     }
 };
 
-OpenedEditor openEditor(UITestDriver& driver, const std::function<void(Unit*)>& prepare = {})
+OpenedMultiband openEditor(UITestDriver& driver, const std::function<void(Unit*)>& prepare = {})
 {
     TesselRegisterMultibandEditor();
-    OpenedEditor opened;
-    opened.unit = makeUnit(prepare);
-    if (!opened.unit) {
-        ADD_FAILURE() << "no multiband compressor unit";
-        return opened;
-    }
-    opened.factory = UX::make<SNMultibandViewFactory>();
-    UXRef<UXView> view = opened.factory->uiViewForSoundNode(opened.unit, UXMakeSize(0, 0));
-    opened.editor = UXRef<SNMultibandCustomView>(dynamic_cast<SNMultibandCustomView*>(view.get()));
-    if (!opened.editor || !opened.editor->curveGraph() || !opened.editor->crossoverStrip() ||
-        !opened.editor->bandMeter()) {
+    OpenedMultiband opened;
+    static_cast<MultibandEditor&>(opened) =
+        openEditorOnUnit<SNMultibandViewFactory, Unit, SNMultibandCustomView>(driver, prepare);
+    if (opened.editor && (!opened.editor->curveGraph() || !opened.editor->crossoverStrip() ||
+                          !opened.editor->bandMeter())) {
         ADD_FAILURE() << "the factory made no complete multiband editor";
         opened.editor = nullptr;
-        return opened;
     }
-    const UXSize size = opened.editor->frame().size;
-    opened.window = driver.makeWindow(UXMakeRect(100, 100, size.width, size.height), UXWindowStyleMaskTitled);
-    opened.window->contentView()->addSubview(opened.editor);
-    driver.advance(0);
     return opened;
 }
 
@@ -109,7 +97,7 @@ float unitValue(Unit* unit, uint32_t id)
     return unit->parameterValue(id).value_or(-999);
 }
 
-void expectBand(const OpenedEditor& opened, uint32_t band)
+void expectBand(const OpenedMultiband& opened, uint32_t band)
 {
     EXPECT_EQ(opened.editor->currentBand(), band);
     EXPECT_EQ(opened.meter()->selectedMeter(), band);
@@ -123,7 +111,7 @@ void expectBand(const OpenedEditor& opened, uint32_t band)
 TEST(MultibandEditor, OpensAsOwnerOfGraphAndStripWithTheDetailsOfParameters0To1And13To18)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     SNMultibandCustomView* editor = opened.editor;
     EXPECT_EQ(opened.factory->description()->UTF8String(), "Orvane Multiband Compressor");
@@ -158,7 +146,7 @@ TEST(MultibandEditor, OpensAsOwnerOfGraphAndStripWithTheDetailsOfParameters0To1A
 TEST(MultibandEditor, TheLabelAboveTheThirdBarSelectsBandTwoAndTheGraphThenEditsItsParameters)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     UXRef<BandNotices> notices = UX::make<BandNotices>();
     driver.click(opened.window, opened.meterLabel(2));
@@ -213,7 +201,7 @@ TEST(MultibandEditor, TheLabelAboveTheThirdBarSelectsBandTwoAndTheGraphThenEdits
 TEST(MultibandEditor, ABandPickedInTheStripMovesTheMeterAndForeignNotificationsChangeNothing)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     SNMultibandCrossoverView* strip = opened.strip();
     const UXRect g = strip->graphRect();
@@ -238,7 +226,7 @@ TEST(MultibandEditor, ABandPickedInTheStripMovesTheMeterAndForeignNotificationsC
 TEST(MultibandEditor, AutomationOfAnotherBandWaitsForItsSelectionAndCrossoversMoveTheKnobs)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     SNCompressionView* graph = opened.graph();
     const UXPoint shown = graph->compressionPoint();
@@ -265,7 +253,7 @@ TEST(MultibandEditor, BarsShowEachBandsAmountOfChannelZeroForStereoAndTheMeanFor
     for (uint32_t channels : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(channels);
         UITestDriver driver;
-        OpenedEditor opened = openEditor(driver, [&](Unit* unit) {
+        OpenedMultiband opened = openEditor(driver, [&](Unit* unit) {
             ASSERT_TRUE(unit->setChannelCount(channels));
             unit->setInputSource([](uint32_t band, uint32_t channel, double) {
                 return static_cast<float>(-2.0 - 2.0 * band - 6.0 * channel);
@@ -305,7 +293,7 @@ TEST(MultibandEditor, BarsShowEachBandsAmountOfChannelZeroForStereoAndTheMeanFor
 TEST(MultibandEditor, FailedReadsAndSetsAreReportedAndAbandoned)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     UXScopedAssertionHandler failures;
     SNSimulatedFailure failing;
@@ -330,7 +318,7 @@ TEST(MultibandEditor, FailedReadsAndSetsAreReportedAndAbandoned)
 TEST(MultibandEditor, SelectedBandRoundTripsAndBadValuesSelectBandZero)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     opened.editor->setCurrentBand(3);
     opened.meter()->setSelectedMeter(3);
@@ -385,7 +373,7 @@ TEST(MultibandEditor, SelectedBandRoundTripsAndBadValuesSelectBandZero)
 TEST(MultibandEditor, BindingASecondUnitObservesEverySubViewOnce)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     UXRef<Unit> second = makeUnit();
     opened.editor->setSN(second);
@@ -411,7 +399,7 @@ TEST(MultibandEditor, BindingASecondUnitObservesEverySubViewOnce)
 TEST(MultibandEditor, OpeningTheDetailsKeepsTheMeterAndItsCaptionAtTheirDistanceFromTheTop)
 {
     UITestDriver driver;
-    OpenedEditor opened = openEditor(driver);
+    OpenedMultiband opened = openEditor(driver);
     ASSERT_TRUE(opened.editor);
     SNMultibandCustomView* editor = opened.editor;
     const double height = editor->frame().size.height;
