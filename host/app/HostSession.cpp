@@ -17,6 +17,7 @@
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuItem.h"
+#include "platform/services/UXHelpManager.h"
 #include "platform/soundnode/SNGenericView.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScreen.h"
@@ -117,8 +118,10 @@ HostSession::HostSession(const HostBundle* bundle, HostCommandLine options)
 
 HostSession::~HostSession()
 {
-    if (mAnswersMenus)
+    if (mAnswersMenus) {
         UXMenu::setScriptedChooser({});
+        UXHelpManager::setRecorder({});
+    }
     if (mContainer)
         UXNotificationCenter::defaultCenter()->removeObserver(mContainer.get());
     if (mEditor)
@@ -180,6 +183,12 @@ void HostSession::open()
         // Menus of a scripted run take the script's choices; with none pending they close.
         mAnswersMenus = true;
         UXMenu::setScriptedChooser([this](UXMenu* menu) { return chooseInMenu(menu); });
+        // Help opens nothing in a scripted run; the trace records the anchor asked for.
+        UXHelpManager::setRecorder([this](const UXHelpRequest& request) {
+            if (mTrace)
+                mTrace->write(nlohmann::json({{"help", request.anchor}})
+                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        });
     }
     mStartTime = loop->now();
 

@@ -1,5 +1,6 @@
 #include "platform/base/UXURL.h"
 
+#include "platform/base/UXPathUtilities.h"
 #include "platform/base/UXString.h"
 
 #include <filesystem>
@@ -225,23 +226,9 @@ std::string UXURL::path() const
     return decoded;
 }
 
-std::string UXURL::lastPathComponent() const
-{
-    std::string full = path();
-    if (full == "/" || full.empty())
-        return full;
-    size_t slash = full.rfind('/');
-    return slash == std::string::npos ? full : full.substr(slash + 1);
-}
+std::string UXURL::lastPathComponent() const { return UXPathUtilities::lastPathComponent(path()); }
 
-std::string UXURL::pathExtension() const
-{
-    std::string name = lastPathComponent();
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-        return {};
-    return name.substr(dot + 1);
-}
+std::string UXURL::pathExtension() const { return UXPathUtilities::pathExtension(path()); }
 
 UXRef<UXURL> UXURL::URLByAppendingPathComponent(std::string_view component, bool isDirectory) const
 {

@@ -6,6 +6,7 @@
 #include "platform/base/UXNumber.h"
 #include "platform/base/UXString.h"
 #include "platform/services/UXHostIdentity.h"
+#include "platform/services/UXResourceFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,26 +37,6 @@ bool isFile(const fs::path& path)
 {
     std::error_code error;
     return fs::is_regular_file(path, error);
-}
-
-// The editors' resources: $TESSEL_RESOURCES, the source tree's folder the build was made from,
-// or share/tessel/resources beside the executable's folder.
-std::string editorsResourcePath()
-{
-    if (const char* overridden = std::getenv("TESSEL_RESOURCES"); overridden && *overridden)
-        return overridden;
-    std::error_code error;
-#ifdef TESSEL_RESOURCE_DIR
-    if (fs::is_directory(TESSEL_RESOURCE_DIR, error))
-        return TESSEL_RESOURCE_DIR;
-#endif
-    fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        fs::path installed = executable.parent_path().parent_path() / "share" / "tessel" / "resources";
-        if (fs::is_directory(installed, error))
-            return installed.string();
-    }
-    return "resources";
 }
 
 bool isImageType(std::string_view type)
@@ -89,7 +70,7 @@ UXBundle* UXBundle::editorsBundle()
 {
     static UXBundle* bundle = [] {
         UXRef<UXBundle> made = UX::make<UXBundle>(std::string_view(kEditorsBundleIdentifier),
-                                                  std::string_view(editorsResourcePath()));
+                                                  std::string_view(UXResourceFolder::path()));
         registerBundle(made);
         return made.get(); // the registry keeps it
     }();
