@@ -264,6 +264,13 @@ UXRef<UXURL> UXURL::URLByDeletingPathExtension() const
     return makeFileURL(full, hasDirectoryPath());
 }
 
+UXRef<UXURL> UXURL::URLByResolvingSymlinksInPath() const
+{
+    if (!isFileURL())
+        return {};
+    return makeFileURL(UXPathUtilities::resolvingSymlinks(path()), hasDirectoryPath());
+}
+
 bool UXURL::isEqual(const UXObject* other) const
 {
     auto* url = dynamic_cast<const UXURL*>(other);

@@ -55,6 +55,9 @@ public:
     UXRef<UXURL> URLByDeletingLastPathComponent() const;
     UXRef<UXURL> URLByAppendingPathExtension(std::string_view extension) const;
     UXRef<UXURL> URLByDeletingPathExtension() const;
+    // The same file URL with the symbolic links of its path's existing part resolved
+    // (UXPathUtilities::resolvingSymlinks); a directory URL stays one. Null for other URLs.
+    UXRef<UXURL> URLByResolvingSymlinksInPath() const;
 
     bool isEqual(const UXObject* other) const override;
     size_t hash() const override;

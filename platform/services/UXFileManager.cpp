@@ -116,10 +116,11 @@ bool UXFileManager::fileExistsAtPath(std::string_view path, bool* isDirectory) c
     return exists;
 }
 
-UXFileEntryKind UXFileManager::entryKindAtPath(std::string_view path) const
+UXFileEntryKind UXFileManager::entryKindAtPath(std::string_view path, bool traverseLink) const
 {
     struct stat info {};
-    if (path.empty() || ::lstat(std::string(path).c_str(), &info) != 0)
+    const std::string full(path);
+    if (full.empty() || (traverseLink ? ::stat(full.c_str(), &info) : ::lstat(full.c_str(), &info)) != 0)
         return UXFileEntryKind::None;
     return kindOfMode(info.st_mode);
 }

@@ -44,8 +44,9 @@ public:
     // Whether something exists at the path, following links (a dangling link answers false);
     // *isDirectory tells whether it is a folder.
     bool fileExistsAtPath(std::string_view path, bool* isDirectory = nullptr) const;
-    // The kind of the entry itself, without following a link; None when there is nothing.
-    UXFileEntryKind entryKindAtPath(std::string_view path) const;
+    // The kind of the entry itself, or with traverseLink of what a link leads to (None for a
+    // dangling one); None when there is nothing.
+    UXFileEntryKind entryKindAtPath(std::string_view path, bool traverseLink = false) const;
 
     // The names of a folder's entries (UXString), in the order the file system lists them, hidden
     // ones included, "." and ".." left out. Names that are not UTF-8 cannot be given as texts and

@@ -142,6 +142,12 @@ TEST(UXPathUtilities, ResolvesTheLinksOfTheExistingPart)
     for (const auto& c : cases)
         EXPECT_EQ(UXPathUtilities::resolvingSymlinks(c.path), c.resolved) << c.path;
 
+    // File URLs resolve the same way and stay directory URLs.
+    EXPECT_EQ(UXURL::fileURLWithPath((base / "absolute-link/file.wav").string())->URLByResolvingSymlinksInPath()->path(),
+              (base / "real/file.wav").string());
+    EXPECT_TRUE(UXURL::fileURLWithPath((base / "relative-link").string())->URLByResolvingSymlinksInPath()->hasDirectoryPath());
+    EXPECT_FALSE(UXURL::URLWithString("http://example.invalid/a")->URLByResolvingSymlinksInPath());
+
     // A relative path is taken from the current folder.
     const fs::path current = fs::current_path();
     fs::current_path(base);

@@ -64,24 +64,27 @@ protected:
 
 TEST_F(UXFileManagerTest, TellsWhatIsAtAPath)
 {
+    using Kind = UXFileEntryKind;
     const struct {
         const char* name;
         UXFileEntryKind kind;
+        UXFileEntryKind followed; // what a link leads to
         bool exists;
         bool isDirectory;
     } cases[] = {
-        {"a.wav", UXFileEntryKind::RegularFile, true, false},
-        {"folder", UXFileEntryKind::Folder, true, true},
-        {"link", UXFileEntryKind::SymbolicLink, true, false},
-        {"folder-link", UXFileEntryKind::SymbolicLink, true, true},
-        {"dangling", UXFileEntryKind::SymbolicLink, false, false},
-        {"fifo", UXFileEntryKind::Other, true, false},
-        {"missing", UXFileEntryKind::None, false, false},
+        {"a.wav", Kind::RegularFile, Kind::RegularFile, true, false},
+        {"folder", Kind::Folder, Kind::Folder, true, true},
+        {"link", Kind::SymbolicLink, Kind::RegularFile, true, false},
+        {"folder-link", Kind::SymbolicLink, Kind::Folder, true, true},
+        {"dangling", Kind::SymbolicLink, Kind::None, false, false},
+        {"fifo", Kind::Other, Kind::Other, true, false},
+        {"missing", Kind::None, Kind::None, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (src / c.name).string();
         EXPECT_EQ(files->entryKindAtPath(path), c.kind);
+        EXPECT_EQ(files->entryKindAtPath(path, true), c.followed);
         bool isDirectory = !c.isDirectory;
         EXPECT_EQ(files->fileExistsAtPath(path, &isDirectory), c.exists);
         EXPECT_EQ(isDirectory, c.isDirectory);
