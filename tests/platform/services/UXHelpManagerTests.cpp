@@ -6,6 +6,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/FileTestSupport.h"
+#include "tests/support/HelpRecorder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Records the requests for the test's lifetime, so nothing is launched.
-class RecordedHelp {
-public:
-    RecordedHelp()
-    {
-        mPrevious = UXHelpManager::setRecorder([this](const UXHelpRequest& request) { requests.push_back(request); });
-    }
-    ~RecordedHelp() { UXHelpManager::setRecorder(mPrevious); }
-    std::vector<UXHelpRequest> requests;
-
-private:
-    UXHelpManager::Recorder mPrevious;
-};
 
 // The book's folder for the test: the shipped book unless set.
 class BookFolder {
@@ -60,11 +47,11 @@ TEST(UXHelpManager, TheShippedBookHoldsEveryAnchorTheEditorsOpen)
     const std::string folder = UXHelpManager::sharedHelpManager()->bookFolder();
     EXPECT_EQ(folder, UXResourceFolder::path() + "/help");
     ASSERT_TRUE(fs::is_regular_file(fs::path(folder) / "index.html"));
-    RecordedHelp recorded;
+    HelpRecorder recorded;
     for (const auto& expected : kEditorAnchors) {
         SCOPED_TRACE(expected.anchor);
         ASSERT_TRUE(UXHelpManager::sharedHelpManager()->openHelpAnchor(UXStr(expected.anchor).get(), nullptr));
-        const UXHelpRequest& request = recorded.requests.back();
+        const UXHelpRequest& request = recorded.requests().back();
         EXPECT_TRUE(request.found);
         EXPECT_EQ(request.url, UXURL::fileURLWithPath(folder + "/" + expected.page)->absoluteString() + "#" + expected.anchor);
         // The page really marks the section, and every link of the book leads to a page it has.
@@ -82,12 +69,12 @@ TEST(UXHelpManager, TheShippedBookHoldsEveryAnchorTheEditorsOpen)
 TEST(UXHelpManager, AnUnknownAnchorOpensTheIndexAndIsLogged)
 {
     BookFolder shipped;
-    RecordedHelp recorded;
+    HelpRecorder recorded;
     LogCapture log;
     EXPECT_TRUE(UXHelpManager::sharedHelpManager()->openHelpAnchor("mh99999"));
-    ASSERT_EQ(recorded.requests.size(), 1u);
-    EXPECT_FALSE(recorded.requests[0].found);
-    EXPECT_EQ(recorded.requests[0].url,
+    ASSERT_EQ(recorded.requests().size(), 1u);
+    EXPECT_FALSE(recorded.requests()[0].found);
+    EXPECT_EQ(recorded.requests()[0].url,
               UXURL::fileURLWithPath(UXHelpManager::sharedHelpManager()->bookFolder() + "/index.html")->absoluteString());
     EXPECT_TRUE(log.contains("mh99999")) << (log.messages().empty() ? "" : log.messages()[0]);
 
@@ -96,10 +83,10 @@ TEST(UXHelpManager, AnUnknownAnchorOpensTheIndexAndIsLogged)
     EXPECT_FALSE(UXHelpManager::sharedHelpManager()->openHelpAnchor("mh40752", "Another Book"));
     EXPECT_TRUE(log.contains("Another Book"));
     EXPECT_FALSE(UXHelpManager::sharedHelpManager()->openHelpAnchor(""));
-    EXPECT_EQ(recorded.requests.size(), 1u);
+    EXPECT_EQ(recorded.requests().size(), 1u);
     // The platform's book may be named.
     EXPECT_TRUE(UXHelpManager::sharedHelpManager()->openHelpAnchor("mh40748", UXHelpManager::kPlatformBookName));
-    EXPECT_TRUE(recorded.requests.back().found);
+    EXPECT_TRUE(recorded.requests().back().found);
 }
 
 // A book and an opener of the test's own: the opener writes its arguments to a file, so the test
@@ -169,10 +156,10 @@ TEST_F(HelpLaunchTest, NothingIsStartedWithoutADisplayOrWhileRecording)
     }
     {
         ScopedEnvironment display("DISPLAY", ":99");
-        RecordedHelp recorded;
+        HelpRecorder recorded;
         EXPECT_TRUE(UXHelpManager::sharedHelpManager()->openHelpAnchor("sec-1"));
-        ASSERT_EQ(recorded.requests.size(), 1u);
-        EXPECT_EQ(recorded.requests[0].url,
+        ASSERT_EQ(recorded.requests().size(), 1u);
+        EXPECT_EQ(recorded.requests()[0].url,
                   UXURL::fileURLWithPath((book / "page.html").string())->absoluteString() + "#sec-1");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
