@@ -25,17 +25,19 @@ UXAudioFileStatus UXSoundBankCopyInstrumentInfo(const UXURL* url, UXArray** outI
     UXAudioFileStatus status = UXSoundBankReader::readInstruments(url, &instruments);
     if (status != kUXAudioFileNoErr)
         return status;
+    // The four keys, made once and shared by every entry.
+    static const UXRef<UXObject> keys[] = {UXStr(kUXSoundBankInstrumentKey_MSB), UXStr(kUXSoundBankInstrumentKey_LSB),
+                                           UXStr(kUXSoundBankInstrumentKey_Program),
+                                           UXStr(kUXSoundBankInstrumentKey_Name)};
     UXArray::Storage entries;
     entries.reserve(instruments.size());
-    for (const UXSoundBankInstrument& instrument : instruments) {
-        UXRef<UXMutableDictionary> entry = UXMutableDictionary::dictionary();
-        entry->setObjectForKey(UXNumber::numberWithUnsignedInt(instrument.mMSB), kUXSoundBankInstrumentKey_MSB);
-        entry->setObjectForKey(UXNumber::numberWithUnsignedInt(instrument.mLSB), kUXSoundBankInstrumentKey_LSB);
-        entry->setObjectForKey(UXNumber::numberWithUnsignedInt(instrument.mProgram),
-                               kUXSoundBankInstrumentKey_Program);
-        entry->setObjectForKey(UXStr(instrument.mName), kUXSoundBankInstrumentKey_Name);
-        entries.push_back(UXDictionary::dictionaryWithDictionary(entry));
-    }
+    for (const UXSoundBankInstrument& instrument : instruments)
+        entries.push_back(UXDictionary::dictionaryWithEntries({
+            {keys[0], UXNumber::numberWithUnsignedInt(instrument.mMSB)},
+            {keys[1], UXNumber::numberWithUnsignedInt(instrument.mLSB)},
+            {keys[2], UXNumber::numberWithUnsignedInt(instrument.mProgram)},
+            {keys[3], UXStr(instrument.mName)},
+        }));
     *outInstruments = UXArray::arrayWithVector(entries).leak();
     return kUXAudioFileNoErr;
 }

@@ -7,6 +7,7 @@
 #include "platform/base/UXString.h"
 #include "platform/base/UXURL.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/tools/SoundBankBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace SoundBankBuilder;
 
 namespace {
 
@@ -113,36 +115,6 @@ const std::vector<Instrument> kDLSInstruments = {
     {3, 0, 14, "\xC3\x89tude Bells"},
 };
 
-// A RIFF chunk of the given ID and data, padded to even size.
-std::string chunk(const std::string& id, const std::string& data)
-{
-    std::string out = id;
-    uint32_t size = uint32_t(data.size());
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(char((size >> shift) & 0xFF));
-    out += data;
-    if (data.size() % 2)
-        out.push_back('\0');
-    return out;
-}
-
-std::string list(const std::string& type, const std::string& chunks) { return chunk("LIST", type + chunks); }
-
-// A preset header record: 20-byte name, preset, bank, then 14 bytes we skip.
-std::string presetRecord(const std::string& name, uint16_t preset, uint16_t bank)
-{
-    std::string record = name;
-    record.resize(20, '\0');
-    record += std::string{char(preset & 0xFF), char(preset >> 8), char(bank & 0xFF), char(bank >> 8)};
-    record.resize(38, '\0');
-    return record;
-}
-
-std::string soundFont(const std::string& info, const std::string& presets, const std::string& more = "")
-{
-    return chunk("RIFF", "sfbk" + list("INFO", info) + more + list("pdta", chunk("phdr", presets)));
-}
-
 void writeFile(const fs::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -231,7 +203,7 @@ TEST(UXSoundBank, DamagedBanksAnswerTheirStatus)
 TEST(UXSoundBank, LimitsAreRefusedJustPastThem)
 {
     TemporaryFolder folder;
-    const std::string info = chunk("INAM", std::string("Limits\0", 7));
+    const std::string info = chunk("INAM", text("Limits"));
     const std::string terminal = presetRecord("EOP", 0, 0);
 
     // 65,536 instruments are read; one more is refused.
@@ -279,18 +251,14 @@ TEST(UXSoundBank, ALargeBankCostsAFewReads)
     TemporaryFolder folder;
     fs::path path = folder.path() / "large.sf2";
     const uint32_t sampleBytes = 200u << 20;
-    std::string head = "sfbk" + list("INFO", chunk("INAM", std::string("Large\0", 6)));
+    std::string head = "sfbk" + list("INFO", chunk("INAM", text("Large")));
     std::string samplesHeader = "LIST" + std::string(4, '\0') + "sdta" + "smpl" + std::string(4, '\0');
-    auto putSize = [](std::string& bytes, size_t at, uint32_t size) {
-        for (int k = 0; k < 4; ++k)
-            bytes[at + k] = char((size >> (8 * k)) & 0xFF);
-    };
-    putSize(samplesHeader, 4, sampleBytes + 12);
-    putSize(samplesHeader, 16, sampleBytes);
+    putWord(samplesHeader, 4, sampleBytes + 12);
+    putWord(samplesHeader, 16, sampleBytes);
     std::string tail = list("pdta", chunk("phdr", presetRecord("Big Piano", 0, 0) + presetRecord("EOP", 0, 0)));
     uint32_t riffSize = uint32_t(head.size() + samplesHeader.size() + sampleBytes + tail.size());
     std::string riffHeader = "RIFF" + std::string(4, '\0');
-    putSize(riffHeader, 4, riffSize);
+    putWord(riffHeader, 4, riffSize);
     {
         std::ofstream out(path, std::ios::binary);
         out << riffHeader << head << samplesHeader;
