@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t framesPerRead = std::max<uint32_t>(kSamplesPerRead / channels, 1);
     std::vector<float> samples(size_t(framesPerRead) * channels);
     // The start, the middle, across the end and past it; each read fills at most its buffer.
+    if (packets < 0 || packets > INT64_MAX / 2)
+        std::abort(); // a length no file can have
     for (int64_t start : {int64_t(0), packets / 2, std::max<int64_t>(packets - 3, 0), packets, packets + 7}) {
         uint32_t frames = framesPerRead;
         UXAudioFileReadFrames(file, start, &frames, samples.data());

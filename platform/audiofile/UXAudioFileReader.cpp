@@ -32,6 +32,10 @@ std::unique_ptr<UXAudioFileReader> UXAudioFileReader::open(const UXURL* url, UXA
     }
     reader->mMajorFormat = info.format & SF_FORMAT_TYPEMASK;
     reader->mFrames = std::max<sf_count_t>(info.frames, 0);
+    // A file whose header leaves its length open (a FLAC stream without a total, a damaged Ogg
+    // file): its frames are counted by decoding it once.
+    if (info.frames == SF_COUNT_MAX)
+        reader->mFrames = reader->countFrames(info.channels);
     reader->takeFormat(info.format, info.channels, info.samplerate);
     reader->takeTags();
     *outStatus = kUXAudioFileNoErr;
@@ -74,6 +78,16 @@ void UXAudioFileReader::takeFormat(int format, int channels, int sampleRate)
     }
     // A compressed encoding: the codec's code and no sample size.
     record.mFormatID = UXAudioFileTypes::codecCodeForFormat(format);
+}
+
+int64_t UXAudioFileReader::countFrames(int channels)
+{
+    constexpr sf_count_t kBlock = 4096;
+    std::vector<float> scratch(size_t(kBlock) * size_t(channels));
+    int64_t frames = 0;
+    for (sf_count_t got; (got = sf_readf_float(mSound, scratch.data(), kBlock)) > 0;)
+        frames += got;
+    return frames;
 }
 
 uint32_t UXAudioFileReader::channelLayoutTag() const

@@ -42,6 +42,7 @@ private:
     UXAudioFileReader() = default;
     void takeFormat(int format, int channels, int sampleRate);
     void takeTags();
+    int64_t countFrames(int channels);
 
     UXRegularFile mFile;
     sf_private_tag* mSound = nullptr;

@@ -183,6 +183,32 @@ TEST(UXAudioFile, AWavCutInsideItsDataOpensWithTheFramesItHolds)
     expectRampFrames(opened.file, 2, 900, 200, 100);
 }
 
+TEST(UXAudioFile, AFlacStreamThatLeavesItsLengthOpenIsCounted)
+{
+    // The FLAC fixture with the total-samples field of its stream information (36 bits from
+    // the low half of byte 21 of the file on) set to 0, as streaming encoders leave it.
+    std::ifstream in(fixturePath("ramp-16bit-stereo-44100-tagged.flac"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+    bytes[21] = char(bytes[21] & 0xF0);
+    for (int at = 22; at < 26; ++at)
+        bytes[at] = 0;
+    TemporaryFolder folder;
+    fs::path path = folder.path() / "open-length.flac";
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    UXAudioFileID file = kUXAudioFileNone;
+    ASSERT_EQ(openPath(path, &file), kUXAudioFileNoErr);
+    int64_t packets = -1;
+    uint32_t size = sizeof packets;
+    EXPECT_EQ(UXAudioFileGetProperty(file, kUXAudioFilePropertyAudioDataPacketCount, &size, &packets),
+              kUXAudioFileNoErr);
+    EXPECT_EQ(packets, 44100);
+    expectRampFrames(file, 2, 44000, 200, 100);
+    expectRampFrames(file, 2, 0, 16, 16);
+    EXPECT_EQ(UXAudioFileClose(file), kUXAudioFileNoErr);
+}
+
 TEST(UXAudioFile, PathsThatAreNoReadableAudioFileAnswerTheirStatus)
 {
     TemporaryFolder folder;
