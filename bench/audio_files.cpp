@@ -7,6 +7,7 @@
 #include "platform/base/UXArray.h"
 #include "platform/base/UXString.h"
 #include "platform/base/UXURL.h"
+#include "tests/tools/FixtureFiles.h"
 #include "tests/tools/SoundBankBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -20,18 +21,13 @@
 
 namespace fs = std::filesystem;
 using namespace SoundBankBuilder;
+using FixtureFiles::writeFile;
 
 namespace {
 
 constexpr uint32_t kLargeSampleBytes = 48u << 20;
 constexpr int kLargePresets = 512;
 constexpr int kSmallBanks = 500;
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 // The benchmark's files, made once.
 struct Files {
@@ -109,18 +105,6 @@ struct Files {
     }
 };
 
-// Bytes this process has read through system calls so far (0 where /proc does not say).
-double bytesReadSoFar()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    double value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
-
 const Files& files()
 {
     static Files shared;
@@ -163,11 +147,11 @@ void BM_LargeSoundFontNameAndInstruments(benchmark::State& state)
 {
     UXRef<UXURL> url = UXURL::fileURLWithPath(files().largeBank.string());
     size_t instruments = 0;
-    double before = bytesReadSoFar();
+    uint64_t before = FixtureFiles::bytesReadSoFar().value_or(0);
     for (auto _ : state)
         instruments = readBank(url);
-    state.counters["bytes_read"] =
-        benchmark::Counter(bytesReadSoFar() - before, benchmark::Counter::kAvgIterations);
+    double read = double(FixtureFiles::bytesReadSoFar().value_or(0) - before);
+    state.counters["bytes_read"] = benchmark::Counter(read, benchmark::Counter::kAvgIterations);
     if (instruments != kLargePresets)
         state.SkipWithError("the large bank does not answer its presets");
     state.counters["file_MB"] = double(fs::file_size(files().largeBank)) / (1 << 20);

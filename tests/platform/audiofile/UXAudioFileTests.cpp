@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,6 +333,34 @@ TEST(UXAudioFile, ClosingOneFileLeavesTheOthersOpen)
     ASSERT_EQ(UXAudioFileClose(first.file), kUXAudioFileNoErr);
     first.status = kUXAudioFileErr_BadHandle; // already closed
     expectRampFrames(second.file, 1, 0, 16, 16);
+}
+
+TEST(UXAudioFile, AFileClosedWhileAnotherThreadReadsEndsItsReadsCleanly)
+{
+    OpenedFile opened("ramp-16bit-stereo-44100.wav");
+    ASSERT_EQ(opened.status, kUXAudioFileNoErr);
+    std::atomic<int> goodReads{0};
+    std::atomic<bool> wrongFrames{false};
+    UXAudioFileStatus last = kUXAudioFileNoErr;
+    std::thread reader([&] {
+        std::vector<float> frames(512 * 2);
+        for (int64_t start = 0;; start = (start + 4099) % 40000) {
+            uint32_t count = 512;
+            last = UXAudioFileReadFrames(opened.file, start, &count, frames.data());
+            if (last != kUXAudioFileNoErr)
+                return;
+            if (count != 512 || frames[2 * 511 + 1] != AudioFixtureRamp::value(start + 511, 1))
+                wrongFrames = true;
+            ++goodReads;
+        }
+    });
+    while (goodReads < 20)
+        std::this_thread::yield();
+    EXPECT_EQ(UXAudioFileClose(opened.file), kUXAudioFileNoErr);
+    opened.status = kUXAudioFileErr_BadHandle; // closed here
+    reader.join();
+    EXPECT_EQ(last, kUXAudioFileErr_BadHandle);
+    EXPECT_FALSE(wrongFrames);
 }
 
 TEST(UXAudioFile, GlobalInformationListsTheReadableTypesAndExtensions)

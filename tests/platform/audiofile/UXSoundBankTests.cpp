@@ -7,6 +7,7 @@
 #include "platform/base/UXString.h"
 #include "platform/base/UXURL.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/tools/FixtureFiles.h"
 #include "tests/tools/SoundBankBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +24,8 @@
 
 namespace fs = std::filesystem;
 using namespace SoundBankBuilder;
+using FixtureFiles::bytesReadSoFar;
+using FixtureFiles::writeFile;
 
 namespace {
 
@@ -114,24 +116,6 @@ const std::vector<Instrument> kDLSInstruments = {
     {0, 0, 46, "Harp"},
     {3, 0, 14, "\xC3\x89tude Bells"},
 };
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// Bytes this process has read through system calls so far.
-std::optional<uint64_t> bytesReadSoFar()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return std::nullopt;
-}
 
 } // namespace
 
