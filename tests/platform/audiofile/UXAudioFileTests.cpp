@@ -10,6 +10,7 @@
 #include "tests/tools/AudioFixtureRamp.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -170,6 +171,45 @@ TEST(UXAudioFile, FixturesAnswerTheirFormatLengthTagsAndFrames)
         EXPECT_EQ(UXAudioFileReadFrames(opened.file, c.frames, &none, unused), kUXAudioFileNoErr);
         EXPECT_EQ(none, 0u);
     }
+}
+
+TEST(UXAudioFile, EveryTagReachesItsKeyAndEightBitTagsAreReadAsLatin1)
+{
+    TemporaryFolder folder;
+    fs::path path = folder.path() / "tagged.wav";
+    SF_INFO info{};
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.channels = 1;
+    info.samplerate = 8000;
+    SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sound, nullptr);
+    const std::pair<int, const char*> tags[] = {
+        {SF_STR_TITLE, "Caf\xE9 Title"}, // Latin-1, not UTF-8
+        {SF_STR_ARTIST, "\xC3\x89mile"}, // UTF-8
+        {SF_STR_ALBUM, "Album"},          {SF_STR_COMMENT, "Comment"},
+        {SF_STR_DATE, "2026-12-28"},      {SF_STR_GENRE, "Genre"},
+        {SF_STR_COPYRIGHT, "Copyright"},  {SF_STR_SOFTWARE, "Software"},
+        {SF_STR_TRACKNUMBER, "7"},
+    };
+    for (const auto& [type, text] : tags)
+        ASSERT_EQ(sf_set_string(sound, type, text), 0);
+    short samples[16] = {};
+    sf_writef_short(sound, samples, 16);
+    sf_close(sound);
+
+    UXAudioFileID file = kUXAudioFileNone;
+    ASSERT_EQ(openPath(path, &file), kUXAudioFileNoErr);
+    const std::map<std::string, std::string> expected = {
+        {"title", "Caf\xC3\xA9 Title"}, {"artist", "\xC3\x89mile"}, {"album", "Album"},
+        {"comment", "Comment"},         {"date", "2026-12-28"},     {"genre", "Genre"},
+        {"copyright", "Copyright"},     {"track number", "7"},
+    };
+    std::map<std::string, std::string> read = infoOf(file);
+    // libsndfile names itself after the software that wrote the file.
+    EXPECT_EQ(read["software"].rfind("Software", 0), 0u) << read["software"];
+    read.erase("software");
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(UXAudioFileClose(file), kUXAudioFileNoErr);
 }
 
 TEST(UXAudioFile, AWavCutInsideItsDataOpensWithTheFramesItHolds)
