@@ -80,7 +80,7 @@ struct HostScriptStep {
     enum class Op {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
-        Fail, SetProperty, Channels, ControlTint, Activate, Drop,
+        Fail, SetProperty, Channels, ControlTint, Activate, Drop, Preset, SaveUnitState, RestoreUnitState,
     };
 
     Op op = Op::Click;
@@ -90,7 +90,9 @@ struct HostScriptStep {
     UXPoint to{0, 0};
     int steps = 4;
     double dx = 0, dy = 0;
-    std::string key;  // key name or the one character
+    std::string key;  // key name or the one character (empty with a key code)
+    std::optional<uint16_t> keyCode; // key: a key code of its own, with `chars`
+    std::string chars;
     std::string text; // type
     uint64_t modifiers = 0;
     int clickCount = 1;
@@ -101,6 +103,8 @@ struct HostScriptStep {
     bool full = false; // snapshot: a fresh full redraw
     std::string file;
     std::string item;
+    std::vector<std::string> path; // choose: titles from the top level to the chosen item
+    double hold = 0;               // choose: seconds the open cascade stays before the choice
     std::vector<std::string> files;
     std::optional<long> button;
     // fail: the kind of call (none: every kind) and what the matching calls do; the ID, scope
@@ -108,7 +112,8 @@ struct HostScriptStep {
     std::optional<SNSimulatedCall> call;
     SNSimulatedFailure failure;
     uint32_t id = 0;     // fail: parameter or property ID; setProperty: the property
-    double number = 0;   // setProperty: the value
+    double number = 0;   // setProperty: the value when it is a number; preset: the number
+    std::string valueJSON; // setProperty: the value as JSON text (a number, a string, an array, an object)
     uint32_t count = 0;  // channels
     int tint = 1;        // controlTint: UXBlueControlTint or UXGraphiteControlTint
     uint32_t operations = 63; // drop: the source's operation mask (UXDragOperation bits)
