@@ -1005,12 +1005,80 @@ namespace {
 
 using Kind = SNSimulatedProperty::Kind;
 
+// A whole number as the plain JSON of a property list writes it (no type tag).
+UXRef<UXNumber> plainNumber(uint32_t value)
+{
+    return value <= uint32_t(INT32_MAX) ? UXNumber::numberWithInt(int32_t(value)) : UXNumber::numberWithLongLong(value);
+}
+
 UXRef<UXDictionary> addressed(const char* idKey, uint32_t id, uint32_t scope, uint32_t element, UXObject* value)
 {
-    return UXDictionary::dictionaryWithEntries({{UXStr(idKey), UXNumber::numberWithUnsignedInt(id)},
-                                                {UXStr("scope"), UXNumber::numberWithUnsignedInt(scope)},
-                                                {UXStr("element"), UXNumber::numberWithUnsignedInt(element)},
+    return UXDictionary::dictionaryWithEntries({{UXStr(idKey), plainNumber(id)},
+                                                {UXStr("scope"), plainNumber(scope)},
+                                                {UXStr("element"), plainNumber(element)},
                                                 {UXStr("value"), UXRef<UXObject>(value)}});
+}
+
+// A record's number fields as a dictionary; null for a record with references in it.
+UXRef<UXDictionary> recordFields(const SNSimulatedProperty& declaration, const std::vector<uint8_t>& data)
+{
+    using Type = SNSimulatedProperty::Field::Type;
+    UXRef<UXMutableDictionary> fields = UXMutableDictionary::dictionary();
+    for (const SNSimulatedProperty::Field& field : declaration.fields) {
+        const uint8_t* at = data.data() + field.offset;
+        if (field.type == Type::Reference)
+            return {};
+        if (field.offset + (field.type == Type::Float64 ? 8u : 4u) > data.size())
+            continue;
+        UXRef<UXNumber> value;
+        if (field.type == Type::Float64) {
+            double d;
+            std::memcpy(&d, at, sizeof d);
+            value = UXNumber::numberWithDouble(d);
+        } else if (field.type == Type::Float32) {
+            float f;
+            std::memcpy(&f, at, sizeof f);
+            value = UXNumber::numberWithDouble(f);
+        } else {
+            uint32_t u;
+            std::memcpy(&u, at, sizeof u);
+            value = field.type == Type::Int32 ? UXNumber::numberWithInt(int32_t(u)) : plainNumber(u);
+        }
+        fields->setObjectForKey(value.get(), field.name);
+    }
+    return fields->copy();
+}
+
+// Writes the fields of a saved record over `data`; false for a field the record does not have
+// or a value that is not a number of its type.
+bool writeRecordFields(const SNSimulatedProperty& declaration, const UXDictionary* fields, std::vector<uint8_t>& data)
+{
+    using Type = SNSimulatedProperty::Field::Type;
+    for (const auto& [key, object] : *fields) {
+        auto* name = dynamic_cast<UXString*>(key.get());
+        auto* number = dynamic_cast<UXNumber*>(object.get());
+        auto field = std::find_if(declaration.fields.begin(), declaration.fields.end(), [&](const auto& f) {
+            return name && f.name == name->UTF8String();
+        });
+        if (!number || field == declaration.fields.end() || field->type == Type::Reference ||
+            field->offset + (field->type == Type::Float64 ? 8u : 4u) > data.size())
+            return false;
+        uint8_t* at = data.data() + field->offset;
+        const double d = number->doubleValue();
+        if (field->type == Type::Float64) {
+            std::memcpy(at, &d, sizeof d);
+        } else if (field->type == Type::Float32) {
+            const float f = float(d);
+            std::memcpy(at, &f, sizeof f);
+        } else if (field->type == Type::Int32 ? (d >= -2147483648.0 && d <= 2147483647.0 && d == std::floor(d))
+                                              : (d >= 0 && d <= 4294967295.0 && d == std::floor(d))) {
+            const uint32_t u = field->type == Type::Int32 ? uint32_t(int32_t(d)) : uint32_t(d);
+            std::memcpy(at, &u, sizeof u);
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool hasReferenceFields(const SNSimulatedProperty& declaration)
@@ -1054,7 +1122,7 @@ UXRef<UXDictionary> SNSimulatedUnit::savedState() const
         if (stored.data.size() >= 4)
             std::memcpy(&whole, stored.data.data(), 4);
         switch (declaration->kind) {
-        case Kind::UInt32: value = UXNumber::numberWithUnsignedInt(whole); break;
+        case Kind::UInt32: value = plainNumber(whole); break;
         case Kind::Int32: value = UXNumber::numberWithInt(int32_t(whole)); break;
         case Kind::Float32: {
             float f = 0;
@@ -1073,11 +1141,11 @@ UXRef<UXDictionary> SNSimulatedUnit::savedState() const
                 value = UXStr(url->absoluteString());
             break;
         case Kind::String: case Kind::Array: case Kind::Dictionary: value = stored.object; break;
-        case Kind::Record: case Kind::Bytes:
+        case Kind::Record:
             // Addresses mean nothing in a document: records that hold references are not saved.
-            if (!hasReferenceFields(*declaration))
-                value = UXData::dataWithVector(stored.data);
+            value = recordFields(*declaration, stored.data);
             break;
+        case Kind::Bytes: value = UXData::dataWithVector(stored.data); break;
         }
         if (value)
             properties->addObject(addressed("property", id, scope, element, value.get()));
@@ -1214,10 +1282,18 @@ bool SNSimulatedUnit::restoreSavedState(const UXDictionary* state, std::string* 
                         return fail(wrong);
                     restored.object = UXRef<UXObject>(value); // property lists read from a file: immutable
                     break;
-                case Kind::Record: case Kind::Bytes: {
+                case Kind::Record: {
+                    auto* fields = dynamic_cast<UXDictionary*>(value);
+                    restored.data = stored->second.data;
+                    if (!fields || hasReferenceFields(*declaration) ||
+                        !writeRecordFields(*declaration, fields, restored.data))
+                        return fail(where + " (property " + std::to_string(a.id) +
+                                    ") is not a dictionary of the record's number fields");
+                    break;
+                }
+                case Kind::Bytes: {
                     auto* data = dynamic_cast<UXData*>(value);
-                    if (!data || hasReferenceFields(*declaration) ||
-                        (stored->second.fixedSize && data->length() != stored->second.data.size()))
+                    if (!data || (stored->second.fixedSize && data->length() != stored->second.data.size()))
                         return fail(where + " (property " + std::to_string(a.id) + ") is not data of " +
                                     std::to_string(stored->second.data.size()) + " bytes");
                     restored.data.assign(data->bytes(), data->bytes() + data->length());
