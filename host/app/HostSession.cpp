@@ -626,11 +626,12 @@ std::vector<uint8_t> HostSession::propertyBytes(const HostScriptStep& step, cons
         if (declared->kind == Kind::String && value.is_string())
             object = UXStr(value.get<std::string>());
         else if (declared->kind == Kind::URL && value.is_string()) {
+            // A file URL's text, or a path (a text with another scheme is neither).
             const std::string text = value.get<std::string>();
-            object = text.rfind("file:", 0) == 0 ? UXRef<UXObject>(UXURL::URLWithString(text))
-                                                 : UXRef<UXObject>(UXURL::fileURLWithPath(text));
-            if (!object)
+            UXRef<UXURL> url = text.find("://") == std::string::npos ? UXURL::fileURLWithPath(text) : UXURL::URLWithString(text);
+            if (!url || !url->isFileURL())
                 wrong("a URL: a file path or a file URL");
+            object = url;
         } else if ((declared->kind == Kind::Array && value.is_array()) ||
                    (declared->kind == Kind::Dictionary && value.is_object())) {
             UXRef<UXError> error;
