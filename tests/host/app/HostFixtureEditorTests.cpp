@@ -138,6 +138,9 @@ TEST_F(HostFixtureEditor, AScriptedPathOpensTheCascadeAndSendsTheLeafsActionOrTh
         {std::string(R"({"op":"choose","path":["Strings"]})") + "\n" + kClickSounds,
          "line 1 (choose): \"Strings\" opens a submenu; the path ends before a choice"},
         {R"({"op":"choose","path":["Piano"]})", "line 1 (choose): no menu opened to choose \"Piano\" in"},
+        {R"({"op":"choose","path":[]})", "line 1: \"path\" is an array of one or more titles"},
+        {R"({"op":"choose","item":"Piano","path":["Piano"]})", "\"choose\" takes either \"item\" or \"path\""},
+        {R"({"op":"choose","item":"Piano","hold":1})", "\"hold\" goes with \"path\""},
         {std::string(R"({"op":"choose","path":["Piano"],"hold":2})") + "\n" + kClickSounds,
          "line 1 (choose): the menu is still open"},
     };
