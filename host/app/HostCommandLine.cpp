@@ -56,7 +56,8 @@ std::string HostCommandLine::usage()
            "       tessel-host open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]\n"
            "                        [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]\n"
            "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
-           "                        [--render] [--check-layout]\n"
+           "                        [--unit-state-in FILE] [--unit-state-out FILE] [--render]\n"
+           "                        [--check-layout]\n"
            "       tessel-host gallery DIR [--scale 1|2] [--check-layout]\n"
            "       (before or after the command: [--control-tint blue|graphite])";
 }
@@ -130,6 +131,10 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.stateIn = value(i, a);
         else if (a == "--state-out")
             line.stateOut = value(i, a);
+        else if (a == "--unit-state-in")
+            line.unitStateIn = value(i, a);
+        else if (a == "--unit-state-out")
+            line.unitStateOut = value(i, a);
         else if (a == "--dump-views")
             line.dumpViews = value(i, a);
         else if (a == "--window")

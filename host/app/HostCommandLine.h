@@ -5,7 +5,7 @@
 //   tessel-host [...] open [FACTORY] [--unit NAME] [--size WxH] [--scale 1|2] [--png FILE]
 //                      [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]
 //                      [--state-out FILE] [--dump-views FILE] [--channels N] [--window]
-//                      [--render] [--check-layout]
+//                      [--unit-state-in FILE] [--unit-state-out FILE] [--render] [--check-layout]
 //   tessel-host [...] gallery DIR [--scale 1|2] [--check-layout]
 //   any command: [--control-tint blue|graphite] (the toolkit's control tint)
 //
@@ -33,6 +33,9 @@ struct HostCommandLine {
     std::optional<UXSize> size;
     double scale = 1;
     std::string png, script, trace, stateIn, stateOut, dumpViews;
+    // The unit's own saved state (SNSimulatedUnit::savedState): restored before the editor opens,
+    // written at the end.
+    std::string unitStateIn, unitStateOut;
     bool traceReads = false;
     bool window = false;
     // The unit renders from the start, as after the script op {"op":"render","on":true}; in the

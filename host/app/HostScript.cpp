@@ -188,7 +188,8 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"close", Op::Close},
         {"fail", Op::Fail},             {"setProperty", Op::SetProperty},   {"channels", Op::Channels},
         {"controlTint", Op::ControlTint}, {"activate", Op::Activate},
-        {"drop", Op::Drop},
+        {"drop", Op::Drop},             {"preset", Op::Preset},             {"saveUnitState", Op::SaveUnitState},
+        {"restoreUnitState", Op::RestoreUnitState},
     };
     return names;
 }
@@ -207,14 +208,16 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
         return with({"x", "y"});
     case Op::Drag: return with({"from", "to", "steps"});
     case Op::Scroll: return with({"x", "y", "dx", "dy"});
-    case Op::Key: return with({"key"});
+    case Op::Key: return with({"key", "keyCode", "chars"});
     case Op::Type: return with({"text"});
     case Op::Advance: return {"seconds"};
     case Op::Automate: return {"parameter", "scope", "element", "value"};
     case Op::Render: return {"on"};
     case Op::Snapshot: return {"png", "full"};
-    case Op::DumpViews: case Op::SaveState: case Op::RestoreState: return {"file"};
-    case Op::Choose: return {"item"};
+    case Op::DumpViews: case Op::SaveState: case Op::RestoreState: case Op::SaveUnitState: case Op::RestoreUnitState:
+        return {"file"};
+    case Op::Choose: return {"item", "path", "hold"};
+    case Op::Preset: return {"number"};
     case Op::Answer: return {"files", "button"};
     case Op::Close: return {};
     case Op::Fail: return {"call", "id", "scope", "element", "status", "count", "nan", "size"};
@@ -302,6 +305,19 @@ HostScriptStep parseStep(const json& object)
         step.dx = number(object, "dx", false, 0);
         break;
     case Op::Key:
+        if (object.contains("key") == object.contains("keyCode"))
+            bad("\"key\" takes either \"key\" or \"keyCode\"");
+        if (object.contains("keyCode")) {
+            const double code = number(object, "keyCode");
+            if (code < 0 || code >= 0xFFFF || code != std::floor(code))
+                bad("\"keyCode\" is a whole number from 0 to 65534");
+            step.keyCode = uint16_t(code);
+            if (object.contains("chars"))
+                step.chars = text(object, "chars");
+            break;
+        }
+        if (object.contains("chars"))
+            bad("\"chars\" goes with \"keyCode\"");
         step.key = text(object, "key");
         if (step.key.empty())
             bad("\"key\" is empty");
@@ -337,14 +353,39 @@ HostScriptStep parseStep(const json& object)
         step.full = full != object.end() && full->get<bool>();
         break;
     }
-    case Op::DumpViews: case Op::SaveState: case Op::RestoreState:
+    case Op::DumpViews: case Op::SaveState: case Op::RestoreState: case Op::SaveUnitState: case Op::RestoreUnitState:
         step.file = text(object, "file");
         if (step.file.empty())
             bad("\"file\" is empty");
         break;
     case Op::Choose:
-        step.item = text(object, "item");
+        if (object.contains("item") == object.contains("path"))
+            bad("\"choose\" takes either \"item\" or \"path\"");
+        if (object.contains("item")) {
+            if (object.contains("hold"))
+                bad("\"hold\" goes with \"path\"");
+            step.item = text(object, "item");
+            break;
+        }
+        if (!object["path"].is_array() || object["path"].empty())
+            bad("\"path\" is an array of one or more titles");
+        for (const json& title : object["path"]) {
+            if (!title.is_string())
+                bad("a title of \"path\" is not a string");
+            step.path.push_back(title.get<std::string>());
+        }
+        step.item = step.path.back();
+        step.hold = number(object, "hold", false, 0);
+        if (step.hold < 0 || step.hold > 60)
+            bad("\"hold\" is from 0 to 60 seconds");
         break;
+    case Op::Preset: {
+        const double preset = number(object, "number");
+        if (preset < 0 || preset > 2147483647.0 || preset != std::floor(preset))
+            bad("\"number\" is a whole number from 0 to 2147483647");
+        step.number = preset;
+        break;
+    }
     case Op::Answer:
         if (object.contains("files") == object.contains("button"))
             bad("\"answer\" takes either \"files\" or \"button\"");
@@ -366,7 +407,13 @@ HostScriptStep parseStep(const json& object)
         step.id = unsignedNumber(object, "property", true);
         step.scope = unsignedNumber(object, "scope", false);
         step.element = unsignedNumber(object, "element", false);
-        step.number = number(object, "value");
+        if (!object.contains("value"))
+            bad("missing \"value\"");
+        if (object["value"].is_number())
+            step.number = number(object, "value");
+        else if (!object["value"].is_string() && !object["value"].is_array() && !object["value"].is_object())
+            bad("\"value\" is a number, a string, an array or an object");
+        step.valueJSON = object["value"].dump();
         break;
     case Op::Channels: {
         const double count = number(object, "count");

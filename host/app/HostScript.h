@@ -4,7 +4,7 @@
 // left). Steps:
 //   {"op":"mouseDown"|"mouseDragged"|"mouseUp"|"mouseMoved"|"click","x":..,"y":..}
 //   {"op":"drag","from":[x,y],"to":[x,y],"steps":n}      {"op":"scroll","x":..,"y":..,"dy":..,"dx":..}
-//   {"op":"key","key":"Return"}                          {"op":"type","text":".."}
+//   {"op":"key","key":"Return"}   {"op":"key","keyCode":83,"chars":"1"}   {"op":"type","text":".."}
 //     (the mouse and key steps may carry "modifiers":["shift","control","option","command"]
 //      and "clickCount")
 //   {"op":"advance","seconds":..}    {"op":"automate","parameter":id,"scope":0,"element":0,"value":v}
@@ -13,10 +13,12 @@
 //      far; with "full":true a fresh full redraw of the same state instead, leaving the window
 //      alone, so a script can compare the two: they are the same pixels)
 //   {"op":"saveState","file":".."}   {"op":"restoreState","file":".."}
-//   {"op":"choose","item":"title"}   {"op":"answer","files":[..]} / {"op":"answer","button":n}
+//   {"op":"choose","item":"title"}   {"op":"choose","path":["A","x"],"hold":0.5}
+//   {"op":"answer","files":[..]} / {"op":"answer","button":n}
 //   {"op":"close"}
 //   {"op":"fail","call":"GetParameter","id":n,"scope":s,"element":e,"status":code,"count":n}
-//   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}
+//   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}   {"op":"preset","number":n}
+//   {"op":"saveUnitState","file":".."}   {"op":"restoreUnitState","file":".."}
 //   {"op":"channels","count":n}
 //   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
 //   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
@@ -27,8 +29,13 @@
 //   mouseDown, mouseDragged, mouseUp, mouseMoved: one mouse event at the point; click: a down and
 //     an up there; drag: a down at "from", "steps" drags (4 if not given) evenly to "to", an up;
 //     scroll: a scroll-wheel event at the point with the deltas "dy" and "dx".
-//   key: one key press, a character or Return, Enter, Tab, Escape, Delete, Backspace, Space,
-//     Left, Right, Up, Down; type: one key press per character of the text.
+//   key: one key press, a character or Return, Enter (the same key), Tab, Escape, Delete,
+//     Backspace, Space, Left, Right, Up, Down, KeypadEnter, Keypad0 to Keypad9, F1 to F16, Home,
+//     End, PageUp, PageDown, ForwardDelete, Help, Clear (keypad Clear); or "keyCode", any key code,
+//     with "chars" (the key's own characters when not given). Named keys and codes carry the
+//     characters and the flags of the key itself that UXEvent.h's table gives (the numeric-pad flag
+//     of the keypad, the function flag and the private-use characters of the function and
+//     navigation keys) besides the modifiers. type: one key press per character of the text.
 //   advance: runs time for that many seconds (0 to 3600) in steps of 0.01, rendering while the
 //     unit renders, timers and deliveries firing on the way.
 //   automate: sets a parameter as host automation would (clamped to its range) and notifies
@@ -36,9 +43,15 @@
 //   render: starts or stops the unit's render clock ('lrst' and the meters move while it runs).
 //   snapshot: writes the window's pixels to a PNG; dumpViews: writes the view tree as JSON.
 //   saveState, restoreState: writes the editor's saved state to a file, or gives it one.
-//   choose: answers the next menu that opens with the item of that title; answer: keeps files
-//     for the next open panel or a button for the next alert. A choice or an answer nothing
-//     asked for by the end of the script fails the run.
+//   choose: answers the next menu that opens with the top-level item of that title ("item",
+//     without opening it), or ("path") opens it and follows the titles through its submenus as a
+//     user would (UXMenu::answerNextMenuWithPath), the cascade's windows open until the leaf is
+//     chosen "hold" seconds later (0, at once, by default): a snapshot or a dump meanwhile shows
+//     the open cascade; the leaf's own action is sent, or the pop-up's with the item as sender.
+//     Choices answer menus in their order. A path the menu does not have fails the run at its
+//     line. answer: keeps files for the next open panel or a button for the next alert. A choice
+//     or an answer nothing asked for by the end of the script fails the run (so does a held
+//     choice still open).
 //   close: closes the editor as a host does (out of its window, released), then runs a second.
 //   fail: makes the unit's calls fail from here on. "call" is GetPropertyInfo, GetProperty,
 //     SetProperty, GetParameter, SetParameter, Reset or MIDIEvent (the interface's names, such as
@@ -53,8 +66,22 @@
 //     fail too. The trace shows each failed call with its "status".
 //   setProperty: sets a stored property of the unit as another client of the unit would: the
 //     unit takes it (or refuses it: the step fails with the status) and announces the change to
-//     its listeners. The value is written as the property's type says: a 32-bit whole number
-//     (render quality, property 26) or a 64-bit float; other properties cannot be set this way.
+//     its listeners. The value is written as the unit declares the property (SNSimulatedProperty):
+//     a number in the property's own width, a string's text as a new string reference, a path or
+//     file URL text as a file-URL reference, a JSON array or object as a property-list reference,
+//     an object of a record's number fields (the others keep their values); an undeclared
+//     property of 4 bytes takes a whole number, of 8 bytes a 64-bit float.
+//   preset: chooses the unit's factory preset n as a host's preset menu does: the unit's preset
+//     record n of property 24 is written to property 36; the unit sets the preset's parameters
+//     and announces them and property 36.
+//   saveUnitState, restoreUnitState: writes the unit's own saved state (what a host's document
+//     keeps for it: SNSimulatedUnit::savedState, property-list JSON), or gives it one; the unit
+//     announces what it announces when a document is loaded (units with presets: property 36).
+//     --unit-state-in and --unit-state-out do the same before the editor opens and at the end.
+//   The steps that reach the unit (setProperty, preset, the unit state) are traced as the host's
+//     lines, not the bundle's calls: {"t":..,"host":"setProperty","property":..,"scope":..,
+//     "element":..,"value":..} (the value decoded as the trace decodes the bundle's, a secret as
+//     "(secret)"), {"t":..,"host":"preset","number":n}, {"t":..,"host":"saveUnitState","file":..}.
 //   channels: changes the unit's output channel count (1 to 64), as --channels does before the
 //     editor opens: both stream formats (property 8) take it, units with meters per channel
 //     rebuild their parameter list (announcing property 3), then property 8 is announced.
@@ -80,7 +107,7 @@ struct HostScriptStep {
     enum class Op {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
-        Fail, SetProperty, Channels, ControlTint, Activate, Drop,
+        Fail, SetProperty, Channels, ControlTint, Activate, Drop, Preset, SaveUnitState, RestoreUnitState,
     };
 
     Op op = Op::Click;
@@ -90,7 +117,9 @@ struct HostScriptStep {
     UXPoint to{0, 0};
     int steps = 4;
     double dx = 0, dy = 0;
-    std::string key;  // key name or the one character
+    std::string key;  // key name or the one character (empty with a key code)
+    std::optional<uint16_t> keyCode; // key: a key code of its own, with `chars`
+    std::string chars;
     std::string text; // type
     uint64_t modifiers = 0;
     int clickCount = 1;
@@ -101,6 +130,8 @@ struct HostScriptStep {
     bool full = false; // snapshot: a fresh full redraw
     std::string file;
     std::string item;
+    std::vector<std::string> path; // choose: titles from the top level to the chosen item
+    double hold = 0;               // choose: seconds the open cascade stays before the choice
     std::vector<std::string> files;
     std::optional<long> button;
     // fail: the kind of call (none: every kind) and what the matching calls do; the ID, scope
@@ -108,7 +139,8 @@ struct HostScriptStep {
     std::optional<SNSimulatedCall> call;
     SNSimulatedFailure failure;
     uint32_t id = 0;     // fail: parameter or property ID; setProperty: the property
-    double number = 0;   // setProperty: the value
+    double number = 0;   // setProperty: the value when it is a number; preset: the number
+    std::string valueJSON; // setProperty: the value as JSON text (a number, a string, an array, an object)
     uint32_t count = 0;  // channels
     int tint = 1;        // controlTint: UXBlueControlTint or UXGraphiteControlTint
     uint32_t operations = 63; // drop: the source's operation mask (UXDragOperation bits)

@@ -12,6 +12,8 @@
 #include "platform/base/UXMake.h"
 #include "platform/base/UXPropertyList.h"
 #include "platform/base/UXString.h"
+#include "platform/base/UXData.h"
+#include "platform/base/UXURL.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
@@ -122,6 +124,8 @@ HostSession::~HostSession()
         UXMenu::setScriptedChooser({});
         UXHelpManager::setRecorder({});
     }
+    if (mPathArmed)
+        UXMenu::answerNextMenuWithPath({});
     if (mContainer)
         UXNotificationCenter::defaultCenter()->removeObserver(mContainer.get());
     if (mEditor)
@@ -159,14 +163,14 @@ void HostSession::writeText(const std::string& path, const std::string& text, co
         throw HostError(std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno));
 }
 
-UXRef<UXDictionary> HostSession::readState(const std::string& path)
+UXRef<UXDictionary> HostSession::readState(const std::string& path, const char* what)
 {
-    const std::string text = HostInputFile::read(path, "saved state", kMaxStateBytes);
+    const std::string text = HostInputFile::read(path, what, kMaxStateBytes);
     UXRef<UXError> error;
     UXRef<UXDictionary> state = UXPropertyList::dictionaryWithJSONString(text, &error);
     if (!state) {
         UXRef<UXString> reason = error ? error->localizedDescription() : UXRef<UXString>();
-        throw HostError("the saved state " + path + " is not a dictionary of property-list values" +
+        throw HostError(std::string("the ") + what + " " + path + " is not a dictionary of property-list values" +
                         (reason ? ": " + reason->UTF8String() : std::string()));
     }
     return state;
@@ -216,6 +220,9 @@ void HostSession::open()
 
     if (!mOptions.trace.empty())
         mTrace = std::make_unique<HostTrace>(mOptions.trace, mOptions.traceReads, [this] { return now(); });
+    // As a host loads a document: the unit's state first, then the editor.
+    if (!mOptions.unitStateIn.empty())
+        restoreUnitState(mOptions.unitStateIn);
 
     const UXSize size = mOptions.size.value_or(UXMakeSize(SNGenericView::defaultWidth, 300));
     if (factory) {
@@ -324,22 +331,48 @@ void HostSession::postKey(const std::string& chars, uint16_t keyCode, uint64_t f
 
 void HostSession::typeKey(const HostScriptStep& step)
 {
-    static const std::map<std::string, std::pair<uint16_t, char32_t>> named = {
-        {"Return", {UXKeyCodeReturn, UXCharacterReturn}}, {"Enter", {UXKeyCodeReturn, UXCharacterReturn}},
-        {"Tab", {UXKeyCodeTab, UXCharacterTab}},          {"Escape", {UXKeyCodeEscape, UXCharacterEscape}},
-        {"Delete", {UXKeyCodeDelete, UXCharacterDelete}}, {"Backspace", {UXKeyCodeDelete, UXCharacterDelete}},
-        {"Space", {UXKeyCodeSpace, U' '}},                {"Left", {UXKeyCodeLeftArrow, UXCharacterLeftArrow}},
-        {"Right", {UXKeyCodeRightArrow, UXCharacterRightArrow}}, {"Up", {UXKeyCodeUpArrow, UXCharacterUpArrow}},
-        {"Down", {UXKeyCodeDownArrow, UXCharacterDownArrow}},
+    // A key as the platform types it: its characters and the flags of the key itself (the
+    // numeric pad's, the function keys') come from the key code's table in UXEvent.
+    auto press = [&](uint16_t code, const std::string& chars) {
+        postKey(chars, code, step.modifiers | UXModifierFlagsForKeyCode(code));
     };
+    auto plain = [](uint16_t code) {
+        const char32_t c = UXCharacterForKeyCode(code);
+        return c ? utf8(c) : std::string();
+    };
+    if (step.keyCode) {
+        press(*step.keyCode, step.chars.empty() ? plain(*step.keyCode) : step.chars);
+        return;
+    }
+    static const std::map<std::string, uint16_t> named = [] {
+        std::map<std::string, uint16_t> keys = {
+            {"Return", UXKeyCodeReturn}, {"Enter", UXKeyCodeReturn}, {"Tab", UXKeyCodeTab},
+            {"Escape", UXKeyCodeEscape}, {"Delete", UXKeyCodeDelete}, {"Backspace", UXKeyCodeDelete},
+            {"Space", UXKeyCodeSpace}, {"Left", UXKeyCodeLeftArrow}, {"Right", UXKeyCodeRightArrow},
+            {"Up", UXKeyCodeUpArrow}, {"Down", UXKeyCodeDownArrow}, {"KeypadEnter", UXKeyCodeKeypadEnter},
+            {"Home", UXKeyCodeHome}, {"End", UXKeyCodeEnd}, {"PageUp", UXKeyCodePageUp},
+            {"PageDown", UXKeyCodePageDown}, {"ForwardDelete", UXKeyCodeForwardDelete}, {"Help", UXKeyCodeHelp},
+            {"Clear", UXKeyCodeKeypadClear},
+        };
+        const uint16_t keypad[10] = {UXKeyCodeKeypad0, UXKeyCodeKeypad1, UXKeyCodeKeypad2, UXKeyCodeKeypad3,
+                                     UXKeyCodeKeypad4, UXKeyCodeKeypad5, UXKeyCodeKeypad6, UXKeyCodeKeypad7,
+                                     UXKeyCodeKeypad8, UXKeyCodeKeypad9};
+        for (int digit = 0; digit < 10; ++digit)
+            keys["Keypad" + std::to_string(digit)] = keypad[digit];
+        for (int number = 1; number <= 16; ++number)
+            keys["F" + std::to_string(number)] = UXKeyCodeForFunctionKey(number);
+        return keys;
+    }();
     if (auto found = named.find(step.key); found != named.end()) {
-        postKey(utf8(found->second.second), found->second.first, step.modifiers);
+        press(found->second, plain(found->second));
         return;
     }
     const std::vector<std::string> chars = characters(step.key);
     if (chars.size() != 1)
         stepFailed(step, "unknown key \"" + step.key +
-                             "\" (a character, or Return, Enter, Tab, Escape, Delete, Backspace, Space, Left, Right, Up, Down)");
+                             "\" (a character, or Return, Enter, Tab, Escape, Delete, Backspace, Space, Left, Right, Up, "
+                             "Down, KeypadEnter, Keypad0 to Keypad9, F1 to F16, Home, End, PageUp, PageDown, "
+                             "ForwardDelete, Help, Clear)");
     typeText(step);
 }
 
@@ -371,10 +404,12 @@ void HostSession::advance(double seconds, bool stopOnRequest)
 
 UXMenuItem* HostSession::chooseInMenu(UXMenu* menu)
 {
-    if (mPendingChoices.empty() || !menu)
+    // A path being followed has its menu open already: another menu meanwhile is dismissed.
+    if (mPendingChoices.empty() || !menu || !mPendingChoices.front().path.empty())
         return nullptr;
     const HostScriptStep step = mPendingChoices.front();
     mPendingChoices.erase(mPendingChoices.begin());
+    armPathChoice();
     std::string items;
     for (size_t i = 0; i < menu->numberOfItems(); ++i) {
         UXMenuItem* item = menu->itemAtIndex(i);
@@ -386,6 +421,23 @@ UXMenuItem* HostSession::chooseInMenu(UXMenu* menu)
     mChoiceError = "script " + mOptions.script + " line " + std::to_string(step.line) + " (choose): the menu has no item \"" +
                    step.item + "\" (it has: " + items + ")";
     return nullptr;
+}
+
+void HostSession::armPathChoice()
+{
+    if (mPathArmed || mPendingChoices.empty() || mPendingChoices.front().path.empty())
+        return;
+    const HostScriptStep& step = mPendingChoices.front();
+    const int line = step.line;
+    mPathArmed = true;
+    UXMenu::answerNextMenuWithPath(step.path, step.hold, [this, line](UXMenuItem*, const std::string& error) {
+        mPathArmed = false;
+        if (!mPendingChoices.empty() && mPendingChoices.front().line == line)
+            mPendingChoices.erase(mPendingChoices.begin());
+        if (!error.empty() && mChoiceError.empty())
+            mChoiceError = "script " + mOptions.script + " line " + std::to_string(line) + " (choose): " + error;
+        armPathChoice();
+    });
 }
 
 void HostSession::saveState(const std::string& path)
@@ -497,11 +549,17 @@ void HostSession::runStep(const HostScriptStep& step)
         case Op::DumpViews: checkWritable(step.file, "view dump"); dumpViews(step.file); break;
         case Op::SaveState: checkWritable(step.file, "saved state"); saveState(step.file); break;
         case Op::RestoreState: restoreState(step.file); break;
-        case Op::Choose: mPendingChoices.push_back(step); break;
+        case Op::Choose: mPendingChoices.push_back(step); armPathChoice(); break;
         case Op::Answer: mPendingAnswers.push_back(step); break;
         case Op::Close: closeEditor(); break;
         case Op::Fail: injectFailure(step); break;
         case Op::SetProperty: setUnitProperty(step); break;
+        case Op::Preset: choosePreset(step); break;
+        case Op::SaveUnitState:
+            checkWritable(step.file, "unit state");
+            saveUnitState(step.file);
+            break;
+        case Op::RestoreUnitState: restoreUnitState(step.file); settle(); break;
         case Op::Drop: dropFiles(step); break;
         case Op::Channels:
             if (!mUnit->setChannelCount(step.count))
@@ -546,27 +604,173 @@ void HostSession::setUnitProperty(const HostScriptStep& step)
 {
     const std::string name = "property " + std::to_string(step.id) + " (scope " + std::to_string(step.scope) +
                              ", element " + std::to_string(step.element) + ")";
-    std::optional<std::vector<uint8_t>> stored = mUnit->propertyData(step.id, step.scope, step.element);
-    if (!stored)
-        stepFailed(step, "the unit \"" + mUnitName + "\" keeps no " + name);
-    // The stored value's size says its type: a 32-bit whole number or a 64-bit float.
-    std::vector<uint8_t> bytes(stored->size());
-    if (bytes.size() == sizeof(uint32_t)) {
-        if (step.number < 0 || step.number > double(std::numeric_limits<uint32_t>::max()) ||
-            step.number != std::floor(step.number))
-            stepFailed(step, name + " holds a whole number from 0 to 4294967295");
-        const uint32_t value = uint32_t(step.number);
-        std::memcpy(bytes.data(), &value, sizeof value);
-    } else if (bytes.size() == sizeof(double)) {
-        std::memcpy(bytes.data(), &step.number, sizeof step.number);
-    } else {
-        stepFailed(step, name + " holds " + std::to_string(bytes.size()) +
-                             " bytes: setProperty sets 4-byte whole numbers and 8-byte floats");
-    }
+    UXRef<UXObject> keep;
+    const std::vector<uint8_t> bytes = propertyBytes(step, name, &keep);
+    const std::optional<SNSimulatedProperty> declaration = mUnit->propertyDeclaration(step.id);
+    nlohmann::ordered_json line = {{"property", step.id}, {"scope", step.scope}, {"element", step.element}};
+    if (std::optional<nlohmann::ordered_json> value =
+            declaration ? declaration->describe(bytes.data(), uint32_t(bytes.size())) : std::nullopt)
+        line["value"] = *value;
+    traceHostLine("setProperty", line);
     const SNStatus status = mUnit->setProperty(step.id, step.scope, step.element, bytes.data(), uint32_t(bytes.size()));
     if (status != kSNNoErr)
         stepFailed(step, "the unit refused " + name + " (status " + std::to_string(status) + ")");
     settle();
+}
+
+std::vector<uint8_t> HostSession::propertyBytes(const HostScriptStep& step, const std::string& name, UXRef<UXObject>* keep)
+{
+    using Kind = SNSimulatedProperty::Kind;
+    std::optional<std::vector<uint8_t>> stored = mUnit->propertyData(step.id, step.scope, step.element);
+    if (!stored)
+        stepFailed(step, "the unit \"" + mUnitName + "\" keeps no " + name);
+    const std::optional<SNSimulatedProperty> declared = mUnit->propertyDeclaration(step.id);
+    const nlohmann::json value = nlohmann::json::parse(step.valueJSON);
+    auto wrong = [&](const char* what) {
+        stepFailed(step, name + " holds " + what);
+    };
+    if (declared && declared->isReference()) {
+        // A reference to a new object, as another client passes one.
+        UXRef<UXObject> object;
+        if (declared->kind == Kind::String && value.is_string())
+            object = UXStr(value.get<std::string>());
+        else if (declared->kind == Kind::URL && value.is_string()) {
+            // A file URL's text, or a path (a text with another scheme is neither).
+            const std::string text = value.get<std::string>();
+            UXRef<UXURL> url = text.find("://") == std::string::npos ? UXURL::fileURLWithPath(text) : UXURL::URLWithString(text);
+            if (!url || !url->isFileURL())
+                wrong("a URL: a file path or a file URL");
+            object = url;
+        } else if ((declared->kind == Kind::Array && value.is_array()) ||
+                   (declared->kind == Kind::Dictionary && value.is_object())) {
+            UXRef<UXError> error;
+            object = UXPropertyList::propertyListWithJSONString(step.valueJSON, &error);
+            if (!object)
+                stepFailed(step, "the value is not a property list" +
+                                     (error ? ": " + error->localizedDescription()->UTF8String() : std::string()));
+        }
+        if (!object)
+            wrong(declared->kindName());
+        *keep = object;
+        UXObject* pointer = object.get();
+        std::vector<uint8_t> bytes(sizeof pointer);
+        std::memcpy(bytes.data(), &pointer, sizeof pointer);
+        return bytes;
+    }
+    std::vector<uint8_t> bytes = *stored;
+    if (declared && declared->kind == Kind::Record) {
+        // The named number fields given; the others keep what the unit holds.
+        if (!value.is_object())
+            wrong("a record: an object of its fields");
+        for (auto entry = value.begin(); entry != value.end(); ++entry) {
+            auto field = std::find_if(declared->fields.begin(), declared->fields.end(),
+                                      [&](const SNSimulatedProperty::Field& f) { return f.name == entry.key(); });
+            using Type = SNSimulatedProperty::Field::Type;
+            if (field == declared->fields.end() || field->type == Type::Reference)
+                stepFailed(step, name + " has no number field \"" + entry.key() + "\"");
+            if (!entry->is_number())
+                stepFailed(step, "the field \"" + entry.key() + "\" is a number");
+            const double d = entry->get<double>();
+            uint8_t* at = bytes.data() + field->offset;
+            if (field->offset + (field->type == Type::Float64 ? 8 : 4) > bytes.size())
+                stepFailed(step, name + " is shorter than its field \"" + entry.key() + "\"");
+            if (field->type == Type::Float64) {
+                std::memcpy(at, &d, sizeof d);
+            } else if (field->type == Type::Float32) {
+                const float f = float(d);
+                std::memcpy(at, &f, sizeof f);
+            } else if (field->type == Type::Int32) {
+                if (d < -2147483648.0 || d > 2147483647.0 || d != std::floor(d))
+                    stepFailed(step, "the field \"" + entry.key() + "\" is a whole 32-bit number");
+                const int32_t i = int32_t(d);
+                std::memcpy(at, &i, sizeof i);
+            } else {
+                if (d < 0 || d > 4294967295.0 || d != std::floor(d))
+                    stepFailed(step, "the field \"" + entry.key() + "\" is a whole number from 0 to 4294967295");
+                const uint32_t u = uint32_t(d);
+                std::memcpy(at, &u, sizeof u);
+            }
+        }
+        return bytes;
+    }
+    // A number in the property's own width: as declared, else 4 bytes a whole number and 8 a
+    // 64-bit float.
+    const Kind kind = declared ? declared->kind : bytes.size() == 4 ? Kind::UInt32 : bytes.size() == 8 ? Kind::Float64 : Kind::Bytes;
+    if (kind == Kind::Bytes || bytes.size() != SNSimulatedProperty::number(kind).size())
+        stepFailed(step, name + " holds " + std::to_string(bytes.size()) +
+                             " bytes: setProperty sets numbers, texts, URLs, arrays, dictionaries and records the unit declares");
+    if (!value.is_number())
+        wrong(SNSimulatedProperty::number(kind).kindName());
+    const double d = step.number;
+    if (kind == Kind::UInt32) {
+        if (d < 0 || d > double(std::numeric_limits<uint32_t>::max()) || d != std::floor(d))
+            wrong("a whole number from 0 to 4294967295");
+        const uint32_t u = uint32_t(d);
+        std::memcpy(bytes.data(), &u, sizeof u);
+    } else if (kind == Kind::Int32) {
+        if (d < -2147483648.0 || d > 2147483647.0 || d != std::floor(d))
+            wrong("a whole number from -2147483648 to 2147483647");
+        const int32_t i = int32_t(d);
+        std::memcpy(bytes.data(), &i, sizeof i);
+    } else if (kind == Kind::Float32) {
+        const float f = float(d);
+        std::memcpy(bytes.data(), &f, sizeof f);
+    } else {
+        std::memcpy(bytes.data(), &d, sizeof d);
+    }
+    return bytes;
+}
+
+void HostSession::choosePreset(const HostScriptStep& step)
+{
+    UXArray* handed = nullptr;
+    uint32_t size = sizeof handed;
+    const SNStatus status = mUnit->getProperty(kSNProperty_FactoryPresets, kSNScope_Global, 0, &handed, &size);
+    UXRef<UXArray> presets = status == kSNNoErr && size == sizeof handed ? UXRef<UXArray>::adopt(handed) : UXRef<UXArray>();
+    if (!presets)
+        stepFailed(step, "the unit \"" + mUnitName + "\" has no factory presets (status " + std::to_string(status) + ")");
+    const auto number = size_t(step.number);
+    auto* record = number < presets->count() ? presets->objectAtIndexAs<UXData>(number) : nullptr;
+    if (!record)
+        stepFailed(step, "the unit \"" + mUnitName + "\" has " + std::to_string(presets->count()) +
+                             " factory presets, numbered from 0");
+    traceHostLine("preset", {{"number", number}});
+    const SNStatus set = mUnit->setProperty(kSNProperty_PresentPreset, kSNScope_Global, 0, record->bytes(),
+                                            uint32_t(record->length()));
+    if (set != kSNNoErr)
+        stepFailed(step, "the unit refused preset " + std::to_string(number) + " (status " + std::to_string(set) + ")");
+    settle();
+}
+
+void HostSession::saveUnitState(const std::string& path)
+{
+    UXRef<UXError> error;
+    std::optional<std::string> text =
+        UXPropertyList::JSONStringWithPropertyList(mUnit->savedState().get(), UXPropertyList::Format::Pretty, &error);
+    if (!text)
+        throw HostError("the unit's saved state cannot be written as JSON" +
+                        (error ? ": " + error->localizedDescription()->UTF8String() : std::string()));
+    writeText(path, *text + "\n", "unit state");
+    traceHostLine("saveUnitState", {{"file", path}});
+}
+
+void HostSession::restoreUnitState(const std::string& path)
+{
+    UXRef<UXDictionary> state = readState(path, "unit state");
+    traceHostLine("restoreUnitState", {{"file", path}});
+    std::string reason;
+    if (!mUnit->restoreSavedState(state.get(), &reason))
+        throw HostError("the unit state " + path + " does not fit the unit \"" + mUnitName + "\": " + reason);
+}
+
+void HostSession::traceHostLine(const char* what, const nlohmann::ordered_json& fields)
+{
+    if (!mTrace)
+        return;
+    nlohmann::ordered_json line = {{"t", now()}, {"host", what}};
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        line[field.key()] = field.value();
+    mTrace->write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void HostSession::dropFiles(const HostScriptStep& step)
@@ -609,6 +813,8 @@ void HostSession::finish(bool closeFirst)
         closeEditor();
     if (!mOptions.stateOut.empty())
         writeText(mOptions.stateOut, state, "saved state");
+    if (!mOptions.unitStateOut.empty())
+        saveUnitState(mOptions.unitStateOut);
     if (mTrace)
         mTrace->finish();
 }
@@ -619,6 +825,7 @@ void HostSession::run()
     checkWritable(mOptions.stateOut, "saved state");
     checkWritable(mOptions.dumpViews, "view dump");
     checkWritable(mOptions.trace, "trace");
+    checkWritable(mOptions.unitStateOut, "unit state");
     std::vector<HostScriptStep> steps;
     if (!mOptions.script.empty())
         steps = HostScript::load(mOptions.script);
@@ -638,8 +845,13 @@ void HostSession::run()
         runStep(steps[i]);
     }
     if (!terminationRequested()) {
-        if (!mPendingChoices.empty())
-            stepFailed(mPendingChoices.front(), "no menu opened to choose \"" + mPendingChoices.front().item + "\" in");
+        if (!mPendingChoices.empty()) {
+            const HostScriptStep& choice = mPendingChoices.front();
+            if (mPathArmed && !UXMenu::hasPendingPath())
+                stepFailed(choice, "the menu is still open: the choice comes " + std::to_string(choice.hold) +
+                                       " s after it opened (advance the time)");
+            stepFailed(choice, "no menu opened to choose \"" + choice.item + "\" in");
+        }
         if (!mPendingAnswers.empty())
             stepFailed(mPendingAnswers.front(), "no panel or alert asked for an answer");
     }

@@ -6,6 +6,9 @@
 // clock starting at 0; without one the system clock runs. The fail steps that lead a script act
 // on the unit before the editor opens, so the opening's calls can fail too.
 //
+// --unit-state-in restores the unit's saved state before the editor opens, --unit-state-out
+// writes it at the end (after --state-out's editor state was taken).
+//
 // SIGTERM and SIGINT end a run cleanly (HostTermination): between steps, or within an advance,
 // the session writes the PNG and the view dump asked for, takes the editor's saved state, closes
 // the editor as the close op does, writes the saved state and flushes the trace; the run
@@ -23,6 +26,8 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -76,7 +81,8 @@ public:
     // Saved states larger than this are refused before they are read (an editor's state is a
     // few kilobytes; parsing takes about forty times the file's size in memory).
     static constexpr uint64_t kMaxStateBytes = 4 * 1024 * 1024;
-    static UXRef<UXDictionary> readState(const std::string& path);
+    // `what` names the file in messages ("saved state", "unit state").
+    static UXRef<UXDictionary> readState(const std::string& path, const char* what = "saved state");
     static void writeText(const std::string& path, const std::string& text, const char* what);
 
 private:
@@ -97,6 +103,18 @@ private:
     void finish(bool closeFirst);
     void injectFailure(const HostScriptStep& step);
     void setUnitProperty(const HostScriptStep& step);
+    // The unit's property bytes for a step's value, as the unit declares the property; `keep`
+    // holds a reference value while it is set.
+    std::vector<uint8_t> propertyBytes(const HostScriptStep& step, const std::string& name, UXRef<UXObject>* keep);
+    // Chooses factory preset n as a host's preset menu does: its record of property 24 written
+    // to property 36.
+    void choosePreset(const HostScriptStep& step);
+    void saveUnitState(const std::string& path);
+    void restoreUnitState(const std::string& path);
+    // A line of the host's own doing in the trace: "t" and "host" (`what`), then the fields.
+    void traceHostLine(const char* what, const nlohmann::ordered_json& fields);
+    // Gives UXMenu the path of the first pending choice when it is one and none is given yet.
+    void armPathChoice();
     // A file-name drag over the editor, dropped or leaving; its answer goes to the trace.
     void dropFiles(const HostScriptStep& step);
     // The scripted answer to a menu being shown: the next pending choice's item.
@@ -127,6 +145,7 @@ private:
     UXPoint mLastMouse{0, 0};
     bool mClosed = false;
     bool mAnswersMenus = false;
+    bool mPathArmed = false; // UXMenu holds the path of mPendingChoices' first
     std::string mChoiceError;
     std::vector<HostScriptStep> mPendingChoices;
     std::vector<HostScriptStep> mPendingAnswers;

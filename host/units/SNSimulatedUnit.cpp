@@ -1,7 +1,11 @@
 #include "host/units/SNSimulatedUnit.h"
 
 #include "platform/base/UXArray.h"
+#include "platform/base/UXData.h"
+#include "platform/base/UXNumber.h"
+#include "platform/base/UXPropertyList.h"
 #include "platform/base/UXString.h"
+#include "platform/base/UXURL.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +73,8 @@ bool SNSimulatedUnit::init(std::string name, std::vector<SNSimulatedParameter> p
     mName = std::move(name);
     buildRows(std::move(parameters));
     const SoundNodeStreamFormat format = defaultStreamFormat();
-    mProperties[{kSNProperty_StreamFormat, kSNScope_Input, 0}] = {bytesOf(format), true, true};
-    mProperties[{kSNProperty_StreamFormat, kSNScope_Output, 0}] = {bytesOf(format), true, true};
+    mProperties[{kSNProperty_StreamFormat, kSNScope_Input, 0}] = {bytesOf(format), true, true, {}, false};
+    mProperties[{kSNProperty_StreamFormat, kSNScope_Output, 0}] = {bytesOf(format), true, true, {}, false};
     return true;
 }
 
@@ -225,6 +229,15 @@ SNStatus SNSimulatedUnit::propertyAnswerSize(uint32_t propertyID, uint32_t scope
         *writable = stored->second.writable;
         return kSNNoErr;
     }
+    if (!mPresets.empty() && (propertyID == kSNProperty_FactoryPresets || propertyID == kSNProperty_PresentPreset)) {
+        if (scope != kSNScope_Global)
+            return kSNErr_InvalidScope;
+        if (element != 0)
+            return kSNErr_InvalidElement;
+        *size = propertyID == kSNProperty_FactoryPresets ? uint32_t(sizeof(UXArray*)) : uint32_t(sizeof(SoundNodePreset));
+        *writable = propertyID == kSNProperty_PresentPreset;
+        return kSNNoErr;
+    }
     if (!isBuiltIn(propertyID)) {
         bool anyForID = false, anyForScope = false;
         for (const auto& [address, property] : mProperties) {
@@ -348,12 +361,45 @@ SNStatus SNSimulatedUnit::getPropertyLocked(uint32_t propertyID, uint32_t scope,
     if (stored != mProperties.end()) {
         if (*ioDataSize < size)
             return kSNErr_WrongSize;
-        std::memcpy(outData, stored->second.data.data(), size);
+        if (stored->second.reference) {
+            // The caller gets a reference of its own.
+            UXObject* object = stored->second.object.get();
+            if (object)
+                object->retain();
+            std::memcpy(outData, &object, sizeof object);
+        } else {
+            std::memcpy(outData, stored->second.data.data(), size);
+        }
         *ioDataSize = size;
         return kSNNoErr;
     }
 
     switch (propertyID) {
+    case kSNProperty_FactoryPresets: {
+        if (*ioDataSize < size)
+            return kSNErr_WrongSize;
+        UXRef<UXMutableArray> records = UXMutableArray::array();
+        for (const PresetRecord& preset : mPresets) {
+            SoundNodePreset record;
+            record.mPresetNumber = preset.preset.number;
+            record.mPresetName = preset.name.get();
+            records->addObject(UXData::dataWithBytes(&record, sizeof record).get());
+        }
+        UXArray* handed = records->copy().leak(); // the caller owns it
+        std::memcpy(outData, &handed, sizeof handed);
+        *ioDataSize = size;
+        return kSNNoErr;
+    }
+    case kSNProperty_PresentPreset: {
+        if (*ioDataSize < size)
+            return kSNErr_WrongSize;
+        SoundNodePreset record;
+        record.mPresetNumber = mPresentPreset.preset.number;
+        record.mPresetName = mPresentPreset.name.get();
+        std::memcpy(outData, &record, sizeof record);
+        *ioDataSize = size;
+        return kSNNoErr;
+    }
     case kSNProperty_ParameterList: {
         if (*ioDataSize < size)
             return kSNErr_WrongSize;
@@ -475,6 +521,7 @@ SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint3
                                       uint32_t dataSize)
 {
     SNStatus status = kSNNoErr;
+    std::vector<Preset::Value> presetValues;
     {
         Lock lock(mMutex);
         std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::SetProperty, propertyID, scope, element);
@@ -484,12 +531,17 @@ SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint3
             status = failure->status;
         else if ((status = propertyAnswerSize(propertyID, scope, element, &size, &writable)) == kSNNoErr) {
             auto stored = mProperties.find({propertyID, scope, element});
-            if (!writable || stored == mProperties.end())
+            const bool preset = !mPresets.empty() && propertyID == kSNProperty_PresentPreset;
+            if (!writable || (stored == mProperties.end() && !preset))
                 status = kSNErr_NotWritable;
-            else if (stored->second.fixedSize && dataSize != stored->second.data.size())
+            else if (preset ? dataSize != size : stored->second.fixedSize && dataSize != stored->second.data.size())
                 status = kSNErr_WrongSize;
             else if (!data && dataSize != 0)
                 status = kSNErr_InvalidArgument;
+            else if (preset)
+                status = choosePreset(data, dataSize, &presetValues);
+            else if (stored->second.reference)
+                status = storeReference(stored->second, propertyID, data);
             else {
                 const auto* bytes = static_cast<const uint8_t*>(data);
                 stored->second.data.assign(bytes, bytes + dataSize);
@@ -498,17 +550,165 @@ SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint3
         record({SNSimulatedCall::SetProperty, propertyID, scope, element, 0, dataSize, status});
     }
     if (status == kSNNoErr) {
+        // A preset's parameters are announced before the preset itself.
+        for (const Preset::Value& v : presetValues) {
+            parameterDidChange(v.parameter, v.scope, v.element, v.value);
+            parameterChanged(v.parameter, v.scope, v.element, v.value);
+        }
         propertyDidChange(propertyID, scope, element);
         propertyChanged(propertyID, scope, element);
     }
     return status;
 }
 
+SNStatus SNSimulatedUnit::storeReference(StoredProperty& stored, uint32_t id, const void* data)
+{
+    const UXObject* given = nullptr;
+    std::memcpy(&given, data, sizeof given);
+    const std::optional<SNSimulatedProperty> declaration = propertyDeclaration(id);
+    if (!given || !declaration || !declaration->accepts(given))
+        return kSNErr_InvalidValue;
+    UXRef<UXObject> copy;
+    if (auto* text = dynamic_cast<const UXString*>(given))
+        copy = text->copy();
+    else if (declaration->kind == SNSimulatedProperty::Kind::URL)
+        copy = UXRef<UXObject>(const_cast<UXObject*>(given)); // URLs do not change
+    else if (std::optional<std::string> json =
+                 UXPropertyList::JSONStringWithPropertyList(given, UXPropertyList::Format::Compact))
+        copy = UXPropertyList::propertyListWithJSONString(*json); // a deep, unchanging copy
+    if (!copy)
+        return kSNErr_InvalidValue;
+    stored.object = copy;
+    UXObject* pointer = copy.get();
+    stored.data = bytesOf(pointer);
+    return kSNNoErr;
+}
+
+SNStatus SNSimulatedUnit::choosePreset(const void* data, uint32_t dataSize, std::vector<Preset::Value>* changed)
+{
+    SoundNodePreset record;
+    std::memcpy(&record, data, std::min<size_t>(dataSize, sizeof record));
+    if (record.mPresetNumber < 0) {
+        // A user's preset: the host has set its values itself; the unit keeps its name.
+        PresetRecord user;
+        user.preset.number = record.mPresetNumber;
+        if (auto* name = dynamic_cast<UXString*>(static_cast<UXObject*>(record.mPresetName))) {
+            user.preset.name = name->UTF8String();
+            user.name = name->copy();
+        } else {
+            user.name = UXStr("");
+        }
+        mPresentPreset = std::move(user);
+        return kSNNoErr;
+    }
+    if (size_t(record.mPresetNumber) >= mPresets.size())
+        return kSNErr_InvalidValue;
+    const PresetRecord& chosen = mPresets[size_t(record.mPresetNumber)];
+    for (const Preset::Value& v : chosen.preset.values) {
+        SNStatus status = kSNNoErr;
+        if (Row* row = findRow(v.parameter, v.scope, v.element, &status); row && !row->parameter.meter) {
+            const SNSimulatedParameter& p = row->parameter;
+            row->value = std::clamp(v.value, p.minValue, std::max(p.minValue, p.maxValue));
+            changed->push_back({v.parameter, v.scope, v.element, row->value});
+        }
+    }
+    mPresentPreset = chosen;
+    return kSNNoErr;
+}
+
 void SNSimulatedUnit::defineProperty(uint32_t id, uint32_t scope, uint32_t element, std::vector<uint8_t> data,
                                      bool writable, bool fixedSize)
 {
     Lock lock(mMutex);
-    mProperties[{id, scope, element}] = {std::move(data), writable, fixedSize};
+    mProperties[{id, scope, element}] = {std::move(data), writable, fixedSize, {}, false};
+}
+
+void SNSimulatedUnit::defineReferenceProperty(uint32_t id, uint32_t scope, uint32_t element, UXObject* value,
+                                              bool writable)
+{
+    Lock lock(mMutex);
+    StoredProperty stored;
+    stored.writable = writable;
+    stored.reference = true;
+    UXObject* none = nullptr;
+    stored.data = bytesOf(none);
+    if (value)
+        storeReference(stored, id, &value);
+    mProperties[{id, scope, element}] = std::move(stored);
+}
+
+UXRef<UXObject> SNSimulatedUnit::propertyObject(uint32_t id, uint32_t scope, uint32_t element) const
+{
+    Lock lock(mMutex);
+    auto found = mProperties.find({id, scope, element});
+    return found != mProperties.end() && found->second.reference ? found->second.object : UXRef<UXObject>();
+}
+
+void SNSimulatedUnit::declareProperty(uint32_t id, SNSimulatedProperty declaration)
+{
+    Lock lock(mMutex);
+    mDeclarations[id] = std::move(declaration);
+}
+
+std::optional<SNSimulatedProperty> SNSimulatedUnit::propertyDeclaration(uint32_t id) const
+{
+    {
+        Lock lock(mMutex);
+        if (auto found = mDeclarations.find(id); found != mDeclarations.end())
+            return found->second;
+    }
+    using Kind = SNSimulatedProperty::Kind;
+    using Type = SNSimulatedProperty::Field::Type;
+    switch (id) {
+    case kSNProperty_ParameterInfo:
+        return SNSimulatedProperty::record(sizeof(SoundNodeParameterInfo),
+                                           {{"clumpID", offsetof(SoundNodeParameterInfo, mClumpID), Type::UInt32},
+                                            {"unit", offsetof(SoundNodeParameterInfo, mUnit), Type::UInt32},
+                                            {"minValue", offsetof(SoundNodeParameterInfo, mMinValue), Type::Float32},
+                                            {"maxValue", offsetof(SoundNodeParameterInfo, mMaxValue), Type::Float32},
+                                            {"defaultValue", offsetof(SoundNodeParameterInfo, mDefaultValue), Type::Float32},
+                                            {"flags", offsetof(SoundNodeParameterInfo, mFlags), Type::UInt32}});
+    case kSNProperty_StreamFormat:
+        return SNSimulatedProperty::record(
+            sizeof(SoundNodeStreamFormat),
+            {{"sampleRate", offsetof(SoundNodeStreamFormat, mSampleRate), Type::Float64},
+             {"formatID", offsetof(SoundNodeStreamFormat, mFormatID), Type::UInt32},
+             {"formatFlags", offsetof(SoundNodeStreamFormat, mFormatFlags), Type::UInt32},
+             {"bytesPerPacket", offsetof(SoundNodeStreamFormat, mBytesPerPacket), Type::UInt32},
+             {"framesPerPacket", offsetof(SoundNodeStreamFormat, mFramesPerPacket), Type::UInt32},
+             {"bytesPerFrame", offsetof(SoundNodeStreamFormat, mBytesPerFrame), Type::UInt32},
+             {"channelsPerFrame", offsetof(SoundNodeStreamFormat, mChannelsPerFrame), Type::UInt32},
+             {"bitsPerChannel", offsetof(SoundNodeStreamFormat, mBitsPerChannel), Type::UInt32}});
+    case kSNProperty_ElementCount:
+    case kSNProperty_RenderQuality:
+        return SNSimulatedProperty::number(Kind::UInt32);
+    case kSNProperty_ParameterValueNames:
+        return SNSimulatedProperty::reference(Kind::Array);
+    case kSNProperty_PresentPreset:
+        return SNSimulatedProperty::record(sizeof(SoundNodePreset),
+                                           {{"number", offsetof(SoundNodePreset, mPresetNumber), Type::Int32},
+                                            {"name", offsetof(SoundNodePreset, mPresetName), Type::Reference}});
+    case kSNProperty_ParameterValueToText:
+        return SNSimulatedProperty::record(sizeof(SoundNodeValueToTextRequest),
+                                           {{"parameter", offsetof(SoundNodeValueToTextRequest, mParameterID), Type::UInt32}});
+    case kSNProperty_ParameterTextToValue:
+        return SNSimulatedProperty::record(sizeof(SoundNodeTextToValueRequest),
+                                           {{"parameter", offsetof(SoundNodeTextToValueRequest, mParameterID), Type::UInt32},
+                                            {"value", offsetof(SoundNodeTextToValueRequest, mValue), Type::Float32}});
+    case kSNProperty_LastRenderedSampleTime:
+        return SNSimulatedProperty::number(Kind::Float64);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> SNSimulatedUnit::storedProperties() const
+{
+    Lock lock(mMutex);
+    std::vector<Address> addresses;
+    for (const auto& [address, property] : mProperties)
+        addresses.push_back(address);
+    return addresses;
 }
 
 std::optional<std::vector<uint8_t>> SNSimulatedUnit::propertyData(uint32_t id, uint32_t scope,
@@ -527,7 +727,7 @@ void SNSimulatedUnit::changeProperty(uint32_t id, uint32_t scope, uint32_t eleme
         Lock lock(mMutex);
         auto found = mProperties.find({id, scope, element});
         if (found == mProperties.end())
-            mProperties[{id, scope, element}] = {std::move(data), false, true};
+            mProperties[{id, scope, element}] = {std::move(data), false, true, {}, false};
         else
             found->second.data = std::move(data);
     }
@@ -771,4 +971,381 @@ uint32_t SNSimulatedUnit::channelCount() const
     std::optional<SoundNodeStreamFormat> format =
         propertyValue<SoundNodeStreamFormat>(kSNProperty_StreamFormat, kSNScope_Output, 0);
     return format ? format->mChannelsPerFrame : 0;
+}
+
+// ---- Presets and the saved state
+
+void SNSimulatedUnit::setFactoryPresets(std::vector<Preset> presets)
+{
+    Lock lock(mMutex);
+    mPresets.clear();
+    for (size_t i = 0; i < presets.size(); ++i) {
+        PresetRecord record;
+        record.preset = std::move(presets[i]);
+        record.preset.number = int32_t(i);
+        record.name = UXStr(record.preset.name);
+        mPresets.push_back(std::move(record));
+    }
+    mPresentPreset = mPresets.empty() ? PresetRecord() : mPresets.front();
+}
+
+bool SNSimulatedUnit::hasFactoryPresets() const
+{
+    Lock lock(mMutex);
+    return !mPresets.empty();
+}
+
+std::pair<int32_t, std::string> SNSimulatedUnit::presentPreset() const
+{
+    Lock lock(mMutex);
+    return {mPresentPreset.preset.number, mPresentPreset.preset.name};
+}
+
+namespace {
+
+using Kind = SNSimulatedProperty::Kind;
+
+// A whole number as the plain JSON of a property list writes it (no type tag).
+UXRef<UXNumber> plainNumber(uint32_t value)
+{
+    return value <= uint32_t(INT32_MAX) ? UXNumber::numberWithInt(int32_t(value)) : UXNumber::numberWithLongLong(value);
+}
+
+UXRef<UXDictionary> addressed(const char* idKey, uint32_t id, uint32_t scope, uint32_t element, UXObject* value)
+{
+    return UXDictionary::dictionaryWithEntries({{UXStr(idKey), plainNumber(id)},
+                                                {UXStr("scope"), plainNumber(scope)},
+                                                {UXStr("element"), plainNumber(element)},
+                                                {UXStr("value"), UXRef<UXObject>(value)}});
+}
+
+// A record's number fields as a dictionary; null for a record with references in it.
+UXRef<UXDictionary> recordFields(const SNSimulatedProperty& declaration, const std::vector<uint8_t>& data)
+{
+    using Type = SNSimulatedProperty::Field::Type;
+    UXRef<UXMutableDictionary> fields = UXMutableDictionary::dictionary();
+    for (const SNSimulatedProperty::Field& field : declaration.fields) {
+        const uint8_t* at = data.data() + field.offset;
+        if (field.type == Type::Reference)
+            return {};
+        if (field.offset + (field.type == Type::Float64 ? 8u : 4u) > data.size())
+            continue;
+        UXRef<UXNumber> value;
+        if (field.type == Type::Float64) {
+            double d;
+            std::memcpy(&d, at, sizeof d);
+            value = UXNumber::numberWithDouble(d);
+        } else if (field.type == Type::Float32) {
+            float f;
+            std::memcpy(&f, at, sizeof f);
+            value = UXNumber::numberWithDouble(f);
+        } else {
+            uint32_t u;
+            std::memcpy(&u, at, sizeof u);
+            value = field.type == Type::Int32 ? UXNumber::numberWithInt(int32_t(u)) : plainNumber(u);
+        }
+        fields->setObjectForKey(value.get(), field.name);
+    }
+    return fields->copy();
+}
+
+// Writes the fields of a saved record over `data`; false for a field the record does not have
+// or a value that is not a number of its type.
+bool writeRecordFields(const SNSimulatedProperty& declaration, const UXDictionary* fields, std::vector<uint8_t>& data)
+{
+    using Type = SNSimulatedProperty::Field::Type;
+    for (const auto& [key, object] : *fields) {
+        auto* name = dynamic_cast<UXString*>(key.get());
+        auto* number = dynamic_cast<UXNumber*>(object.get());
+        auto field = std::find_if(declaration.fields.begin(), declaration.fields.end(), [&](const auto& f) {
+            return name && f.name == name->UTF8String();
+        });
+        if (!number || field == declaration.fields.end() || field->type == Type::Reference ||
+            field->offset + (field->type == Type::Float64 ? 8u : 4u) > data.size())
+            return false;
+        uint8_t* at = data.data() + field->offset;
+        const double d = number->doubleValue();
+        if (field->type == Type::Float64) {
+            std::memcpy(at, &d, sizeof d);
+        } else if (field->type == Type::Float32) {
+            const float f = float(d);
+            std::memcpy(at, &f, sizeof f);
+        } else if (field->type == Type::Int32 ? (d >= -2147483648.0 && d <= 2147483647.0 && d == std::floor(d))
+                                              : (d >= 0 && d <= 4294967295.0 && d == std::floor(d))) {
+            const uint32_t u = field->type == Type::Int32 ? uint32_t(int32_t(d)) : uint32_t(d);
+            std::memcpy(at, &u, sizeof u);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasReferenceFields(const SNSimulatedProperty& declaration)
+{
+    for (const SNSimulatedProperty::Field& field : declaration.fields)
+        if (field.type == SNSimulatedProperty::Field::Type::Reference)
+            return true;
+    return false;
+}
+
+// A whole number of a saved entry that fits 32 bits unsigned.
+std::optional<uint32_t> wholeNumber(const UXObject* object)
+{
+    auto* number = dynamic_cast<const UXNumber*>(object);
+    if (!number)
+        return std::nullopt;
+    const double value = number->doubleValue();
+    if (!(value >= 0 && value <= 4294967295.0) || value != std::floor(value))
+        return std::nullopt;
+    return uint32_t(value);
+}
+
+} // namespace
+
+UXRef<UXDictionary> SNSimulatedUnit::savedState() const
+{
+    Lock lock(mMutex);
+    UXRef<UXMutableArray> parameters = UXMutableArray::array();
+    for (const Row& row : mRows)
+        if (!row.parameter.meter)
+            parameters->addObject(addressed("parameter", row.parameter.id, row.parameter.scope, row.parameter.element,
+                                            UXNumber::numberWithDouble(row.value).get()));
+    UXRef<UXMutableArray> properties = UXMutableArray::array();
+    for (const auto& [address, stored] : mProperties) {
+        const auto [id, scope, element] = address;
+        const std::optional<SNSimulatedProperty> declaration = propertyDeclaration(id);
+        if (!declaration || !declaration->saved || declaration->secret)
+            continue;
+        UXRef<UXObject> value;
+        uint32_t whole = 0;
+        if (stored.data.size() >= 4)
+            std::memcpy(&whole, stored.data.data(), 4);
+        switch (declaration->kind) {
+        case Kind::UInt32: value = plainNumber(whole); break;
+        case Kind::Int32: value = UXNumber::numberWithInt(int32_t(whole)); break;
+        case Kind::Float32: {
+            float f = 0;
+            std::memcpy(&f, stored.data.data(), std::min<size_t>(stored.data.size(), sizeof f));
+            value = UXNumber::numberWithDouble(f);
+            break;
+        }
+        case Kind::Float64: {
+            double d = 0;
+            std::memcpy(&d, stored.data.data(), std::min<size_t>(stored.data.size(), sizeof d));
+            value = UXNumber::numberWithDouble(d);
+            break;
+        }
+        case Kind::URL:
+            if (auto* url = dynamic_cast<UXURL*>(stored.object.get()))
+                value = UXStr(url->absoluteString());
+            break;
+        case Kind::String: case Kind::Array: case Kind::Dictionary: value = stored.object; break;
+        case Kind::Record:
+            // Addresses mean nothing in a document: records that hold references are not saved.
+            value = recordFields(*declaration, stored.data);
+            break;
+        case Kind::Bytes: value = UXData::dataWithVector(stored.data); break;
+        }
+        if (value)
+            properties->addObject(addressed("property", id, scope, element, value.get()));
+    }
+    UXRef<UXMutableDictionary> state = UXMutableDictionary::dictionary();
+    state->setObjectForKey(UXStr(mName).get(), "unit");
+    state->setObjectForKey(parameters.get(), "parameters");
+    state->setObjectForKey(properties.get(), "properties");
+    if (!mPresets.empty())
+        state->setObjectForKey(UXDictionary::dictionaryWithEntries(
+                                   {{UXStr("number"), UXNumber::numberWithInt(mPresentPreset.preset.number)},
+                                    {UXStr("name"), UXStr(mPresentPreset.preset.name)}})
+                                   .get(),
+                               "preset");
+    return state->copy();
+}
+
+bool SNSimulatedUnit::restoreSavedState(const UXDictionary* state, std::string* error)
+{
+    auto fail = [&](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!state)
+        return fail("no state");
+    auto* unitName = state->objectForKeyAs<UXString>("unit");
+    if (!unitName)
+        return fail("the state names no unit (\"unit\")");
+    if (unitName->UTF8String() != mName)
+        return fail("the state is of the unit \"" + unitName->UTF8String() + "\", not \"" + mName + "\"");
+
+    struct Address3 {
+        uint32_t id, scope, element;
+    };
+    // Reads an entry's address; the reason when it is not one.
+    auto entryAddress = [](const UXObject* entry, const char* idKey, Address3* out, UXObject** value) -> bool {
+        auto* dictionary = dynamic_cast<const UXDictionary*>(entry);
+        if (!dictionary)
+            return false;
+        std::optional<uint32_t> id = wholeNumber(dictionary->objectForKey(idKey));
+        std::optional<uint32_t> scope = wholeNumber(dictionary->objectForKey("scope"));
+        std::optional<uint32_t> element = wholeNumber(dictionary->objectForKey("element"));
+        *value = dictionary->objectForKey("value");
+        if (!id || !scope || !element || !*value)
+            return false;
+        *out = {*id, *scope, *element};
+        return true;
+    };
+
+    std::vector<Preset::Value> parameterValues;
+    struct PropertyValue {
+        Address3 address;
+        std::vector<uint8_t> data;
+        UXRef<UXObject> object;
+        bool reference;
+    };
+    std::vector<PropertyValue> propertyValues;
+    std::optional<PresetRecord> preset;
+    {
+        Lock lock(mMutex);
+        if (UXObject* list = state->objectForKey("parameters")) {
+            auto* entries = dynamic_cast<UXArray*>(list);
+            if (!entries)
+                return fail("\"parameters\" is not an array");
+            for (size_t i = 0; i < entries->count(); ++i) {
+                Address3 a{};
+                UXObject* value = nullptr;
+                UXNumber* number = nullptr;
+                if (!entryAddress(entries->objectAtIndex(i), "parameter", &a, &value) ||
+                    !(number = dynamic_cast<UXNumber*>(value)) || std::isnan(number->floatValue()))
+                    return fail("parameters[" + std::to_string(i) +
+                                "] is not {\"parameter\", \"scope\", \"element\", \"value\": a number}");
+                SNStatus status = kSNNoErr;
+                if (const Row* row = findRow(a.id, a.scope, a.element, &status); row && !row->parameter.meter) {
+                    const SNSimulatedParameter& p = row->parameter;
+                    parameterValues.push_back({a.id, a.scope, a.element,
+                                               std::clamp(number->floatValue(), p.minValue, std::max(p.minValue, p.maxValue))});
+                }
+            }
+        }
+        if (UXObject* list = state->objectForKey("properties")) {
+            auto* entries = dynamic_cast<UXArray*>(list);
+            if (!entries)
+                return fail("\"properties\" is not an array");
+            for (size_t i = 0; i < entries->count(); ++i) {
+                Address3 a{};
+                UXObject* value = nullptr;
+                const std::string where = "properties[" + std::to_string(i) + "]";
+                if (!entryAddress(entries->objectAtIndex(i), "property", &a, &value))
+                    return fail(where + " is not {\"property\", \"scope\", \"element\", \"value\"}");
+                auto stored = mProperties.find({a.id, a.scope, a.element});
+                const std::optional<SNSimulatedProperty> declaration = propertyDeclaration(a.id);
+                if (stored == mProperties.end() || !declaration || !declaration->saved || declaration->secret)
+                    continue; // not a saved property of this unit
+                PropertyValue restored{a, {}, {}, stored->second.reference};
+                auto* number = dynamic_cast<UXNumber*>(value);
+                const std::string wrong = where + " (property " + std::to_string(a.id) + ") is not " + declaration->kindName();
+                switch (declaration->kind) {
+                case Kind::UInt32: {
+                    std::optional<uint32_t> whole = wholeNumber(value);
+                    if (!whole)
+                        return fail(wrong);
+                    restored.data = bytesOf(*whole);
+                    break;
+                }
+                case Kind::Int32: {
+                    const double d = number ? number->doubleValue() : NAN;
+                    if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != std::floor(d))
+                        return fail(wrong);
+                    restored.data = bytesOf(int32_t(d));
+                    break;
+                }
+                case Kind::Float32:
+                    if (!number)
+                        return fail(wrong);
+                    restored.data = bytesOf(number->floatValue());
+                    break;
+                case Kind::Float64:
+                    if (!number)
+                        return fail(wrong);
+                    restored.data = bytesOf(number->doubleValue());
+                    break;
+                case Kind::URL: {
+                    auto* text = dynamic_cast<UXString*>(value);
+                    UXRef<UXURL> url = text ? UXURL::URLWithString(text->UTF8String()) : UXRef<UXURL>();
+                    if (!url)
+                        return fail(wrong);
+                    restored.object = url;
+                    break;
+                }
+                case Kind::String: case Kind::Array: case Kind::Dictionary:
+                    if (!declaration->accepts(value))
+                        return fail(wrong);
+                    restored.object = UXRef<UXObject>(value); // property lists read from a file: immutable
+                    break;
+                case Kind::Record: {
+                    auto* fields = dynamic_cast<UXDictionary*>(value);
+                    restored.data = stored->second.data;
+                    if (!fields || hasReferenceFields(*declaration) ||
+                        !writeRecordFields(*declaration, fields, restored.data))
+                        return fail(where + " (property " + std::to_string(a.id) +
+                                    ") is not a dictionary of the record's number fields");
+                    break;
+                }
+                case Kind::Bytes: {
+                    auto* data = dynamic_cast<UXData*>(value);
+                    if (!data || (stored->second.fixedSize && data->length() != stored->second.data.size()))
+                        return fail(where + " (property " + std::to_string(a.id) + ") is not data of " +
+                                    std::to_string(stored->second.data.size()) + " bytes");
+                    restored.data.assign(data->bytes(), data->bytes() + data->length());
+                    break;
+                }
+                }
+                propertyValues.push_back(std::move(restored));
+            }
+        }
+        if (UXObject* entry = state->objectForKey("preset"); entry && !mPresets.empty()) {
+            auto* dictionary = dynamic_cast<UXDictionary*>(entry);
+            auto* number = dictionary ? dictionary->objectForKeyAs<UXNumber>("number") : nullptr;
+            auto* name = dictionary ? dictionary->objectForKeyAs<UXString>("name") : nullptr;
+            const double n = number ? number->doubleValue() : NAN;
+            if (!(n >= -2147483648.0 && n <= 2147483647.0) || n != std::floor(n) || !name)
+                return fail("\"preset\" is not {\"number\": a whole number, \"name\": a text}");
+            PresetRecord record;
+            record.preset.number = int32_t(n);
+            record.preset.name = name->UTF8String();
+            record.name = name->copy();
+            preset = std::move(record);
+        }
+
+        // Everything read: the values are taken quietly.
+        for (const Preset::Value& v : parameterValues) {
+            SNStatus status = kSNNoErr;
+            findRow(v.parameter, v.scope, v.element, &status)->value = v.value;
+        }
+        for (PropertyValue& v : propertyValues) {
+            StoredProperty& stored = mProperties[{v.address.id, v.address.scope, v.address.element}];
+            if (v.reference) {
+                stored.object = v.object;
+                UXObject* pointer = v.object.get();
+                stored.data = bytesOf(pointer);
+            } else {
+                stored.data = std::move(v.data);
+            }
+        }
+        if (preset)
+            mPresentPreset = std::move(*preset);
+    }
+    for (const Preset::Value& v : parameterValues)
+        parameterDidChange(v.parameter, v.scope, v.element, v.value);
+    for (const PropertyValue& v : propertyValues)
+        propertyDidChange(v.address.id, v.address.scope, v.address.element);
+    if (hasFactoryPresets()) {
+        propertyChanged(kSNProperty_PresentPreset, kSNScope_Global, 0);
+        return true;
+    }
+    for (const Preset::Value& v : parameterValues)
+        parameterChanged(v.parameter, v.scope, v.element, v.value);
+    for (const PropertyValue& v : propertyValues)
+        propertyChanged(v.address.id, v.address.scope, v.address.element);
+    return true;
 }

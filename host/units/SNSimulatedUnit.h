@@ -14,11 +14,34 @@
 // kSNErr_WrongSize; read-only properties and metering parameters kSNErr_NotWritable. Parameter
 // sets are clamped to the parameter's range; NaN answers kSNErr_InvalidValue.
 //
+// Stored properties are declared (SNSimulatedProperty): numbers, references (string, URL, array,
+// dictionary), records or plain bytes. A reference property answers a get with a new reference
+// that the caller releases, and keeps a copy of what a set gives it (of the declared class, else
+// kSNErr_InvalidValue). The declarations let the host set properties from scripts, write their
+// values in the trace and keep the saved ones in the unit's saved state.
+//
+// Factory presets (setFactoryPresets): property 24 answers them as an array of UXData, each one
+// SoundNodePreset record whose name the unit keeps; writing property 36 with one of them sets
+// its parameter values (each announced) and then announces property 36. A user's preset (a
+// negative number) is only remembered; an unknown factory number answers kSNErr_InvalidValue.
+//
+// The saved state (savedState, restoreSavedState) is what a host's document keeps for the unit:
+// a dictionary of property-list values,
+//   {"unit": name, "parameters": [{"parameter": id, "scope": s, "element": e, "value": v}, …],
+//    "properties": [{"property": id, "scope": s, "element": e, "value": v}, …],
+//    "preset": {"number": n, "name": "…"}}
+// with every parameter that is not a meter, every property declared saved (never a secret one)
+// and, for a unit with presets, the present preset. Restoring takes the values quietly, lets the
+// unit react, then announces what a unit announces when a document is loaded: a unit with
+// presets a change of property 36, any other each parameter and property it restored.
+//
 // Subclasses (each editor's unit) add what their editor needs: a frequency response
 // (frequencyResponse), reactions to parameter and property changes, their own properties.
 
 #include "host/units/SNSimulatedCall.h"
 #include "host/units/SNSimulatedParameter.h"
+#include "host/units/SNSimulatedProperty.h"
+#include "platform/base/UXDictionary.h"
 #include "platform/base/UXRef.h"
 #include "platform/base/UXString.h"
 #include "platform/soundnode/SNUnit.h"
@@ -75,12 +98,49 @@ public:
     // Defines (or redefines) a stored property. A fixed-size property takes sets of its size only.
     void defineProperty(uint32_t id, uint32_t scope, uint32_t element, std::vector<uint8_t> data, bool writable,
                         bool fixedSize = true);
+    // A number is declared as its type says, unless the ID is declared already.
     template <class T>
     void defineProperty(uint32_t id, uint32_t scope, uint32_t element, const T& value, bool writable)
     {
         static_assert(std::is_trivially_copyable_v<T>);
+        if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                      std::is_same_v<T, double>)
+            declareNumberIfNew<T>(id);
         defineProperty(id, scope, element, bytesOf(value), writable, true);
     }
+    // A stored reference property of a declared reference kind, holding a copy of `value` (none
+    // for null).
+    void defineReferenceProperty(uint32_t id, uint32_t scope, uint32_t element, UXObject* value, bool writable);
+    // The object a reference property holds now (null when it holds none or is not one).
+    UXRef<UXObject> propertyObject(uint32_t id, uint32_t scope, uint32_t element) const;
+    // Declares the value of property `id` at every scope and element.
+    void declareProperty(uint32_t id, SNSimulatedProperty declaration);
+    // The declaration of a property: the unit's own, else the interface's for the standard
+    // properties (stream format, parameter info, …); nullopt when neither declares it.
+    std::optional<SNSimulatedProperty> propertyDeclaration(uint32_t id) const;
+    // The stored properties' addresses, in order.
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> storedProperties() const;
+
+    // ---- Presets and the saved state
+    struct Preset {
+        int32_t number = 0;
+        std::string name;
+        struct Value {
+            uint32_t parameter, scope, element;
+            float value;
+        };
+        std::vector<Value> values;
+    };
+    // The unit's factory presets (numbered from 0 in order; their numbers are set so); the
+    // present preset becomes the first.
+    void setFactoryPresets(std::vector<Preset> presets);
+    bool hasFactoryPresets() const;
+    // The present preset's number and name.
+    std::pair<int32_t, std::string> presentPreset() const;
+    UXRef<UXDictionary> savedState() const;
+    // False, with the reason and nothing changed, for a state of another unit or with an entry
+    // of the wrong form; entries for addresses the unit does not have are skipped.
+    bool restoreSavedState(const UXDictionary* state, std::string* error);
     // The stored bytes of a property, nullopt when it is not stored.
     std::optional<std::vector<uint8_t>> propertyData(uint32_t id, uint32_t scope, uint32_t element) const;
     template <class T>
@@ -167,9 +227,15 @@ private:
         UXRef<UXString> unitNameString;
     };
     struct StoredProperty {
-        std::vector<uint8_t> data;
+        std::vector<uint8_t> data; // a reference property: the pointer to `object`
         bool writable = false;
         bool fixedSize = true;
+        UXRef<UXObject> object;    // a reference property's value
+        bool reference = false;
+    };
+    struct PresetRecord {
+        Preset preset;
+        UXRef<UXString> name; // the name the records of properties 24 and 36 carry
     };
     struct Injected {
         std::optional<SNSimulatedCall> call;
@@ -192,12 +258,28 @@ private:
     SNStatus getPropertyLocked(uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
                                uint32_t* ioDataSize, bool* answeredDouble);
     void buildRows(std::vector<SNSimulatedParameter> parameters);
+    template <class T>
+    void declareNumberIfNew(uint32_t id)
+    {
+        using Kind = SNSimulatedProperty::Kind;
+        const Kind kind = std::is_same_v<T, uint32_t> ? Kind::UInt32 : std::is_same_v<T, int32_t> ? Kind::Int32
+                          : std::is_same_v<T, float> ? Kind::Float32 : Kind::Float64;
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mDeclarations.try_emplace(id, SNSimulatedProperty::number(kind));
+    }
+    // A stored reference property takes the object given (a copy of it); answers the status.
+    SNStatus storeReference(StoredProperty& stored, uint32_t id, const void* data);
+    // Sets property 36 from a record; fills the parameters it changed.
+    SNStatus choosePreset(const void* data, uint32_t dataSize, std::vector<Preset::Value>* changed);
 
     // Recursive: a subclass computing its frequency response reads its parameters.
     mutable std::recursive_mutex mMutex;
     std::string mName;
     std::vector<Row> mRows;
     std::map<Address, StoredProperty> mProperties;
+    std::map<uint32_t, SNSimulatedProperty> mDeclarations;
+    std::vector<PresetRecord> mPresets;
+    PresetRecord mPresentPreset;
     std::vector<Injected> mFailures; // oldest first
     std::vector<SNSimulatedCallRecord> mCalls;
     std::vector<MIDIMessage> mMIDIEvents;

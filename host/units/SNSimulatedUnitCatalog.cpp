@@ -4,6 +4,7 @@
 #include "host/units/SNDistortionUnit.h"
 #include "host/units/SNDynamicsProcessorUnit.h"
 #include "host/units/SNFilterUnits.h"
+#include "host/units/SNFixtureUnit.h"
 #include "host/units/SNGenericUnit.h"
 #include "host/units/SNGraphicEQUnits.h"
 #include "host/units/SNMultibandCompressorUnit.h"
@@ -26,6 +27,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNMultibandCompressorUnitRegister(*made);
         SNPitchUnitsRegister(*made);
         SNDistortionUnitRegister(*made);
+        SNFixtureUnitRegister(*made);
         return made;
     }();
     return *catalog;

@@ -1,5 +1,7 @@
 #include "host/units/SNTraceWriter.h"
 
+#include "host/units/SNSimulatedUnit.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -25,6 +27,17 @@ nlohmann::ordered_json number(float value)
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
     return double(value);
+}
+
+// The property data of a set or get, decoded as the simulated unit declares the property.
+std::optional<nlohmann::ordered_json> propertyValue(const SNCallRecord& record)
+{
+    UXRef<SNUnit> live = SNUnit::unitForHandle(record.unit);
+    auto* unit = dynamic_cast<SNSimulatedUnit*>(live.get());
+    if (!unit)
+        return std::nullopt;
+    std::optional<SNSimulatedProperty> declaration = unit->propertyDeclaration(record.id);
+    return declaration ? declaration->describe(record.data, record.dataSize) : std::nullopt;
 }
 
 } // namespace
@@ -75,6 +88,9 @@ std::string SNTraceWriter::line(const SNCallRecord& record, double t)
         j["value"] = number(record.value);
     if (isPropertyCall(record) && !std::strstr(record.call, "Listener"))
         j["size"] = record.dataSize;
+    if ((is(record, "SoundNodeSetProperty") || is(record, "SoundNodeGetProperty")) && record.data)
+        if (std::optional<nlohmann::ordered_json> value = propertyValue(record))
+            j["value"] = std::move(*value);
     if (eventCall) {
         if (!record.sender.empty())
             j["sender"] = record.sender;

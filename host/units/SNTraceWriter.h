@@ -7,8 +7,11 @@
 //   {"t":0.25,"call":"SNParameterSet","parameter":3,"scope":0,"element":0,"value":0.5,
 //    "sender":"KMKnobView","listener":1}
 //   {"t":0.3,"call":"SNEventListenerNotify","type":2,"parameter":3,"scope":0,"element":0,...}
-//   {"t":0.4,"call":"SoundNodeSetProperty","property":26,"scope":0,"element":0,"size":4}
+//   {"t":0.4,"call":"SoundNodeSetProperty","property":26,"scope":0,"element":0,"size":4,"value":96}
 //
+// Property sets, and gets that succeeded, carry the "value" decoded as the simulated unit
+// declares the property (SNSimulatedProperty::describe): a number, a text, a property list, a
+// record's number fields, or "(secret)"; none for undeclared properties and for other units.
 // A call that failed carries "status" with its code.
 
 #include "platform/soundnode/SNCallTrace.h"

@@ -22,6 +22,8 @@ struct SNCallRecord {
     uint32_t eventType = 0;           // for the calls that take an event record
     float value = 0;                  // parameter value set, got or notified
     uint32_t dataSize = 0;            // property data size
+    const void* data = nullptr;       // property data set, or answered by a get that succeeded;
+                                      // valid only while the observer runs
     uint32_t midiStatus = 0, midiData1 = 0, midiData2 = 0, midiOffset = 0;
     const void* listener = nullptr;   // the sending or named listener
     std::string sender;               // class name of the sending object, empty for none

@@ -53,6 +53,7 @@ SNStatus SoundNodeGetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope,
     if (SNCallObserverInstalled()) {
         SNCallRecord r = record("SoundNodeGetProperty", true, unit, propertyID, scope, element, status);
         r.dataSize = ioDataSize ? *ioDataSize : 0;
+        r.data = status == kSNNoErr ? outData : nullptr;
         SNRecordCall(r);
     }
     return status;
@@ -68,6 +69,7 @@ SNStatus SoundNodeSetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope,
     if (SNCallObserverInstalled()) {
         SNCallRecord r = record("SoundNodeSetProperty", false, unit, propertyID, scope, element, status);
         r.dataSize = dataSize;
+        r.data = data;
         SNRecordCall(r);
     }
     return status;

@@ -1,6 +1,7 @@
 #pragma once
 // The data records of the unit's properties: parameter info (104 bytes), the value-to-text and
-// text-to-value requests (24 bytes each), the frequency-response bin and the stream format.
+// text-to-value requests (24 bytes each), the frequency-response bin, the stream format and the
+// preset record.
 
 #include <cstddef>
 #include <cstdint>
@@ -145,3 +146,13 @@ struct SoundNodeStreamFormat {
     uint32_t mReserved = 0;
 };
 static_assert(sizeof(SoundNodeStreamFormat) == 40);
+
+// A preset (properties 24 and 36): its number (factory presets count from 0, a user's presets
+// are negative) and its name. The name belongs to whoever made the record: the unit's factory
+// presets keep theirs as long as the unit lives.
+struct SoundNodePreset {
+    int32_t mPresetNumber = 0;
+    UXString* mPresetName = nullptr;
+};
+static_assert(sizeof(SoundNodePreset) == 16);
+static_assert(offsetof(SoundNodePreset, mPresetName) == 8);

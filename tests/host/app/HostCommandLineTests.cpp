@@ -254,7 +254,8 @@ TEST(HostScript, ReadsFailuresPropertySetsAndChannelCounts)
         {R"({"op":"fail","value":1})", "\"fail\" takes no \"value\""},
         {R"({"op":"setProperty","value":1})", "missing \"property\""},
         {R"({"op":"setProperty","property":26})", "missing \"value\""},
-        {R"({"op":"setProperty","property":26,"value":"high"})", "\"value\" is not a number"},
+        // A text is a value of text properties: the unit's declaration decides when the step runs.
+        {R"({"op":"setProperty","property":26,"value":true})", "\"value\" is a number, a string, an array or an object"},
         {R"({"op":"channels"})", "missing \"count\""},
         {R"({"op":"channels","count":0})", "\"count\" is a whole number from 1 to 64"},
         {R"({"op":"channels","count":65})", "\"count\" is a whole number from 1 to 64"},

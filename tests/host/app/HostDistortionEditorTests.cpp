@@ -6,7 +6,6 @@
 
 #include "tests/support/TemporaryFolder.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -17,27 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-struct Pixel {
-    int r = -1, g = -1, b = -1;
-    // The ring modulator's first handle is green (the second is yellow).
-    bool isFirstHandle() const { return r < 60 && g > 200 && b < 60; }
-};
-
-Pixel pngPixel(const std::string& path, int x, int y)
-{
-    Pixel pixel;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && x >= 0 && y >= 0 &&
-        x < cairo_image_surface_get_width(surface) && y < cairo_image_surface_get_height(surface)) {
-        cairo_surface_flush(surface);
-        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        uint32_t argb = 0;
-        std::memcpy(&argb, row + 4 * x, 4);
-        pixel = {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
-    }
-    cairo_surface_destroy(surface);
-    return pixel;
-}
+// The ring modulator's first handle is green (the second is yellow).
+bool isFirstHandle(const HostPixel& p) { return p.r >= 0 && p.r < 60 && p.g > 200 && p.b < 60; }
 
 std::vector<json> edits(const std::string& tracePath)
 {
@@ -91,10 +71,10 @@ TEST(HostDistortionEditor, TheRingModKnobDraggedTo440SetsItBetweenGesturesAndMov
     }
     EXPECT_NEAR(found[found.size() - 2]["value"].get<double>(), 440, 1.0);
 
-    EXPECT_TRUE(pngPixel(path("fresh.png"), handleColumn(100), kHandleRow).isFirstHandle());
-    EXPECT_FALSE(pngPixel(path("fresh.png"), handleColumn(440), kHandleRow).isFirstHandle());
-    EXPECT_TRUE(pngPixel(path("after.png"), handleColumn(440), kHandleRow).isFirstHandle());
-    EXPECT_FALSE(pngPixel(path("after.png"), handleColumn(100), kHandleRow).isFirstHandle());
+    EXPECT_TRUE(isFirstHandle(pngPixel(path("fresh.png"), handleColumn(100), kHandleRow)));
+    EXPECT_FALSE(isFirstHandle(pngPixel(path("fresh.png"), handleColumn(440), kHandleRow)));
+    EXPECT_TRUE(isFirstHandle(pngPixel(path("after.png"), handleColumn(440), kHandleRow)));
+    EXPECT_FALSE(isFirstHandle(pngPixel(path("after.png"), handleColumn(100), kHandleRow)));
 }
 
 TEST(HostDistortionEditor, TheEchoPointSetsDelayAndDecayAsTheEditorAndTheKnobsDoNotReport)

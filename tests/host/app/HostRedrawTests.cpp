@@ -57,8 +57,10 @@ std::string pointerScript(UXSize size)
     return script.str();
 }
 
-// The test bundle's editor that draws nothing the unit's state moves.
+// The test bundle's editors that draw nothing the unit's state moves: a fixed caption, and the
+// fixture unit's editor (fields and a pop-up that write the unit, never showing its parameters).
 constexpr const char* kFixedCaptionFactory = "TesselCrampedViewFactory";
+constexpr const char* kFixtureEditorFactory = "TesselFixtureEditorFactory";
 
 } // namespace
 
@@ -100,9 +102,10 @@ TEST(HostRedraws, EveryEditorsPartialRedrawsLeaveTheFullRedrawsPixels)
                 run(pointerScript(session.editor()->frame().size) + "{\"op\":\"advance\",\"seconds\":1.5}\n");
                 expectSamePixels("after the pointer moved and more rendering");
                 // The fixture's cramped editor is a fixed caption that never reads its unit (it
-                // exists for the layout check): nothing of it can move. Every other editor shows
-                // the unit's state, and the run must have changed its picture.
-                if (factory != kFixedCaptionFactory) {
+                // exists for the layout check), and the fixture unit's editor shows none of the
+                // unit's state: nothing of them can move. Every other editor shows the unit's
+                // state, and the run must have changed its picture.
+                if (factory != kFixedCaptionFactory && factory != kFixtureEditorFactory) {
                     EXPECT_GT(PixelDifference::between(opened.get(), session.window()->snapshotContext().get()).count,
                               0u)
                         << "the editor changed as the unit ran";

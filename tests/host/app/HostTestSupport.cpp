@@ -2,12 +2,14 @@
 
 #include "tests/support/TemporaryFolder.h"
 
+#include <cairo.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,6 +60,22 @@ void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+HostPixel pngPixel(const std::string& path, int x, int y)
+{
+    HostPixel pixel;
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && x >= 0 && y >= 0 &&
+        x < cairo_image_surface_get_width(surface) && y < cairo_image_surface_get_height(surface)) {
+        cairo_surface_flush(surface);
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        uint32_t argb = 0;
+        std::memcpy(&argb, row + 4 * x, 4);
+        pixel = {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
+    }
+    cairo_surface_destroy(surface);
+    return pixel;
 }
 
 HostRun runHost(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)

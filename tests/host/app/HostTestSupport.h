@@ -17,6 +17,12 @@ std::string readFile(const std::string& path);
 std::vector<std::string> readLines(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 
+struct HostPixel {
+    int r = -1, g = -1, b = -1;
+};
+// The pixel at (x, y) of a PNG file (y from the top); -1s when the file or the point is not there.
+HostPixel pngPixel(const std::string& path, int x, int y);
+
 // An Xvfb server of our own for the test's lifetime; display() is empty when none could start.
 class PrivateXServer {
 public:

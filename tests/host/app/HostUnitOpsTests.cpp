@@ -107,7 +107,7 @@ TEST_F(HostUnitOps, APropertySetElsewhereReachesTheEditor)
         {"{\"op\":\"setProperty\",\"property\":26,\"scope\":1,\"value\":1}",
          "the unit \"timepitch\" keeps no property 26 (scope 1, element 0)"},
         {"{\"op\":\"setProperty\",\"property\":8,\"scope\":2,\"value\":1}",
-         "property 8 (scope 2, element 0) holds 40 bytes: setProperty sets 4-byte whole numbers and 8-byte floats"},
+         "property 8 (scope 2, element 0) holds a record: an object of its fields"},
         {"{\"op\":\"fail\",\"call\":\"SetProperty\",\"id\":26}\n{\"op\":\"setProperty\",\"property\":26,\"value\":1}",
          "line 2 (setProperty): the unit refused property 26 (scope 0, element 0) (status -10911)"},
     };

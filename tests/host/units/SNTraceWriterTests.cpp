@@ -61,7 +61,7 @@ TEST(SNTraceWriter, WritesOneJSONLinePerCallWithItsFields)
         R"({"t":1.5,"call":"SNEventListenerCreate","listener":1})",
         R"({"t":1.5,"call":"SNParameterSet","parameter":13,"scope":0,"element":0,"value":-6.5,"sender":"UXObject","listener":1})",
         R"({"t":1.5,"call":"SNEventListenerNotify","type":2,"parameter":13,"scope":0,"element":0,"sender":"UXObject","listener":1})",
-        R"({"t":1.5,"call":"SoundNodeSetProperty","property":26,"scope":0,"element":0,"size":4})",
+        R"({"t":1.5,"call":"SoundNodeSetProperty","property":26,"scope":0,"element":0,"size":4,"value":96})",
         R"({"t":1.5,"call":"SoundNodeSetParameter","parameter":999,"scope":0,"element":0,"value":"NaN","status":-10903})",
         R"({"t":1.5,"call":"SNListenerDispose","listener":1})",
     };
@@ -79,6 +79,6 @@ TEST(SNTraceWriter, ReadsAreWrittenWhenAskedFor)
     SoundNodeGetParameter(unit, 0, 0, 0, &value);
     ASSERT_EQ(capture.lines.size(), 2u);
     EXPECT_EQ(capture.lines[0],
-              R"({"t":1.5,"call":"SoundNodeGetProperty","property":1819439988,"scope":0,"element":0,"size":8})");
+              R"({"t":1.5,"call":"SoundNodeGetProperty","property":1819439988,"scope":0,"element":0,"size":8,"value":0.0})");
     EXPECT_EQ(capture.lines[1], R"({"t":1.5,"call":"SoundNodeGetParameter","parameter":0,"scope":0,"element":0,"value":0.5})");
 }
