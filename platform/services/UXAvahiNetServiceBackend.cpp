@@ -228,6 +228,25 @@ struct BrowseAccess {
         callback(result);
     }
     using ResolveCallback = Backend::ResolveCallback;
+
+    // The handle of an operation: freeing it releases the operation's Avahi object and entry.
+    template <class Entry, class Release>
+    static UXRef<UXObject> handle(Backend* backend, std::map<uint64_t, std::unique_ptr<Entry>> Backend::*entries,
+                                  uint64_t id, Release release)
+    {
+        UXWeak<Backend> weak(backend);
+        return UXNetServiceHandle::handle([weak, entries, id, release] {
+            UXRef<Backend> self = weak.lock();
+            if (!self)
+                return;
+            auto& map = self.get()->*entries;
+            auto it = map.find(id);
+            if (it == map.end())
+                return;
+            release(*it->second);
+            map.erase(it);
+        });
+    }
 };
 
 UXAvahiNetServiceBackend::UXAvahiNetServiceBackend() = default;
@@ -382,17 +401,9 @@ UXRef<UXObject> UXAvahiNetServiceBackend::browse(const std::string& type, const 
     Browse& started = *browse;
     mBrowses.emplace(id, std::move(browse));
     startBrowse(started);
-    UXWeak<UXAvahiNetServiceBackend> weak(this);
-    return UXNetServiceHandle::handle([weak, id] {
-        UXRef<UXAvahiNetServiceBackend> self = weak.lock();
-        if (!self)
-            return;
-        auto it = self->mBrowses.find(id);
-        if (it == self->mBrowses.end())
-            return;
-        if (it->second->browser)
-            avahi_service_browser_free(it->second->browser);
-        self->mBrowses.erase(it);
+    return BrowseAccess::handle(this, &UXAvahiNetServiceBackend::mBrowses, id, [](auto& entry) {
+        if (entry.browser)
+            avahi_service_browser_free(entry.browser);
     });
 }
 
@@ -423,17 +434,9 @@ UXRef<UXObject> UXAvahiNetServiceBackend::publish(const std::string& name, const
                                                                            "publishing failed", code)});
         return nullptr;
     }
-    UXWeak<UXAvahiNetServiceBackend> weak(this);
-    return UXNetServiceHandle::handle([weak, id] {
-        UXRef<UXAvahiNetServiceBackend> self = weak.lock();
-        if (!self)
-            return;
-        auto it = self->mPublications.find(id);
-        if (it == self->mPublications.end())
-            return;
-        if (it->second->group)
-            avahi_entry_group_free(it->second->group);
-        self->mPublications.erase(it);
+    return BrowseAccess::handle(this, &UXAvahiNetServiceBackend::mPublications, id, [](auto& entry) {
+        if (entry.group)
+            avahi_entry_group_free(entry.group);
     });
 }
 
@@ -463,16 +466,8 @@ UXRef<UXObject> UXAvahiNetServiceBackend::resolve(const std::string& name, const
         failed({false, {}, {}, 0, avahiError(UXNetServicesUnknownError, "resolving failed", avahi_client_errno(client))});
         return nullptr;
     }
-    UXWeak<UXAvahiNetServiceBackend> weak(this);
-    return UXNetServiceHandle::handle([weak, id] {
-        UXRef<UXAvahiNetServiceBackend> self = weak.lock();
-        if (!self)
-            return;
-        auto it = self->mResolutions.find(id);
-        if (it == self->mResolutions.end())
-            return;
-        if (it->second->resolver)
-            avahi_service_resolver_free(it->second->resolver);
-        self->mResolutions.erase(it);
+    return BrowseAccess::handle(this, &UXAvahiNetServiceBackend::mResolutions, id, [](auto& entry) {
+        if (entry.resolver)
+            avahi_service_resolver_free(entry.resolver);
     });
 }
