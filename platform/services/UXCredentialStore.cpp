@@ -1,5 +1,6 @@
 #include "platform/services/UXCredentialStore.h"
 
+#include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
 #include "platform/runloop/UXPersistentDomainStore.h"
 #include "platform/services/UXMemoryCredentialBackend.h"
@@ -10,6 +11,7 @@ namespace {
 UXCredentialStore::Backend gKind = UXCredentialStore::Backend::memory;
 UXRef<UXCredentialBackend> gBackend;
 UXRef<UXSecretServiceCredentialBackend> gKeyring;
+std::string gAutomaticNotice;
 
 UXSecretServiceCredentialBackend* keyring()
 {
@@ -27,12 +29,19 @@ UXCredentialKey key(std::string_view service, std::string_view account)
 
 void UXCredentialStore::setBackend(Backend backend) { gKind = backend; }
 
+void UXCredentialStore::setAutomaticNotice(std::string_view notice) { gAutomaticNotice = notice; }
+
 UXCredentialStore::Backend UXCredentialStore::backendKind() { return gKind; }
 
 UXCredentialBackend* UXCredentialStore::backend()
 {
     if (gBackend)
         return gBackend.get();
+    if (gKind == Backend::automatic) {
+        gKind = keyring()->answers(nullptr) ? Backend::keyring : Backend::memory;
+        if (gKind == Backend::memory && !gAutomaticNotice.empty())
+            UXLog("%s", gAutomaticNotice.c_str());
+    }
     if (gKind == Backend::keyring)
         return keyring();
     return UXMemoryCredentialBackend::shared();

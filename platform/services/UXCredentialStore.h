@@ -14,10 +14,13 @@
 
 class UXCredentialStore {
 public:
-    enum class Backend { memory, keyring };
+    // automatic: the keyring when one answers at the first use of the store, else memory, with
+    // the notice given to setAutomaticNotice logged once.
+    enum class Backend { memory, keyring, automatic };
 
     static void setBackend(Backend backend);
     static Backend backendKind();
+    static void setAutomaticNotice(std::string_view notice);
     static UXCredentialBackend* backend();
     // Puts a backend of one's own in place (tests); null goes back to the chosen kind.
     static void setBackendObject(UXCredentialBackend* backend);

@@ -2,6 +2,7 @@
 #include "platform/services/UXCredentialStore.h"
 #include "platform/services/UXMemoryCredentialBackend.h"
 #include "platform/services/UXSecretServiceCredentialBackend.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,25 @@ TEST(SecretServiceLocked, LockedCollectionIsReportedNeverPrompted)
     EXPECT_EQ(keyring->removePassword(key, &error), UXCredentialLocked);
     UXRef<UXArray> accounts;
     EXPECT_EQ(keyring->accountsForService(key, &accounts, &error), UXCredentialLocked);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UXCredentialStore, AutomaticFallsBackToMemoryWithOneNotice)
+{
+    if (underWithKeyring())
+        GTEST_SKIP() << "a keyring answers here";
+    ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    LogCapture log;
+    UXCredentialStore::setAutomaticNotice("no keyring answers: test notice");
+    UXCredentialStore::setBackend(UXCredentialStore::Backend::automatic);
+    EXPECT_EQ(UXCredentialStore::backend(), UXMemoryCredentialBackend::shared());
+    EXPECT_EQ(UXCredentialStore::backendKind(), UXCredentialStore::Backend::memory);
+    UXCredentialStore::backend();
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"no keyring answers: test notice"});
+    UXCredentialStore::setAutomaticNotice("");
 }
 
 } // namespace
