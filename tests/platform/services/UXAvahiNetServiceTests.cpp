@@ -15,6 +15,9 @@
 #include <functional>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 // The Avahi backend against a real daemon: scripts/with-avahi runs these in a network namespace
 // of their own (scripts/test does that) and sets TESSEL_AVAHI_PID; elsewhere they skip, except
 // the case of no bus at all, which needs nothing.
@@ -146,6 +149,32 @@ TEST_F(AvahiNoDaemon, DaemonGoneIsReportedAndTheCallsFailAtOnce)
     EXPECT_EQ(seen->reports[0], "not searching: " + why);
     EXPECT_EQ(told->reports[0], "not published: " + why);
     EXPECT_EQ(told->reports[1], "not resolved: " + why);
+
+    // A daemon that comes back is followed: the first browser, still searching, sees what is
+    // published on it.
+    const char* source = std::getenv("TESSEL_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    const std::string config = std::string(source) + "/scripts/avahi-daemon.conf";
+    // The old daemon leaves its pid file last; a new one refuses to start while it is there.
+    ASSERT_TRUE(runUntil([] { return access("/run/avahi-daemon/pid", F_OK) != 0; }, 5));
+    pid_t daemon = fork();
+    if (daemon == 0) {
+        execlp("avahi-daemon", "avahi-daemon", "--no-drop-root", "--no-chroot", "--no-rlimits", "-f", config.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(daemon, 0);
+    seen->reports.clear();
+    told->reports.clear();
+    ASSERT_TRUE(runUntil([&] { return backend->isDaemonRunning(); }, 10)) << "the new daemon did not answer";
+    UXRef<UXNetService> back = UX::make<UXNetService>("", kType, "Back");
+    back->setDelegate(told.get());
+    back->publish(40006);
+    EXPECT_TRUE(runUntil([&] { return has(seen.get(), "found Back local"); }))
+        << (told->reports.empty() ? "" : told->reports.back());
+    kill(daemon, SIGTERM);
+    int status = 0;
+    waitpid(daemon, &status, 0);
 }
 
 TEST_F(AvahiTest, NoSystemBusFailsTheCallsAtOnce)
