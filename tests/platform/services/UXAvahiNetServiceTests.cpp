@@ -5,6 +5,7 @@
 #include "platform/services/UXNetServiceBrowser.h"
 #include "platform/services/UXNetServiceDirectory.h"
 #include "tests/support/NetServiceRecorder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <sys/wait.h>
@@ -181,9 +183,8 @@ TEST_F(AvahiTest, NoSystemBusFailsTheCallsAtOnce)
 {
     if (std::getenv("TESSEL_AVAHI_PID"))
         GTEST_SKIP() << "this process shares its connection to the namespace's bus";
-    const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    std::string saved = old ? old : "";
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tessel-system-bus", 1);
+    std::optional<ScopedEnvironment> bus(std::in_place, "DBUS_SYSTEM_BUS_ADDRESS",
+                                         "unix:path=/nonexistent/tessel-system-bus");
     UXRef<NetServiceRecorder> told = UX::make<NetServiceRecorder>();
     UXRef<UXNetServiceBrowser> browser = UX::make<UXNetServiceBrowser>();
     browser->setDelegate(told.get());
@@ -192,10 +193,7 @@ TEST_F(AvahiTest, NoSystemBusFailsTheCallsAtOnce)
     service->setDelegate(told.get());
     service->publish(40005);
     bool answered = runUntil([&] { return told->reports.size() == 2; }, 5);
-    if (old)
-        setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
-    else
-        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    bus.reset();
     ASSERT_TRUE(answered);
     EXPECT_EQ(told->reports[0].rfind("not searching: no Avahi daemon answers on the system bus", 0), 0u)
         << told->reports[0];

@@ -3,6 +3,7 @@
 #include "platform/services/UXMemoryCredentialBackend.h"
 #include "platform/services/UXSecretServiceCredentialBackend.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,31 +21,6 @@
 namespace {
 
 constexpr const char* kService = "org.tessel.NetReceive";
-
-// Sets an environment variable for the scope, putting the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
 
 bool underWithKeyring() { return std::getenv("TESSEL_KEYRING_TEST") != nullptr; }
 
