@@ -9,7 +9,9 @@
 #include "host/app/HostWindowSystems.h"
 #include "platform/base/UXLog.h"
 #include "platform/base/UXObject.h"
+#include "platform/services/UXCredentialStore.h"
 #include "platform/services/UXHostIdentity.h"
+#include "platform/services/UXNetServiceDirectory.h"
 #include "platform/ui/UXControlTint.h"
 #include "src/framework/SNTesselUIBase.h"
 
@@ -49,6 +51,21 @@ int list(const HostBundle& bundle)
     return 0;
 }
 
+// The service directory announces nothing on a network unless asked to; saved passwords go to
+// the user's keyring when one answers (decided when the store is first used).
+void chooseServices(const HostCommandLine& line)
+{
+    UXNetServiceDirectory::setBackend(line.services == "avahi" ? UXNetServiceDirectory::Backend::avahi
+                                                               : UXNetServiceDirectory::Backend::local);
+    if (line.credentials == "memory")
+        UXCredentialStore::setBackend(UXCredentialStore::Backend::memory);
+    else if (line.credentials == "keyring")
+        UXCredentialStore::setBackend(UXCredentialStore::Backend::keyring);
+    else
+        UXCredentialStore::setBackend(UXCredentialStore::Backend::automatic);
+    UXCredentialStore::setAutomaticNotice("no keyring answers: saved passwords last until tessel-host ends");
+}
+
 } // namespace
 
 int HostApp::main(int argc, char** argv)
@@ -65,6 +82,7 @@ int HostApp::run(const std::vector<std::string>& arguments)
     try {
         HostCommandLine line = HostCommandLine::parse(arguments);
         declareIdentity(line);
+        chooseServices(line);
         if (line.controlTint != 0)
             UXSetCurrentControlTint(static_cast<UXControlTint>(line.controlTint));
         switch (line.command) {

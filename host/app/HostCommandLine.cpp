@@ -59,7 +59,8 @@ std::string HostCommandLine::usage()
            "                        [--unit-state-in FILE] [--unit-state-out FILE] [--render]\n"
            "                        [--check-layout]\n"
            "       tessel-host gallery DIR [--scale 1|2] [--check-layout]\n"
-           "       (before or after the command: [--control-tint blue|graphite])";
+           "       (before or after the command: [--control-tint blue|graphite] [--services local|avahi]\n"
+           "        [--credentials memory|keyring])";
 }
 
 std::optional<uint32_t> HostCommandLine::packedVersion(const std::string& text)
@@ -151,7 +152,15 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
                 fail("--control-tint is blue or graphite, not \"" + tint + "\"");
             line.controlTint = tint == "graphite" ? 6 : 1;
         }
-        else if (a == "--bundle")
+        else if (a == "--services") {
+            line.services = value(i, a);
+            if (line.services != "local" && line.services != "avahi")
+                fail("--services is local or avahi, not \"" + line.services + "\"");
+        } else if (a == "--credentials") {
+            line.credentials = value(i, a);
+            if (line.credentials != "memory" && line.credentials != "keyring")
+                fail("--credentials is memory or keyring, not \"" + line.credentials + "\"");
+        } else if (a == "--bundle")
             line.bundlePath = value(i, a);
         else if (a == "--host-identity") {
             HostIdentityOption identity;

@@ -47,6 +47,8 @@ struct HostCommandLine {
     int controlTint = 0;      // --control-tint: 1 blue, 6 graphite, 0 as the toolkit starts (blue)
     std::string galleryFolder;
     std::string bundlePath;
+    std::string services = "local"; // --services local|avahi: the service directory's backend
+    std::string credentials;        // --credentials memory|keyring; empty: the keyring when one answers
     std::optional<HostIdentityOption> identity;
 
     static HostCommandLine parse(const std::vector<std::string>& arguments);

@@ -26,7 +26,11 @@ namespace {
 
 json rectJSON(UXRect r) { return json::array({r.origin.x, r.origin.y, r.size.width, r.size.height}); }
 
-std::string text(const UXString* s) { return s ? s->UTF8String() : std::string(); }
+// A secret-marked string (a secure cell's value anywhere, a table's included) dumps as "(secret)".
+std::string text(const UXString* s)
+{
+    return s ? (s->isSecret() ? std::string("(secret)") : s->UTF8String()) : std::string();
+}
 
 json windowJSON(UXWindow* window)
 {

@@ -1,6 +1,7 @@
 #include "platform/base/UXMutableString.h"
 
 #include <algorithm>
+#include <cstring>
 
 UXRef<UXMutableString> UXMutableString::string() { return stringWithString({}); }
 
@@ -15,9 +16,17 @@ void UXMutableString::setString(std::string_view utf8)
 {
     std::string text(utf8); // utf8 may view this string's own storage
     init(text);
+    if (mSecret)
+        explicit_bzero(text.data(), text.size());
 }
 
-void UXMutableString::appendString(std::string_view utf8) { setString(mUTF8 + std::string(utf8)); }
+void UXMutableString::appendString(std::string_view utf8)
+{
+    std::string text = mUTF8 + std::string(utf8);
+    setString(text);
+    if (mSecret)
+        explicit_bzero(text.data(), text.size());
+}
 
 void UXMutableString::appendFormat(const char* format, ...)
 {
@@ -33,7 +42,7 @@ void UXMutableString::replaceCharactersInRange(size_t location, size_t length, s
     location = std::min(location, mUTF16Length);
     length = std::min(length, mUTF16Length - location);
     std::string inserted(utf8);
-    if (mIsASCII) {
+    if (mIsASCII && !mSecret) {
         mUTF8.replace(location, length, inserted);
         init(std::string(mUTF8));
         return;
@@ -54,4 +63,7 @@ void UXMutableString::deleteCharactersInRange(size_t location, size_t length)
     replaceCharactersInRange(location, length, {});
 }
 
-UXRef<UXString> UXMutableString::copy() const { return stringWithUTF8String(mUTF8); }
+UXRef<UXString> UXMutableString::copy() const
+{
+    return mSecret ? secretStringWithUTF8String(mUTF8) : stringWithUTF8String(mUTF8);
+}

@@ -22,5 +22,5 @@ public:
 
     UXRef<UXString> copy() const override;
     // A snapshot, so that a later edit does not change a description already taken.
-    UXRef<UXString> description() const override { return copy(); }
+    UXRef<UXString> description() const override { return mSecret ? UXString::description() : copy(); }
 };

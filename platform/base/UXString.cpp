@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -135,6 +136,22 @@ T integerPrefix(std::string_view text)
 
 bool UXString::init(std::string_view utf8)
 {
+    std::string previous;
+    if (mSecret && utf8.data() >= mUTF8.data() && utf8.data() < mUTF8.data() + mUTF8.capacity()) {
+        // Text viewing the buffer about to be wiped: a copy, wiped in turn on the way out.
+        previous.assign(utf8);
+        utf8 = previous;
+    }
+    if (mSecret)
+        wipe();
+    struct WipeOnExit {
+        std::string& text;
+        ~WipeOnExit()
+        {
+            if (!text.empty())
+                explicit_bzero(text.data(), text.size());
+        }
+    } wipeCopy{previous};
     mUTF8.clear();
     mUTF8.reserve(utf8.size());
     mUTF16Length = 0;
@@ -156,6 +173,39 @@ bool UXString::init(std::string_view utf8)
 }
 
 UXRef<UXString> UXString::string() { return stringWithUTF8String({}); }
+
+UXRef<UXString> UXString::secretStringWithUTF8String(std::string_view utf8)
+{
+    UXRef<UXString> string = UXRef<UXString>::adopt(new UXString());
+    string->mSecret = true;
+    string->init(utf8);
+    return string;
+}
+
+UXString::~UXString()
+{
+    if (mSecret)
+        wipe();
+}
+
+void UXString::wipe()
+{
+    // The whole capacity: an edit may have left older text beyond the current end.
+    if (mUTF8.capacity() > 0)
+        explicit_bzero(mUTF8.data(), mUTF8.capacity());
+}
+
+UXRef<UXString> UXString::keepingMark(UXRef<UXString> derived) const
+{
+    if (!mSecret || !derived || derived->mSecret)
+        return derived;
+    if (derived.get() == this)
+        return derived;
+    // Strings are shared (string() may answer a common empty one): mark a copy of our own.
+    UXRef<UXString> marked = secretStringWithUTF8String(derived->mUTF8);
+    derived->wipe();
+    return marked;
+}
 
 UXRef<UXString> UXString::stringWithUTF16String(std::u16string_view utf16)
 {
@@ -229,8 +279,8 @@ UXRef<UXString> UXString::substringWithRange(size_t location, size_t length) con
     location = std::min(location, mUTF16Length);
     length = std::min(length, mUTF16Length - location);
     if (mIsASCII)
-        return stringWithUTF8String(std::string_view(mUTF8).substr(location, length));
-    return stringWithUTF16String(std::u16string_view(UTF16String()).substr(location, length));
+        return keepingMark(stringWithUTF8String(std::string_view(mUTF8).substr(location, length)));
+    return keepingMark(stringWithUTF16String(std::u16string_view(UTF16String()).substr(location, length)));
 }
 
 UXRef<UXString> UXString::substringFromIndex(size_t index) const
@@ -269,13 +319,19 @@ UXComparisonResult UXString::compare(const UXString* other, UXStringCompareOptio
     }
 }
 
-UXRef<UXString> UXString::lowercaseString() const { return stringWithUTF8String(mapCodePoints(mUTF8, lowerLatin)); }
+UXRef<UXString> UXString::lowercaseString() const
+{
+    return keepingMark(stringWithUTF8String(mapCodePoints(mUTF8, lowerLatin)));
+}
 
-UXRef<UXString> UXString::uppercaseString() const { return stringWithUTF8String(mapCodePoints(mUTF8, upperLatin)); }
+UXRef<UXString> UXString::uppercaseString() const
+{
+    return keepingMark(stringWithUTF8String(mapCodePoints(mUTF8, upperLatin)));
+}
 
 UXRef<UXString> UXString::stringByAppendingString(std::string_view tail) const
 {
-    return stringWithUTF8String(mUTF8 + std::string(tail));
+    return keepingMark(stringWithUTF8String(mUTF8 + std::string(tail)));
 }
 
 UXRef<UXString> UXString::stringByTrimmingWhitespace() const
@@ -283,9 +339,9 @@ UXRef<UXString> UXString::stringByTrimmingWhitespace() const
     constexpr std::string_view kSpace = " \t\r\n";
     size_t first = mUTF8.find_first_not_of(kSpace);
     if (first == std::string::npos)
-        return string();
+        return keepingMark(string());
     size_t last = mUTF8.find_last_not_of(kSpace);
-    return stringWithUTF8String(std::string_view(mUTF8).substr(first, last - first + 1));
+    return keepingMark(stringWithUTF8String(std::string_view(mUTF8).substr(first, last - first + 1)));
 }
 
 UXRef<UXArray> UXString::componentsSeparatedByString(std::string_view separator) const
@@ -298,7 +354,7 @@ UXRef<UXArray> UXString::componentsSeparatedByString(std::string_view separator)
     std::string_view rest = mUTF8;
     while (true) {
         size_t at = rest.find(separator);
-        pieces.push_back(stringWithUTF8String(rest.substr(0, at)));
+        pieces.push_back(keepingMark(stringWithUTF8String(rest.substr(0, at))));
         if (at == std::string_view::npos)
             break;
         rest.remove_prefix(at + separator.size());
@@ -341,10 +397,18 @@ bool UXString::boolValue() const
 
 UXRef<UXString> UXString::copy() const { return UXRef<UXString>(const_cast<UXString*>(this)); }
 
-UXRef<UXMutableString> UXString::mutableCopy() const { return UXMutableString::stringWithString(mUTF8); }
+UXRef<UXMutableString> UXString::mutableCopy() const
+{
+    UXRef<UXMutableString> copy = UXRef<UXMutableString>::adopt(new UXMutableString());
+    copy->mSecret = mSecret;
+    copy->init(mUTF8);
+    return copy;
+}
 
 UXRef<UXString> UXString::description() const
 {
+    if (mSecret)
+        return UXStr("(secret)");
     return UXRef<UXString>(const_cast<UXString*>(this));
 }
 

@@ -6,6 +6,12 @@
 // surrogates, values above U+10FFFF) is stored with each maximal ill-formed part replaced by
 // U+FFFD, so every UXString is valid UTF-8; unpaired UTF-16 surrogates become U+FFFD as well.
 //
+// A secret (a password typed into a secure field or answered by the credential store) is a
+// string with the secret mark: its description(), and so %@ formatting and everything printed
+// through it, reads "(secret)"; copies and every string made from its text (substrings, case
+// mappings, appends, pieces) keep the mark; its buffer is wiped when it is freed or, in a
+// mutable string, replaced. UTF8String() and view() still give the text to code that needs it.
+//
 // Comparison is by Unicode code point. The case-insensitive option folds ASCII, Latin-1 and
 // Latin Extended-A letters to lower case (ſ folds to s; ß and the dotless ı stay as they are).
 // The diacritic-insensitive option maps the Latin-1 and Latin Extended-A letters whose canonical
@@ -47,6 +53,9 @@ public:
     static UXRef<UXString> string();
     static UXRef<UXString> stringWithUTF8String(std::string_view utf8);
     static UXRef<UXString> stringWithUTF16String(std::u16string_view utf16);
+    // A string of the text carrying the secret mark.
+    static UXRef<UXString> secretStringWithUTF8String(std::string_view utf8);
+    ~UXString() override;
     // printf-style; %@ takes a const UXObject* (null prints "(null)").
     static UXRef<UXString> stringWithFormat(const char* format, ...);
     static UXRef<UXString> stringWithFormatV(const char* format, va_list arguments);
@@ -54,6 +63,7 @@ public:
     const std::string& UTF8String() const { return mUTF8; }
     std::string_view view() const { return mUTF8; }
     bool isEmpty() const { return mUTF8.empty(); }
+    bool isSecret() const { return mSecret; }
 
     // UTF-16 access: the length in UTF-16 code units, a unit (0 out of range), the whole text.
     size_t length() const { return mUTF16Length; }
@@ -101,7 +111,13 @@ public:
     bool isEqualToString(const UXString* other) const;
 
 protected:
+    // The string answered, with this one's secret mark.
+    UXRef<UXString> keepingMark(UXRef<UXString> derived) const;
+    // Overwrites the text's whole buffer (a secret's, before it is freed or replaced).
+    void wipe();
+
     std::string mUTF8;
+    bool mSecret = false;
     size_t mUTF16Length = 0;
     bool mIsASCII = true;
 };

@@ -92,7 +92,12 @@ UXFieldEditor* UXFieldEditor::fieldEditorForWindow(UXWindow* window)
     return result;
 }
 
-UXRef<UXString> UXFieldEditor::string() const { return UXString::stringWithUTF16String(mText); }
+UXRef<UXString> UXFieldEditor::string() const
+{
+    UXRef<UXString> text = UXString::stringWithUTF16String(mText);
+    // A secure editor's text is a secret wherever it goes.
+    return mSecure && !text->isEmpty() ? UXString::secretStringWithUTF8String(text->view()) : text;
+}
 
 void UXFieldEditor::setString(const UXString* text)
 {

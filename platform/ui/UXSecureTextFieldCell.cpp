@@ -12,6 +12,22 @@ void UXSecureTextFieldCell::encodeWithCoder(UXCoder* coder) const
         coder->encodeObject(UXStr("").get(), "value");
 }
 
+void UXSecureTextFieldCell::setObjectValue(UXObject* value)
+{
+    auto* text = dynamic_cast<UXString*>(value);
+    if (text && !text->isSecret()) {
+        UXTextFieldCell::setObjectValue(UXString::secretStringWithUTF8String(text->view()).get());
+        return;
+    }
+    UXTextFieldCell::setObjectValue(value);
+}
+
+UXRef<UXString> UXSecureTextFieldCell::stringValue() const
+{
+    UXRef<UXString> text = UXTextFieldCell::stringValue();
+    return text->isSecret() ? text : UXString::secretStringWithUTF8String(text->view());
+}
+
 void UXSecureTextFieldCell::setUpFieldEditorAttributes(UXFieldEditor* editor)
 {
     UXTextFieldCell::setUpFieldEditorAttributes(editor);

@@ -320,6 +320,8 @@ TEST_F(UXTextEditingTest, SecureFieldNeverShowsOrLogsItsText)
     window->makeFirstResponder(secret);
     driver.typeText("hunter2");
     UXLog("%@ %@ %@", secret.get(), secret->cell(), secret->currentEditor());
+    ASSERT_TRUE(secret->currentEditor());
+    EXPECT_TRUE(secret->currentEditor()->string()->isSecret()) << "the text being edited is a secret";
     // While editing and after, the secure field looks exactly like a field of seven bullets.
     auto sameAsBullets = [&] {
         UXRef<UXGraphicsContext> shot = driver.snapshot(window);
@@ -337,8 +339,13 @@ TEST_F(UXTextEditingTest, SecureFieldNeverShowsOrLogsItsText)
     window->makeFirstResponder(bullets); // ends the secret's edit
     window->makeFirstResponder(window);
     EXPECT_EQ(secret->stringValue()->UTF8String(), "hunter2");
+    // The value carries the secret mark, and so does what it is copied into.
+    EXPECT_TRUE(secret->stringValue()->isSecret());
+    EXPECT_TRUE(dynamic_cast<UXString*>(secret->objectValue())->isSecret());
+    EXPECT_TRUE(secret->stringValue()->copy()->isSecret());
+    EXPECT_EQ(UXString::stringWithFormat("%@", secret->stringValue().get())->UTF8String(), "(secret)");
     EXPECT_TRUE(sameAsBullets());
-    UXLog("%@ %@", secret.get(), secret->cell());
+    UXLog("%@ %@ value %@", secret.get(), secret->cell(), secret->stringValue().get());
     for (const auto& line : log.lines())
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     EXPECT_TRUE(log.contains("\xe2\x80\xa2\xe2\x80\xa2\xe2\x80\xa2"));
