@@ -98,8 +98,11 @@ std::optional<ordered_json> SNSimulatedProperty::describe(const void* data, uint
             return ordered_json(nullptr);
         if (!accepts(object))
             return std::nullopt;
-        if (kind == Kind::String)
-            return ordered_json(static_cast<const UXString*>(object)->UTF8String());
+        if (kind == Kind::String) {
+            // A string a secure field made stays secret whatever the property is declared as.
+            const auto* string = static_cast<const UXString*>(object);
+            return ordered_json(string->isSecret() ? "(secret)" : string->UTF8String());
+        }
         if (kind == Kind::URL)
             return ordered_json(static_cast<const UXURL*>(object)->absoluteString());
         std::optional<std::string> text = UXPropertyList::JSONStringWithPropertyList(object, UXPropertyList::Format::Compact);

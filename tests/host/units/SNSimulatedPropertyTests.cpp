@@ -47,6 +47,7 @@ struct Heard {
 TEST(SNSimulatedProperty, DescribesValuesAsDeclared)
 {
     UXRef<UXString> text = UXStr("Booth");
+    UXRef<UXString> typedSecret = UXString::secretStringWithUTF8String("pa55");
     UXRef<UXURL> url = UXURL::fileURLWithPathIsDirectory("/a b.wav", false);
     UXRef<UXObject> list = UXPropertyList::propertyListWithJSONString(R"(["x", 2, {"k": true}])");
     UXRef<UXObject> notAList = UX::make<UXObject>();
@@ -82,6 +83,8 @@ TEST(SNSimulatedProperty, DescribesValuesAsDeclared)
          ordered_json{{"mode", -3}, {"gain", "NaN"}, {"position", 2.5}}},
         {"secret: whatever it holds", SNSimulatedProperty::reference(Kind::String).asSecret(), bytes(text.get()),
          ordered_json("(secret)")},
+        {"a secret string given for a plain string", SNSimulatedProperty::reference(Kind::String),
+         bytes(typedSecret.get()), ordered_json("(secret)")},
         {"bytes", SNSimulatedProperty(), bytes(uint32_t(1)), std::nullopt},
     };
     for (const auto& c : cases) {
