@@ -71,7 +71,8 @@ std::string withoutTrailingSlash(std::string path)
 // nothing. Links count as what they point to.
 std::vector<UXSavePanel::Entry> listFolder(const std::string& folder)
 {
-    std::vector<UXSavePanel::Entry> entries;
+    // Each entry with its sort key made once (folders first, then the name without case).
+    std::vector<std::pair<std::string, UXSavePanel::Entry>> keyed;
     std::error_code error;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -79,14 +80,17 @@ std::vector<UXSavePanel::Entry> listFolder(const std::string& folder)
         if (name.empty() || name[0] == '.')
             continue;
         std::error_code kindError;
-        entries.push_back({std::move(name), it->is_directory(kindError), false});
+        bool isFolder = it->is_directory(kindError);
+        std::string key = (isFolder ? "0" : "1") + lowercase(name);
+        keyed.push_back({std::move(key), {std::move(name), isFolder, false}});
     }
-    std::sort(entries.begin(), entries.end(), [](const UXSavePanel::Entry& a, const UXSavePanel::Entry& b) {
-        if (a.folder != b.folder)
-            return a.folder;
-        std::string la = lowercase(a.name), lb = lowercase(b.name);
-        return la != lb ? la < lb : a.name < b.name;
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
     });
+    std::vector<UXSavePanel::Entry> entries;
+    entries.reserve(keyed.size());
+    for (auto& item : keyed)
+        entries.push_back(std::move(item.second));
     return entries;
 }
 
