@@ -1,6 +1,7 @@
 #include "host/app/HostWindowSystems.h"
 
 #include "host/app/HostError.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/x11/UXX11Display.h"
 
 #include <cstdio>
@@ -14,7 +15,13 @@ public:
     X11WindowSystem(UXRef<UXX11Display> display, UXWindow* window)
         : mDisplay(std::move(display)), mWindow(window), mReportUploads(reportsUploads())
     {
+        // A modal panel runs its own loop: what it draws goes to the screen from there.
+        UXApplication::sharedApplication()->setWindowsUpdatedHandler([this] {
+            if (UXApplication::sharedApplication()->modalWindow())
+                mDisplay->update();
+        });
     }
+    ~X11WindowSystem() override { UXApplication::sharedApplication()->setWindowsUpdatedHandler({}); }
 
     void present() override
     {

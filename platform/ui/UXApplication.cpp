@@ -88,6 +88,10 @@ void UXApplication::updateWindows()
     for (const UXRef<UXWindow>& window : windows)
         if (window->isVisible() && window->viewsNeedDisplay())
             window->displayIfNeeded();
+    if (mWindowsUpdated) {
+        std::function<void()> handler = mWindowsUpdated; // the handler may replace itself
+        handler();
+    }
 }
 
 void UXApplication::sortOrderedWindows()

@@ -19,6 +19,7 @@
 #include "platform/ui/UXResponder.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -53,8 +54,11 @@ public:
     UXWindow* mainWindow() const;
     // The frontmost visible window containing the screen point that takes mouse events.
     UXWindow* windowAtScreenPoint(UXPoint point) const;
-    // Draws the dirty parts of every visible window.
+    // Draws the dirty parts of every visible window, then calls the windows-updated handler.
     void updateWindows();
+    // Called after each updateWindows: a window system shows what was drawn, also while a
+    // nested loop (a modal panel) runs. Empty: none.
+    void setWindowsUpdatedHandler(std::function<void()> handler) { mWindowsUpdated = std::move(handler); }
 
     bool isActive() const { return mActive; }
     // The user comes back: the window that was key before deactivate is key again.
@@ -142,6 +146,7 @@ private:
     bool mRunning = false;
     bool mStopRequested = false;
     std::vector<UXRef<UXModalSession>> mModalSessions;
+    std::function<void()> mWindowsUpdated;
 };
 
 // One modal session: the window it is for and, once stopped, the response.

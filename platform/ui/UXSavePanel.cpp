@@ -899,6 +899,9 @@ long UXSavePanel::runModal()
         mScripted = false;
         source->ended(asked, mResult);
     } else {
+        // Drawn before the loop first waits, so a window system shows it at once.
+        makeKeyAndOrderFront();
+        app->updateWindows();
         long code = app->runModalForWindow(this);
         // Ended without a button (no event can come any more): cancelled.
         if (mRunning)

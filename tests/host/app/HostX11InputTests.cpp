@@ -8,9 +8,13 @@
 #include "HostTestSupport.h"
 
 #include "platform/base/UXMake.h"
+#include "platform/runloop/UXRunLoop.h"
+#include "platform/runloop/UXRunLoopMode.h"
+#include "platform/runloop/UXTimer.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXCursor.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXOpenPanel.h"
 #include "platform/x11/UXX11Display.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
@@ -22,8 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -454,4 +460,70 @@ TEST_F(HostWindowInput, XTestInputDragsAGraphHandle)
     EXPECT_EQ(traceOf(trace, "SNEventListenerNotify").size(), 4u) << "begin and end of cutoff and resonance";
     EXPECT_GE(traceOf(trace, "SNParameterSet").size(), 2u);
     EXPECT_EQ(fromX11, edits(scripted));
+}
+
+// The open panel run modally on the system clock, shown by the X11 backend from inside its own
+// loop: a click at the end of the path field, a typed "/b.dls" and Return choose the file.
+TEST(UXX11Display, TypingAPathInTheOpenPanelAndPressingReturnChoosesTheFile)
+{
+    PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    XTestInput input(server.display());
+    ASSERT_TRUE(input.usable()) << "the XTest extension";
+    std::string reason;
+    UXRef<UXX11Display> display = UXX11Display::open(server.display().c_str(), &reason);
+    ASSERT_TRUE(display) << reason;
+    TemporaryFolder folder;
+    std::ofstream(folder.path() / "a.sf2") << "x";
+    std::ofstream(folder.path() / "b.dls") << "x";
+    UXApplication* app = UXApplication::sharedApplication();
+
+    UXRef<UXOpenPanel> panel = UXOpenPanel::openPanel();
+    panel->setAllowedFileTypes(std::vector<std::string>{"sf2", "dls"});
+    panel->setDirectoryURL(UXURL::fileURLWithPathIsDirectory(folder.path().string(), true).get());
+    // Where the typist clicks, in the X window's pixels: the end of the path field.
+    std::atomic<unsigned long> xid{0};
+    std::atomic<int> clickX{0}, clickY{0};
+    app->setWindowsUpdatedHandler([&] {
+        display->update();
+        if (!xid && display->windowFor(panel.get())) {
+            UXRect field = panel->pathField()->frame();
+            clickX = int(field.origin.x + field.size.width - 6);
+            clickY = int(panel->frame().size.height - (field.origin.y + field.size.height / 2));
+            xid = display->windowFor(panel.get());
+        }
+    });
+    // Nothing hangs: a panel still open after 30 seconds is cancelled.
+    UXRef<UXTimer> guard = UXTimer::timer(30, false, nullptr, [&](UXTimer*) { panel->cancel(nullptr); });
+    UXRunLoop::mainRunLoop()->addTimer(guard, UXModalPanelRunLoopMode());
+
+    std::thread typist([&] {
+        if (!waitFor([&] { return xid != 0; }))
+            return;
+        Display* x = input.display();
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(x, xid, DefaultRootWindow(x), clickX, clickY, &rootX, &rootY, &child);
+        input.moveTo(rootX, rootY);
+        input.button(true);
+        input.button(false);
+        for (KeySym sym : {XK_slash, XK_b, XK_period, XK_d, XK_l, XK_s, XK_Return})
+            input.key(sym);
+    });
+    const long code = panel->runModal();
+    typist.join();
+    guard->invalidate();
+    app->setWindowsUpdatedHandler({});
+    EXPECT_EQ(code, UXModalResponseOK);
+    ASSERT_TRUE(panel->URL());
+    EXPECT_EQ(panel->URL()->path(), (folder.path() / "b.dls").string());
+    EXPECT_FALSE(panel->isVisible());
+    display->update();
+    XWindowAttributes attributes{};
+    if (unsigned long shown = display->windowFor(panel.get());
+        shown && XGetWindowAttributes(input.display(), shown, &attributes)) {
+        EXPECT_NE(attributes.map_state, IsViewable) << "the panel's X window is gone from the screen";
+    }
+    app->reset();
 }
