@@ -5,15 +5,16 @@
 //   {"op":"mouseDown"|"mouseDragged"|"mouseUp"|"mouseMoved"|"click","x":..,"y":..}
 //   {"op":"drag","from":[x,y],"to":[x,y],"steps":n}      {"op":"scroll","x":..,"y":..,"dy":..,"dx":..}
 //   {"op":"key","key":"Return"}                          {"op":"type","text":".."}
-//     (the mouse and key steps may carry "modifiers":["shift","control","option","command"]
-//      and "clickCount")
+//     (the mouse and key steps may carry "modifiers":["shift","control","option","command"],
+//      "clickCount" and "in":"sheet")
 //   {"op":"advance","seconds":..}    {"op":"automate","parameter":id,"scope":0,"element":0,"value":v}
 //   {"op":"render","on":true}        {"op":"snapshot","png":".."}     {"op":"dumpViews","file":".."}
 //     (snapshot saves the window's pixels as the user sees them, after the partial redraws so
 //      far; with "full":true a fresh full redraw of the same state instead, leaving the window
 //      alone, so a script can compare the two: they are the same pixels)
 //   {"op":"saveState","file":".."}   {"op":"restoreState","file":".."}
-//   {"op":"choose","item":"title"}   {"op":"answer","files":[..]} / {"op":"answer","button":n}
+//   {"op":"choose","item":"title"}
+//   {"op":"answer","files":[..],"button":n or "title","steps":[step, ..]}   (at least one of them)
 //   {"op":"close"}
 //   {"op":"fail","call":"GetParameter","id":n,"scope":s,"element":e,"status":code,"count":n}
 //   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}
@@ -36,9 +37,20 @@
 //   render: starts or stops the unit's render clock ('lrst' and the meters move while it runs).
 //   snapshot: writes the window's pixels to a PNG; dumpViews: writes the view tree as JSON.
 //   saveState, restoreState: writes the editor's saved state to a file, or gives it one.
-//   choose: answers the next menu that opens with the item of that title; answer: keeps files
-//     for the next open panel or a button for the next alert. A choice or an answer nothing
+//   choose: answers the next menu that opens with the item of that title. A choice nothing
 //     asked for by the end of the script fails the run.
+//   answer: queues an answer; the next alert or open or save panel that appears takes the first
+//     queued one: "files" are chosen (a save panel takes one path, replacing a file there
+//     without asking), then "steps" run inside the dialog's window (points in its content
+//     view's coordinates; mouse, key, type, scroll, drag, advance, snapshot and dumpViews steps),
+//     then "button" is pressed: an alert's button by index (0 the first added) or a panel's
+//     (1 OK, 0 Cancel), or the button with that title. A dialog that cannot take its answer
+//     (files for an alert, a button it lacks) is cancelled and the run fails naming the answer's
+//     line; a modal one with no answer queued is cancelled and the run fails naming its title
+//     and the step that opened it; a sheet with none stays open for the steps that follow. An
+//     answer nothing asked for by the end of the script fails the run.
+//   "in":"sheet" on a mouse or key step acts in the sheet attached to the editor's window
+//     (points in the sheet's content view); key steps reach the sheet anyway while it is key.
 //   close: closes the editor as a host does (out of its window, released), then runs a second.
 //   fail: makes the unit's calls fail from here on. "call" is GetPropertyInfo, GetProperty,
 //     SetProperty, GetParameter, SetParameter, Reset or MIDIEvent (the interface's names, such as
@@ -103,6 +115,9 @@ struct HostScriptStep {
     std::string item;
     std::vector<std::string> files;
     std::optional<long> button;
+    std::optional<std::string> buttonTitle;  // answer: the button by its title
+    std::vector<HostScriptStep> answerSteps; // answer: run inside the dialog
+    bool inSheet = false;                    // mouse and key steps: "in":"sheet"
     // fail: the kind of call (none: every kind) and what the matching calls do; the ID, scope
     // and element are in id, scope and element (kSNWildcard: any).
     std::optional<SNSimulatedCall> call;

@@ -15,6 +15,7 @@
 #include "platform/base/UXRef.h"
 #include "platform/base/UXWeak.h"
 #include "platform/runloop/UXClock.h"
+#include "platform/ui/UXDidEndSelector.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXResponder.h"
 
@@ -36,6 +37,9 @@ inline constexpr UXModalResponse UXModalResponseOK = 1;
 inline constexpr UXModalResponse UXModalResponseCancel = 0;
 
 class UXModalSession;
+
+// The end handler of a sheet: sheetDidEnd(UXWindow* sheet, long returnCode, void* contextInfo).
+using UXSheetDidEndSelector = UXDidEndSelector<UXWindow>;
 
 class UXApplication : public UXResponder {
     UX_CLASS(UXApplication, UXResponder)
@@ -104,12 +108,24 @@ public:
     UXModalResponse runModalSession(UXModalSession* session);
     void endModalSession(UXModalSession* session);
     // Runs a session until stopModal or abortModal; when no event can come any more (a manual
-    // clock with nothing due and an empty queue) it ends with UXModalResponseAbort.
-    UXModalResponse runModalForWindow(UXWindow* window);
+    // clock with nothing due and an empty queue) it ends with UXModalResponseAbort. `started`
+    // runs once the session has begun, before anything waits (scripted answers act there).
+    UXModalResponse runModalForWindow(UXWindow* window, const std::function<void()>& started = {});
     void stopModal() { stopModalWithCode(UXModalResponseStop); }
     void stopModalWithCode(UXModalResponse code);
     void abortModal() { stopModalWithCode(UXModalResponseAbort); }
     UXWindow* modalWindow() const;
+
+    // --- sheets --------------------------------------------------------------------------------
+    // Begins `sheet` on `window` (see UXWindow::beginSheet): when it ends, `delegate` (not
+    // retained: a delegate gone by then gets no call) receives didEndSelector with the sheet,
+    // the return code and `contextInfo`.
+    void beginSheet(UXWindow* sheet, UXWindow* window, UXObject* delegate, UXSheetDidEndSelector didEndSelector,
+                    void* contextInfo);
+    // Ends the sheet on whatever window it was begun on (UXModalResponseStop without a code);
+    // it stays on screen until ordered out.
+    void endSheet(UXWindow* sheet) { endSheet(sheet, UXModalResponseStop); }
+    void endSheet(UXWindow* sheet, UXModalResponse returnCode);
 
     // Closes every window, empties the queue and ends the sessions: a clean application for the
     // next test.

@@ -144,7 +144,11 @@ TEST(HostScript, ABadStepNamesItsLineAndReason)
         {"{\"op\":\"render\",\"on\":1}", "\"on\" is true or false"},
         {"{\"op\":\"snapshot\",\"png\":\"\"}", "\"png\" is empty"},
         {"{\"op\":\"snapshot\",\"png\":\"a.png\",\"full\":\"yes\"}", "\"full\" is true or false"},
-        {"{\"op\":\"answer\"}", "either \"files\" or \"button\""},
+        {"{\"op\":\"answer\"}", "takes \"files\", \"button\" or \"steps\""},
+        {"{\"op\":\"answer\",\"button\":-1}", "\"button\" is a whole number from 0"},
+        {"{\"op\":\"answer\",\"steps\":[{\"op\":\"close\"}]}", "\"close\" cannot run inside a dialog"},
+        {"{\"op\":\"answer\",\"steps\":[{\"op\":\"click\",\"x\":1}]}", "missing \"y\""},
+        {"{\"op\":\"click\",\"x\":1,\"y\":2,\"in\":\"panel\"}", "\"in\" is \"sheet\""},
         {"{\"op\":\"key\",\"key\":\"\"}", "\"key\" is empty"},
     };
     for (const Case& c : cases) {
