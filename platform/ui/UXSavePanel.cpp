@@ -4,6 +4,7 @@
 #include "platform/base/UXString.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/runloop/UXRunLoopMode.h"
+#include "platform/ui/UXAlert.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXOpenSavePanelDelegate.h"
 #include "platform/ui/UXScrollView.h"
@@ -229,7 +230,6 @@ void UXSavePanel::setAccessoryView(UXView* view)
 void UXSavePanel::buildViews()
 {
     UXView* content = contentView();
-    UXRef<UXSavePanel> self(this);
     UXWeak<UXSavePanel> weak(this);
     auto act = [weak](void (UXSavePanel::*method)(UXObject*)) {
         return [weak, method](UXControl* sender) {
@@ -306,7 +306,11 @@ void UXSavePanel::layoutViews()
     if (!mTable)
         return;
     const bool save = !mIsOpenPanel;
-    const bool hasMessage = mMessage && !mMessage->UTF8String().empty();
+    // A sheet has no title bar: it shows its title where the message goes when it has none.
+    UXRef<UXString> message = mMessage;
+    if ((!message || message->UTF8String().empty()) && mForm == Form::Sheet)
+        message = title();
+    const bool hasMessage = message && !message->UTF8String().empty();
     const double accessoryHeight = mAccessoryView ? mAccessoryView->frame().size.height : 0;
 
     double height = kMargin + kRowHeight + kGap;             // the buttons
@@ -373,7 +377,7 @@ void UXSavePanel::layoutViews()
 
     mMessageLabel->setHidden(!hasMessage);
     if (hasMessage) {
-        mMessageLabel->setStringValue(mMessage.get());
+        mMessageLabel->setStringValue(message.get());
         mMessageLabel->setFrame(UXMakeRect(kMargin, y, width - 2 * kMargin, 17));
         y += 17 + kGap;
     }
@@ -712,8 +716,10 @@ void UXSavePanel::confirmSave(const std::string& path, bool askToReplace)
     if (path.empty())
         return;
     std::error_code error;
-    if (askToReplace && fs::exists(path, error) && !askWhetherToReplace(path))
+    if (askToReplace && fs::exists(path, error) && !askWhetherToReplace(path)) {
+        mReplaceDeclined = true;
         return;
+    }
     setChosen({path});
     finish(UXModalResponseOK);
 }
@@ -765,22 +771,22 @@ void UXSavePanel::traceShown()
     nlohmann::json panel = {{"kind", mIsOpenPanel ? "open" : "save"},
                             {"title", title() ? title()->UTF8String() : std::string()},
                             {"types", mAllowedFileTypes}};
-    std::string line = nlohmann::json{{"panel", panel}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    (void)line; // TEMP until the dialog trace exists
+    UXModalAnswerSource::trace(
+        nlohmann::json{{"panel", panel}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-bool UXSavePanel::askWhetherToReplace(const std::string&) { return true; } // TEMP
-
-void UXSavePanel::showAsSheet(UXWindow* parent) // TEMP
+bool UXSavePanel::askWhetherToReplace(const std::string& path)
 {
-    parent->addChildWindow(this);
-    makeKeyAndOrderFront();
-}
-
-void UXSavePanel::endAsSheet() // TEMP
-{
-    if (UXRef<UXWindow> parent = mSheetParent.lock())
-        parent->removeChildWindow(this);
+    fs::path file(path);
+    UXRef<UXAlert> alert = UX::make<UXAlert>();
+    alert->setAlertStyle(UXAlertStyleWarning);
+    alert->setMessageText("\u201C" + file.filename().string() + "\u201D already exists. Do you want to replace it?");
+    alert->setInformativeText("A file with the same name already exists in \u201C" +
+                              file.parent_path().filename().string() +
+                              "\u201D. Replacing it overwrites its current contents.");
+    alert->addButtonWithTitle("Replace");
+    alert->addButtonWithTitle("Cancel");
+    return alert->runModal() == UXAlertFirstButtonReturn;
 }
 
 UXModalQuestion UXSavePanel::question(bool sheet)
@@ -863,11 +869,15 @@ bool UXSavePanel::applyScriptedAnswer(UXModalAnswerSource* source, const UXModal
         button = UXModalResponseOK;
     }
     if (*button == UXModalResponseOK) {
-        mAnsweringScript = true;
+        // Files the answer chose replace an existing file without asking; a bare OK asks as it
+        // asks a user (the alert takes the next answer).
+        mAnsweringScript = !answer.files.empty();
+        mReplaceDeclined = false;
         ok(this);
         mAnsweringScript = false;
         if (mRunning) {
-            source->refused(question, mChosen.empty() ? "OK with nothing chosen" : "OK did not end the panel");
+            if (!mReplaceDeclined)
+                source->refused(question, mChosen.empty() && mIsOpenPanel ? "OK with nothing chosen" : "OK did not end the panel");
             finish(UXModalResponseCancel);
         }
     } else {
@@ -932,7 +942,7 @@ void UXSavePanel::begin(Form form, UXWindow* parent, std::function<void(long)> c
     mSheetParent = parent;
     prepareToShow();
     if (form == Form::Sheet)
-        showAsSheet(parent);
+        parent->beginSheet(this, {}); // the panel's own end runs the completion
     else
         makeKeyAndOrderFront();
     UXApplication::sharedApplication()->updateWindows();
@@ -971,8 +981,9 @@ void UXSavePanel::endSheetOrWindow()
     mForm = Form::None;
     std::function<void(long)> completion = std::move(mCompletion);
     mCompletion = nullptr;
-    if (form == Form::Sheet)
-        endAsSheet();
+    if (UXRef<UXWindow> parent = mSheetParent.lock(); parent && form == Form::Sheet)
+        parent->endSheet(this, mResult);
+    mSheetParent = nullptr;
     orderOut();
     if (UXModalAnswerSource* source = UXModalAnswerSource::installed())
         source->ended(question(form == Form::Sheet), mResult);

@@ -181,8 +181,6 @@ private:
     void endSheetOrWindow();
     // Asks with an alert whether the existing file at `path` is to be replaced.
     bool askWhetherToReplace(const std::string& path);
-    void showAsSheet(UXWindow* parent);
-    void endAsSheet();
 
     UXRef<UXString> mMessage;
     UXRef<UXString> mPrompt;
@@ -212,7 +210,8 @@ private:
     Form mForm = Form::None;
     bool mRunning = false;
     bool mScripted = false; // a source answered: no modal loop runs
-    bool mAnsweringScript = false; // applying an answer: an existing file is replaced without asking
+    bool mAnsweringScript = false; // applying an answer's files: an existing file is replaced without asking
+    bool mReplaceDeclined = false; // the last confirmation was declined in the replace alert
     long mResult = UXModalResponseCancel;
     UXWeak<UXWindow> mSheetParent;
     std::function<void(long)> mCompletion;

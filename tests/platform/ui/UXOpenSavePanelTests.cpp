@@ -6,6 +6,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
+#include "platform/ui/UXAlert.h"
 #include "platform/ui/UXOpenPanel.h"
 #include "platform/ui/UXOpenSavePanelDelegate.h"
 #include "platform/ui/UXSavePanel.h"
@@ -45,6 +46,15 @@ public:
     void unanswered(const UXModalQuestion& question) override { unansweredTitles.push_back(question.title); }
     void refused(const UXModalQuestion&, const std::string& reason) override { refusals.push_back(reason); }
     void ended(const UXModalQuestion&, long code) override { codes.push_back(code); }
+    void reset()
+    {
+        answers.clear();
+        asked.clear();
+        askedKinds.clear();
+        unansweredTitles.clear();
+        refusals.clear();
+        codes.clear();
+    }
 
     std::deque<UXModalAnswer> answers;
     std::vector<std::string> asked;
@@ -385,6 +395,75 @@ TEST_F(UXOpenSavePanelTest, PanelsStartInTheLastConfirmedFolderElseHome)
     EXPECT_EQ(starts, (std::vector<std::string>{root + "/alpha", root + "/Banks", root + "/Banks", root + "/Zeta"}));
 }
 
+TEST_F(UXOpenSavePanelTest, OKOnAnExistingFileAsksWithAnAlertWhetherToReplaceIt)
+{
+    QueueSource source;
+    UXRef<UXSavePanel> panel = UXSavePanel::savePanel();
+    panel->setAllowedFileTypes(std::vector<std::string>{"txt"});
+    panel->setDirectoryURL(UXURL::fileURLWithPathIsDirectory(root, true).get());
+    panel->setNameFieldStringValue("d");
+    // OK, then the alert's first button (Replace): saved over d.txt.
+    source.answers = {buttonAnswer(1), buttonAnswer(0)};
+    EXPECT_EQ(panel->runModal(), UXModalResponseOK);
+    EXPECT_EQ(panel->URL()->path(), root + "/d.txt");
+    ASSERT_EQ(source.asked.size(), 2u);
+    EXPECT_EQ(source.askedKinds[1], UXModalQuestion::Kind::Alert);
+    EXPECT_NE(source.asked[1].find("d.txt"), std::string::npos) << source.asked[1];
+    EXPECT_EQ(source.codes, (std::vector<long>{UXAlertFirstButtonReturn, 1}));
+
+    // Declined: the panel stays open for the user; a script's answer ends it cancelled.
+    source.reset();
+    source.answers = {buttonAnswer(1), buttonAnswer(1)};
+    EXPECT_EQ(panel->runModal(), UXModalResponseCancel);
+    EXPECT_TRUE(source.refusals.empty());
+    EXPECT_EQ(source.codes, (std::vector<long>{UXAlertSecondButtonReturn, 0}));
+
+    // A name not yet taken asks nothing.
+    source.reset();
+    panel->setNameFieldStringValue("fresh");
+    source.answers = {buttonAnswer(1)};
+    EXPECT_EQ(panel->runModal(), UXModalResponseOK);
+    EXPECT_EQ(source.asked.size(), 1u);
+    EXPECT_EQ(panel->URL()->path(), root + "/fresh.txt");
+}
+
+TEST_F(UXOpenSavePanelTest, SheetFormEndsThroughItsCompletionAndWaitsWithoutAnAnswer)
+{
+    QueueSource source;
+    UXRef<UXWindow> editor = driver.makeWindow(UXMakeRect(100, 100, 700, 500));
+    std::vector<long> completions;
+    UXRef<UXOpenPanel> panel = openPanel({"txt"});
+    source.answers.push_back(filesAnswer({root + "/d.txt"}));
+    panel->beginSheetModalForWindow(editor, [&](long code) {
+        completions.push_back(code);
+        EXPECT_FALSE(panel->isVisible()) << "ordered out before the completion runs";
+    });
+    EXPECT_EQ(completions, std::vector<long>{1});
+    EXPECT_EQ(panel->URL()->path(), root + "/d.txt");
+    EXPECT_EQ(editor->attachedSheet(), nullptr);
+    EXPECT_EQ(source.codes, std::vector<long>{1});
+
+    // No answer: the sheet stays attached and takes the user's clicks; Cancel ends it.
+    panel->beginSheetModalForWindow(editor, [&](long code) { completions.push_back(code); });
+    EXPECT_EQ(editor->attachedSheet(), panel.get());
+    EXPECT_TRUE(panel->isRunning());
+    driver.writePNG(editor, "open-panel-sheet");
+    driver.click(panel, rowPoint(*panel, "d.txt"));
+    EXPECT_EQ(panel->URL()->path(), root + "/d.txt");
+
+    // A save panel runs modally meanwhile (answered), leaving the sheet where it is.
+    UXRef<UXSavePanel> save = UXSavePanel::savePanel();
+    source.answers.push_back(filesAnswer({root + "/notes.txt"}));
+    EXPECT_EQ(save->runModal(), UXModalResponseOK);
+    EXPECT_EQ(editor->attachedSheet(), panel.get());
+
+    UXRect cancel = panel->cancelButton()->frame();
+    driver.click(panel, UXMakePoint(cancel.origin.x + cancel.size.width / 2, cancel.origin.y + cancel.size.height / 2));
+    EXPECT_EQ(completions, (std::vector<long>{1, 0}));
+    EXPECT_EQ(editor->attachedSheet(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+}
+
 // A plain coloured view to find in the drawing.
 class Swatch : public UXView {
     UX_CLASS(Swatch, UXView)
@@ -430,6 +509,17 @@ TEST_F(UXOpenSavePanelTest, DrawsTheListWithDimmedRowsAndTheAccessoryBelowItAtBo
         driver.writePNG(panel, scale == 1 ? "open-panel-1x" : "open-panel-2x");
         panel->cancel(nullptr);
         EXPECT_FALSE(panel->isVisible());
+
+        UXRef<UXSavePanel> save = UXSavePanel::savePanel();
+        save->setTitle(UXStr("Export EQ Curve Data").get());
+        save->setCanCreateDirectories(true);
+        save->setNameFieldStringValue("EQ Curve Data- 1");
+        save->setBackingScaleFactor(scale);
+        save->beginWithCompletionHandler({});
+        EXPECT_FALSE(save->nameField()->isHidden());
+        EXPECT_GT(save->nameField()->frame().origin.y, save->pathField()->frame().origin.y);
+        driver.writePNG(save, scale == 1 ? "save-panel-1x" : "save-panel-2x");
+        save->cancel(nullptr);
     }
 }
 
