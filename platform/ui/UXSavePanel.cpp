@@ -556,6 +556,8 @@ bool UXSavePanel::tableViewShouldSelectRow(UXTableView*, int row)
 
 void UXSavePanel::tableViewSelectionDidChange(UXNotification*)
 {
+    if (mSelectingForAnswer)
+        return;
     std::vector<std::string> chosen;
     for (int row : mTable->selectedRowIndexes()) {
         if (row < 0 || row >= int(mEntries.size()))
@@ -851,7 +853,10 @@ bool UXSavePanel::applyScriptedAnswer(UXModalAnswerSource* source, const UXModal
             for (size_t i = 0; i < mEntries.size(); ++i)
                 if (std::find(paths.begin(), paths.end(), entryPath(mEntries[i])) != paths.end())
                     rows.insert(int(i));
+            // The rows show the choice; the delegate hears of it once, in the answer's order.
+            mSelectingForAnswer = true;
             mTable->selectRowIndexes(rows, false);
+            mSelectingForAnswer = false;
         }
         setChosen(paths);
     }

@@ -211,6 +211,7 @@ private:
     bool mRunning = false;
     bool mScripted = false; // a source answered: no modal loop runs
     bool mAnsweringScript = false; // applying an answer's files: an existing file is replaced without asking
+    bool mSelectingForAnswer = false; // selecting an answer's rows: the answer sets the choice
     bool mReplaceDeclined = false; // the last confirmation was declined in the replace alert
     long mResult = UXModalResponseCancel;
     UXWeak<UXWindow> mSheetParent;
