@@ -3,6 +3,7 @@
 #include "platform/base/UXString.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
 #include "platform/soundnode/SNGenericView.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXCell.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXMenu.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/UXMenuWindow.h"
 #include "platform/ui/UXLevelIndicator.h"
 #include "platform/ui/UXOutlineView.h"
+#include "platform/ui/UXPanel.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXProgressIndicator.h"
 #include "platform/ui/UXSecureTextField.h"
@@ -181,5 +183,15 @@ json HostViewDump::dump(UXView* editor, UXWindow* window)
     d["editor"] = editor && editor->window() ? viewTree(editor) : json();
     if (window)
         d["window"] = windowJSON(window);
+    // Panels and alerts open on their own (a modal one whose answer steps dump the views).
+    json panels = json::array();
+    for (const UXRef<UXWindow>& other : UXApplication::sharedApplication()->orderedWindows())
+        if (other.get() != window && !other->parentWindow() && dynamic_cast<UXPanel*>(other.get())) {
+            json panel = windowJSON(other.get());
+            panel["title"] = text(other->title());
+            panels.push_back(panel);
+        }
+    if (!panels.empty())
+        d["panels"] = panels;
     return d;
 }

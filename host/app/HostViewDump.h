@@ -2,7 +2,8 @@
 // HostViewDump: the view tree of the editor's window as JSON, the editor view first: for each
 // view its class name, frame in window coordinates, hidden flag and tag, for controls their
 // title, string value, state, enabled flag and selected item, and for the generic view's rows
-// the parameter they show; then the child windows with their frames and trees.
+// the parameter they show; then the child windows with their frames and trees (an attached sheet
+// among them), and under "panels" the panels and alerts open on their own, with their titles.
 
 #include <nlohmann/json.hpp>
 

@@ -105,6 +105,20 @@ TEST_F(HostPanels, AnswersChooseFilesAndFoldersCancelAndSaveWithTheExtensionOver
     EXPECT_EQ(dialogLines(), expected);
 }
 
+TEST_F(HostPanels, TheViewDumpInsideAnAnswerListsThePanelWithItsViews)
+{
+    const HostRun result = run(R"({"op":"answer","button":0,"steps":[{"op":"dumpViews","file":")" + path("dump.json") +
+                               R"("}]})" "\n" + kSave);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const json dump = json::parse(readFile(path("dump.json")));
+    ASSERT_TRUE(dump.contains("panels")) << dump.dump();
+    ASSERT_EQ(dump["panels"].size(), 1u);
+    const json& panel = dump["panels"][0];
+    EXPECT_EQ(panel["class"], "UXSavePanel");
+    EXPECT_EQ(panel["title"], "Save Test Results");
+    EXPECT_NE(panel["views"].dump().find("ListeningTestResults-1"), std::string::npos) << "the name field";
+}
+
 TEST_F(HostPanels, ASheetWithoutAnAnswerTakesStepsInItATypedPathAndReturnChooseTheFile)
 {
     // The panel starts in the folder the first one confirmed in; the path field's right end is at
