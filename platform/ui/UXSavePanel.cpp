@@ -244,6 +244,8 @@ void UXSavePanel::buildViews()
 
     mNameLabel = UXTextField::labelWithString("Save As:");
     mNameField = UXTextField::textFieldWithString(mProposedName);
+    // Return in the name field saves.
+    mNameField->setAction(act(&UXSavePanel::ok));
     content->addSubview(mNameLabel);
     content->addSubview(mNameField);
 
@@ -423,13 +425,15 @@ bool UXSavePanel::showFolder(const std::string& path)
 
 void UXSavePanel::reloadEntries()
 {
+    // The old selection goes first, while the rows it names are still the old ones.
+    if (mTable)
+        mTable->deselectAll(nullptr);
     mEntries = listFolder(mFolder);
     for (Entry& entry : mEntries)
         entry.dimmed = !entry.folder && !(mIsOpenPanel ? mCanChooseFiles && allowsFileName(entry.name)
                                                        : allowsFileName(entry.name));
     if (mTable) {
         mTable->setAllowsMultipleSelection(mIsOpenPanel && mAllowsMultipleSelection);
-        mTable->deselectAll(nullptr);
         mTable->reloadData();
         mTable->scrollRowToVisible(0);
     }
@@ -508,7 +512,6 @@ std::string UXSavePanel::whyNotChoosable(const std::vector<std::string>& paths) 
             std::string parent = fs::path(path).parent_path().string();
             if (!isFolderPath(parent.empty() ? "/" : parent))
                 return "there is no folder \"" + parent + "\" to save in";
-            (void)exists;
             continue;
         }
         if (!exists)
@@ -893,6 +896,8 @@ bool UXSavePanel::applyScriptedAnswer(UXModalAnswerSource* source, const UXModal
 
 long UXSavePanel::runModal()
 {
+    if (mRunning)
+        return UXModalResponseCancel;
     UXRef<UXSavePanel> keep(this);
     UXApplication* app = UXApplication::sharedApplication();
     mForm = Form::Modal;

@@ -427,6 +427,22 @@ TEST_F(UXOpenSavePanelTest, OKOnAnExistingFileAsksWithAnAlertWhetherToReplaceIt)
     EXPECT_EQ(panel->URL()->path(), root + "/fresh.txt");
 }
 
+TEST_F(UXOpenSavePanelTest, ANameTypedInTheSavePanelAndReturnSaves)
+{
+    QueueSource source;
+    UXRef<UXSavePanel> panel = UXSavePanel::savePanel();
+    panel->setAllowedFileTypes(std::vector<std::string>{"txt"});
+    panel->setDirectoryURL(UXURL::fileURLWithPathIsDirectory(root, true).get());
+    panel->setNameFieldStringValue("EQ Curve Data- 1");
+    source.answers.push_back(buttonAnswer(0, [&](UXWindow&) {
+        // The name field is first responder with its text selected: typing replaces it.
+        driver.typeText("Curve");
+        driver.pressKey(UXKeyCodeReturn);
+    }));
+    EXPECT_EQ(panel->runModal(), UXModalResponseOK);
+    EXPECT_EQ(panel->URL()->path(), root + "/Curve.txt");
+}
+
 TEST_F(UXOpenSavePanelTest, SheetFormEndsThroughItsCompletionAndWaitsWithoutAnAnswer)
 {
     QueueSource source;
