@@ -443,6 +443,23 @@ TEST_F(UXOpenSavePanelTest, ANameTypedInTheSavePanelAndReturnSaves)
     EXPECT_EQ(panel->URL()->path(), root + "/Curve.txt");
 }
 
+TEST_F(UXOpenSavePanelTest, NewFolderMakesAnUntitledFolderWhereAllowedAndHomeGoesHome)
+{
+    UXRef<UXSavePanel> panel = UXSavePanel::savePanel();
+    panel->setDirectoryURL(UXURL::fileURLWithPathIsDirectory(root + "/Zeta", true).get());
+    panel->beginWithCompletionHandler({});
+    panel->newFolder(nullptr); // not allowed: nothing made
+    EXPECT_TRUE(panel->entries().empty());
+    panel->setCanCreateDirectories(true);
+    panel->newFolder(nullptr);
+    panel->newFolder(nullptr);
+    EXPECT_EQ(names(*panel, false), (std::vector<std::string>{"untitled folder/", "untitled folder 2/"}));
+    EXPECT_TRUE(fs::is_directory(root + "/Zeta/untitled folder 2"));
+    panel->goHome(nullptr);
+    EXPECT_EQ(panel->currentFolder(), root + "/alpha");
+    panel->cancel(nullptr);
+}
+
 TEST_F(UXOpenSavePanelTest, SheetFormEndsThroughItsCompletionAndWaitsWithoutAnAnswer)
 {
     QueueSource source;
