@@ -439,7 +439,7 @@ TEST_F(UXOpenSavePanelTest, ANameTypedInTheSavePanelAndReturnSaves)
         driver.typeText("Curve");
         driver.pressKey(UXKeyCodeReturn);
     }));
-    EXPECT_EQ(panel->runModal(), UXModalResponseOK);
+    ASSERT_EQ(panel->runModal(), UXModalResponseOK);
     EXPECT_EQ(panel->URL()->path(), root + "/Curve.txt");
 }
 
