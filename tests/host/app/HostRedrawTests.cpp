@@ -57,8 +57,9 @@ std::string pointerScript(UXSize size)
     return script.str();
 }
 
-// The test bundle's editor that draws nothing the unit's state moves.
+// The test bundle's editors that draw nothing the unit's state moves.
 constexpr const char* kFixedCaptionFactory = "TesselCrampedViewFactory";
+constexpr const char* kDialogButtonsFactory = "TesselDialogViewFactory";
 
 } // namespace
 
@@ -100,9 +101,10 @@ TEST(HostRedraws, EveryEditorsPartialRedrawsLeaveTheFullRedrawsPixels)
                 run(pointerScript(session.editor()->frame().size) + "{\"op\":\"advance\",\"seconds\":1.5}\n");
                 expectSamePixels("after the pointer moved and more rendering");
                 // The fixture's cramped editor is a fixed caption that never reads its unit (it
-                // exists for the layout check): nothing of it can move. Every other editor shows
-                // the unit's state, and the run must have changed its picture.
-                if (factory != kFixedCaptionFactory) {
+                // exists for the layout check), its dialog editor a row of buttons (for the
+                // answer steps): nothing of them can move. Every other editor shows the unit's
+                // state, and the run must have changed its picture.
+                if (factory != kFixedCaptionFactory && factory != kDialogButtonsFactory) {
                     EXPECT_GT(PixelDifference::between(opened.get(), session.window()->snapshotContext().get()).count,
                               0u)
                         << "the editor changed as the unit ran";
