@@ -88,6 +88,12 @@ void UXApplication::updateWindows()
     for (const UXRef<UXWindow>& window : windows)
         if (window->isVisible() && window->viewsNeedDisplay())
             window->displayIfNeeded();
+    if (mPresenter && !mPresenting) {
+        mPresenting = true;
+        std::function<void()> presenter = mPresenter;
+        presenter();
+        mPresenting = false;
+    }
 }
 
 void UXApplication::sortOrderedWindows()
@@ -494,6 +500,8 @@ UXModalResponse UXApplication::runModalForWindow(UXWindow* window, const std::fu
         return UXModalResponseAbort;
     if (started)
         started();
+    // The window shows before anything waits.
+    updateWindows();
     UXRunLoop* loop = UXRunLoop::mainRunLoop();
     while (!session->mStopped) {
         UXRef<UXEvent> event = nextEventMatchingMask(UXEventMaskAny, UXDistantFuture, UXModalPanelRunLoopMode(), true);
