@@ -110,11 +110,15 @@ TEST_F(HostDialogs, ASheetWithoutAnAnswerStaysOpenBlocksTheEditorAndTakesLaterSt
                           click(kAlert), // on the editor, beside the sheet: blocked (no alert opens)
                           "{\"op\":\"type\",\"text\":\"12\"}", dumpStep("open.json"),
                           "{\"op\":\"snapshot\",\"png\":\"" + path("sheet.png") + "\"}",
-                          "{\"op\":\"click\",\"x\":200,\"y\":24,\"in\":\"sheet\"}", dumpStep("closed.json")});
+                          "{\"op\":\"click\",\"x\":200,\"y\":24,\"in\":\"sheet\"}", dumpStep("closed.json"),
+                          // Return and Escape press OK and Cancel while the field edits.
+                          click(kSheet), "{\"op\":\"type\",\"text\":\"7\"}", "{\"op\":\"key\",\"key\":\"Return\"}",
+                          dumpStep("returned.json"), click(kSheet), "{\"op\":\"type\",\"text\":\"5\"}",
+                          "{\"op\":\"key\",\"key\":\"Escape\"}", dumpStep("escaped.json")});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<json> lines = dialogLines();
-    const std::vector<json> oneSheet = {{{"sheet", "UXPanel"}}};
-    EXPECT_EQ(lines, oneSheet) << "no alert: the click beside the sheet was blocked";
+    const std::vector<json> sheets(3, json{{"sheet", "UXPanel"}});
+    EXPECT_EQ(lines, sheets) << "no alert: the click beside the sheet was blocked";
 
     const json open = json::parse(readFile(path("open.json")));
     ASSERT_EQ(open["window"]["childWindows"].size(), 1u);
@@ -126,6 +130,8 @@ TEST_F(HostDialogs, ASheetWithoutAnAnswerStaysOpenBlocksTheEditorAndTakesLaterSt
     EXPECT_EQ(caption("open.json"), "none");
     EXPECT_EQ(caption("closed.json"), "sheet 1 12");
     EXPECT_TRUE(json::parse(readFile(path("closed.json")))["window"]["childWindows"].empty());
+    EXPECT_EQ(caption("returned.json"), "sheet 1 7");
+    EXPECT_EQ(caption("escaped.json"), "sheet 0 ");
 }
 
 TEST_F(HostDialogs, SnapshotsShowTheAttachedSheetAtScale1And2)
