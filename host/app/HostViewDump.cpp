@@ -11,7 +11,6 @@
 #include "platform/ui/UXMenuWindow.h"
 #include "platform/ui/UXLevelIndicator.h"
 #include "platform/ui/UXOutlineView.h"
-#include "platform/ui/UXPanel.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXProgressIndicator.h"
 #include "platform/ui/UXSecureTextField.h"
@@ -38,6 +37,10 @@ json windowJSON(UXWindow* window)
               {"key", window->isKeyWindow()}};
     if (UXWindow* parent = window->parentWindow())
         w["frameInParent"] = rectJSON(parent->convertRectFromScreen(window->frame()));
+    if (window->isSheet())
+        w["sheet"] = true;
+    if (!text(window->title()).empty())
+        w["title"] = text(window->title());
     w["views"] = window->contentView() ? HostViewDump::viewTree(window->contentView()) : json();
     json children = json::array();
     for (const UXRef<UXWindow>& child : window->childWindows())
@@ -183,15 +186,12 @@ json HostViewDump::dump(UXView* editor, UXWindow* window)
     d["editor"] = editor && editor->window() ? viewTree(editor) : json();
     if (window)
         d["window"] = windowJSON(window);
-    // Panels and alerts open on their own (a modal one whose answer steps dump the views).
-    json panels = json::array();
+    // Dialogs open on their own (modal alerts and panels), with their view trees.
+    json dialogs = json::array();
     for (const UXRef<UXWindow>& other : UXApplication::sharedApplication()->orderedWindows())
-        if (other.get() != window && !other->parentWindow() && dynamic_cast<UXPanel*>(other.get())) {
-            json panel = windowJSON(other.get());
-            panel["title"] = text(other->title());
-            panels.push_back(panel);
-        }
-    if (!panels.empty())
-        d["panels"] = panels;
+        if (other.get() != window && !other->parentWindow() && other->isVisible())
+            dialogs.push_back(windowJSON(other.get()));
+    if (!dialogs.empty())
+        d["dialogs"] = dialogs;
     return d;
 }

@@ -15,13 +15,10 @@ public:
     X11WindowSystem(UXRef<UXX11Display> display, UXWindow* window)
         : mDisplay(std::move(display)), mWindow(window), mReportUploads(reportsUploads())
     {
-        // A modal panel runs its own loop: what it draws goes to the screen from there.
-        UXApplication::sharedApplication()->setWindowsUpdatedHandler([this] {
-            if (UXApplication::sharedApplication()->modalWindow())
-                mDisplay->update();
-        });
+        // Modal loops (alerts, panels) draw their windows without the session: they show too.
+        UXApplication::sharedApplication()->setWindowPresenter([this] { present(); });
     }
-    ~X11WindowSystem() override { UXApplication::sharedApplication()->setWindowsUpdatedHandler({}); }
+    ~X11WindowSystem() override { UXApplication::sharedApplication()->setWindowPresenter({}); }
 
     void present() override
     {

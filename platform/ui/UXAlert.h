@@ -17,18 +17,17 @@
 #include "platform/base/UXString.h"
 #include "platform/ui/UXAlertIconView.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXDidEndSelector.h"
 #include "platform/ui/UXModalAnswerSource.h"
+#include "platform/ui/UXPanel.h"
+#include "platform/ui/UXTextField.h"
 
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-class UXButton;
-class UXPanel;
-class UXTextField;
-class UXWindow;
 
 inline constexpr UXModalResponse UXAlertFirstButtonReturn = 1000;
 inline constexpr UXModalResponse UXAlertSecondButtonReturn = 1001;

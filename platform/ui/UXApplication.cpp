@@ -88,9 +88,11 @@ void UXApplication::updateWindows()
     for (const UXRef<UXWindow>& window : windows)
         if (window->isVisible() && window->viewsNeedDisplay())
             window->displayIfNeeded();
-    if (mWindowsUpdated) {
-        std::function<void()> handler = mWindowsUpdated; // the handler may replace itself
-        handler();
+    if (mPresenter && !mPresenting) {
+        mPresenting = true;
+        std::function<void()> presenter = mPresenter;
+        presenter();
+        mPresenting = false;
     }
 }
 
@@ -498,6 +500,8 @@ UXModalResponse UXApplication::runModalForWindow(UXWindow* window, const std::fu
         return UXModalResponseAbort;
     if (started)
         started();
+    // The window shows before anything waits.
+    updateWindows();
     UXRunLoop* loop = UXRunLoop::mainRunLoop();
     while (!session->mStopped) {
         UXRef<UXEvent> event = nextEventMatchingMask(UXEventMaskAny, UXDistantFuture, UXModalPanelRunLoopMode(), true);

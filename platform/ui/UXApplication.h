@@ -58,11 +58,12 @@ public:
     UXWindow* mainWindow() const;
     // The frontmost visible window containing the screen point that takes mouse events.
     UXWindow* windowAtScreenPoint(UXPoint point) const;
-    // Draws the dirty parts of every visible window, then calls the windows-updated handler.
+    // Draws the dirty parts of every visible window, then lets the window system show them.
     void updateWindows();
-    // Called after each updateWindows: a window system shows what was drawn, also while a
-    // nested loop (a modal panel) runs. Empty: none.
-    void setWindowsUpdatedHandler(std::function<void()> handler) { mWindowsUpdated = std::move(handler); }
+    // What shows the windows' drawing on a screen (a window system backend), run at the end of
+    // every updateWindows: so the windows of a modal loop (an alert, a panel) show too. None by
+    // default.
+    void setWindowPresenter(std::function<void()> presenter) { mPresenter = std::move(presenter); }
 
     bool isActive() const { return mActive; }
     // The user comes back: the window that was key before deactivate is key again.
@@ -162,7 +163,8 @@ private:
     bool mRunning = false;
     bool mStopRequested = false;
     std::vector<UXRef<UXModalSession>> mModalSessions;
-    std::function<void()> mWindowsUpdated;
+    std::function<void()> mPresenter;
+    bool mPresenting = false;
 };
 
 // One modal session: the window it is for and, once stopped, the response.

@@ -757,6 +757,14 @@ bool UXWindow::performKeyEquivalent(UXEvent* event)
             if (key && cell && button->isEnabled() && key->UTF8String() == typed &&
                 (cell->keyEquivalentModifierMask() & kModifiers) == flags) {
                 UXRef<UXButton> keep(button);
+                // A field being edited ends first: Return takes its text (a field that refuses
+                // to end keeps the key), Escape drops the edit.
+                if (typed == "\x1b") {
+                    if (auto* edited = dynamic_cast<UXControl*>(firstResponder()); edited && edited->currentEditor())
+                        edited->abortEditing();
+                } else if (!button->endEditingInWindow()) {
+                    return false;
+                }
                 button->performClick(button);
                 return true;
             }
@@ -928,6 +936,13 @@ void UXWindow::sendEvent(UXEvent* event)
     case UXEventTypeKeyDown:
     case UXEventTypeKeyUp:
     case UXEventTypeFlagsChanged: {
+        // Return and Escape press the button of that key even while a field edits (a dialog's
+        // default and Cancel buttons); other keys reach it only when no view took them.
+        if (event->type() == UXEventTypeKeyDown &&
+            (event->keyCode() == UXKeyCodeReturn || event->keyCode() == UXKeyCodeEscape ||
+             event->keyCode() == UXKeyCodeKeypadEnter) &&
+            performKeyEquivalent(event))
+            break;
         UXRef<UXResponder> target = firstResponder();
         if (event->type() == UXEventTypeKeyDown)
             target->keyDown(event);

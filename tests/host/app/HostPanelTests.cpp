@@ -111,9 +111,9 @@ TEST_F(HostPanels, TheViewDumpInsideAnAnswerListsThePanelWithItsViews)
                                R"("}]})" "\n" + kSave);
     ASSERT_EQ(result.status, 0) << result.err;
     const json dump = json::parse(readFile(path("dump.json")));
-    ASSERT_TRUE(dump.contains("panels")) << dump.dump();
-    ASSERT_EQ(dump["panels"].size(), 1u);
-    const json& panel = dump["panels"][0];
+    ASSERT_TRUE(dump.contains("dialogs")) << dump.dump();
+    ASSERT_EQ(dump["dialogs"].size(), 1u);
+    const json& panel = dump["dialogs"][0];
     EXPECT_EQ(panel["class"], "UXSavePanel");
     EXPECT_EQ(panel["title"], "Save Test Results");
     EXPECT_NE(panel["views"].dump().find("ListeningTestResults-1"), std::string::npos) << "the name field";

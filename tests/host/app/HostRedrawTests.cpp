@@ -60,6 +60,7 @@ std::string pointerScript(UXSize size)
 // The test bundle's editors that draw nothing the unit's state moves.
 constexpr const char* kFixedCaptionFactory = "TesselCrampedViewFactory";
 constexpr const char* kPanelButtonsFactory = "TesselPanelViewFactory";
+constexpr const char* kDialogButtonsFactory = "TesselDialogViewFactory";
 
 } // namespace
 
@@ -101,10 +102,11 @@ TEST(HostRedraws, EveryEditorsPartialRedrawsLeaveTheFullRedrawsPixels)
                 run(pointerScript(session.editor()->frame().size) + "{\"op\":\"advance\",\"seconds\":1.5}\n");
                 expectSamePixels("after the pointer moved and more rendering");
                 // The fixture's cramped editor is a fixed caption that never reads its unit (it
-                // exists for the layout check), its panel editor three buttons that open panels:
-                // nothing of them can move. Every other editor shows the unit's state, and the
-                // run must have changed its picture.
-                if (factory != kFixedCaptionFactory && factory != kPanelButtonsFactory) {
+                // exists for the layout check), its dialog and panel editors rows of buttons (for
+                // the answer steps): nothing of them can move. Every other editor shows the
+                // unit's state, and the run must have changed its picture.
+                if (factory != kFixedCaptionFactory && factory != kDialogButtonsFactory &&
+                    factory != kPanelButtonsFactory) {
                     EXPECT_GT(PixelDifference::between(opened.get(), session.window()->snapshotContext().get()).count,
                               0u)
                         << "the editor changed as the unit ran";
