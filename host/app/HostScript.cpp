@@ -198,7 +198,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
 std::set<std::string> allowedFields(HostScriptStep::Op op)
 {
     using Op = HostScriptStep::Op;
-    const std::set<std::string> input = {"modifiers", "clickCount"};
+    const std::set<std::string> input = {"modifiers", "clickCount", "in"};
     auto with = [&](std::set<std::string> fields) {
         fields.insert(input.begin(), input.end());
         return fields;
@@ -218,7 +218,7 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
         return {"file"};
     case Op::Choose: return {"item", "path", "hold"};
     case Op::Preset: return {"number"};
-    case Op::Answer: return {"files", "button"};
+    case Op::Answer: return {"files", "button", "steps"};
     case Op::Close: return {};
     case Op::Fail: return {"call", "id", "scope", "element", "status", "count", "nan", "size"};
     case Op::SetProperty: return {"property", "scope", "element", "value"};
@@ -263,6 +263,33 @@ uint32_t operationMask(const json& names)
     return mask;
 }
 
+HostScriptStep parseStep(const json& object);
+
+// The steps an answer runs inside its dialog: input, time and output steps only.
+std::vector<HostScriptStep> answerSteps(const json& object)
+{
+    using Op = HostScriptStep::Op;
+    const json& steps = object["steps"];
+    if (!steps.is_array())
+        bad("\"steps\" is not an array");
+    std::vector<HostScriptStep> parsed;
+    for (const json& entry : steps) {
+        HostScriptStep step = parseStep(entry);
+        switch (step.op) {
+        case Op::MouseDown: case Op::MouseDragged: case Op::MouseUp: case Op::MouseMoved: case Op::Click:
+        case Op::Drag: case Op::Scroll: case Op::Key: case Op::Type: case Op::Advance: case Op::Snapshot:
+        case Op::DumpViews:
+            if (step.inSheet)
+                bad("a step of \"steps\" acts in the dialog: it takes no \"in\"");
+            parsed.push_back(std::move(step));
+            break;
+        default:
+            bad("\"" + step.opName + "\" cannot run inside a dialog (mouse, key, type, scroll, drag, advance, snapshot, dumpViews)");
+        }
+    }
+    return parsed;
+}
+
 HostScriptStep parseStep(const json& object)
 {
     using Op = HostScriptStep::Op;
@@ -285,6 +312,11 @@ HostScriptStep parseStep(const json& object)
         if (count < 1 || count > 10 || count != std::floor(count))
             bad("\"clickCount\" is a whole number from 1 to 10");
         step.clickCount = int(count);
+    }
+    if (object.contains("in")) {
+        if (!object["in"].is_string() || object["in"].get<std::string>() != "sheet")
+            bad("\"in\" is \"sheet\"");
+        step.inSheet = true;
     }
     switch (step.op) {
     case Op::MouseDown: case Op::MouseDragged: case Op::MouseUp: case Op::MouseMoved: case Op::Click:
@@ -387,16 +419,22 @@ HostScriptStep parseStep(const json& object)
         break;
     }
     case Op::Answer:
-        if (object.contains("files") == object.contains("button"))
-            bad("\"answer\" takes either \"files\" or \"button\"");
-        if (object.contains("files")) {
+        if (!object.contains("files") && !object.contains("button") && !object.contains("steps"))
+            bad("\"answer\" takes \"files\", \"button\" or \"steps\"");
+        if (object.contains("files"))
             step.files = fileList(object);
-        } else {
-            const double button = number(object, "button");
-            if (button != std::floor(button) || std::fabs(button) > 1e6)
-                bad("\"button\" is a whole number");
-            step.button = long(button);
+        if (object.contains("button")) {
+            if (object["button"].is_string()) {
+                step.buttonTitle = object["button"].get<std::string>();
+            } else {
+                const double button = number(object, "button");
+                if (button != std::floor(button) || button < 0 || button > 1e6)
+                    bad("\"button\" is a whole number from 0, or a button's title");
+                step.button = long(button);
+            }
         }
+        if (object.contains("steps"))
+            step.answerSteps = answerSteps(object);
         break;
     case Op::Close:
         break;
@@ -482,6 +520,8 @@ std::vector<HostScriptStep> HostScript::parse(const std::string& text, const std
             }
             HostScriptStep step = parseStep(object);
             step.line = number;
+            for (HostScriptStep& inner : step.answerSteps)
+                inner.line = number;
             steps.push_back(std::move(step));
         } catch (const StepError& error) {
             throw HostError("script " + name + " line " + std::to_string(number) + ": " + error.reason);

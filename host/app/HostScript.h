@@ -5,8 +5,8 @@
 //   {"op":"mouseDown"|"mouseDragged"|"mouseUp"|"mouseMoved"|"click","x":..,"y":..}
 //   {"op":"drag","from":[x,y],"to":[x,y],"steps":n}      {"op":"scroll","x":..,"y":..,"dy":..,"dx":..}
 //   {"op":"key","key":"Return"}   {"op":"key","keyCode":83,"chars":"1"}   {"op":"type","text":".."}
-//     (the mouse and key steps may carry "modifiers":["shift","control","option","command"]
-//      and "clickCount")
+//     (the mouse and key steps may carry "modifiers":["shift","control","option","command"],
+//      "clickCount" and "in":"sheet")
 //   {"op":"advance","seconds":..}    {"op":"automate","parameter":id,"scope":0,"element":0,"value":v}
 //   {"op":"render","on":true}        {"op":"snapshot","png":".."}     {"op":"dumpViews","file":".."}
 //     (snapshot saves the window's pixels as the user sees them, after the partial redraws so
@@ -14,7 +14,7 @@
 //      alone, so a script can compare the two: they are the same pixels)
 //   {"op":"saveState","file":".."}   {"op":"restoreState","file":".."}
 //   {"op":"choose","item":"title"}   {"op":"choose","path":["A","x"],"hold":0.5}
-//   {"op":"answer","files":[..]} / {"op":"answer","button":n}
+//   {"op":"answer","files":[..],"button":n or "title","steps":[step, ..]}   (at least one of them)
 //   {"op":"close"}
 //   {"op":"fail","call":"GetParameter","id":n,"scope":s,"element":e,"status":code,"count":n}
 //   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}   {"op":"preset","number":n}
@@ -49,9 +49,20 @@
 //     chosen "hold" seconds later (0, at once, by default): a snapshot or a dump meanwhile shows
 //     the open cascade; the leaf's own action is sent, or the pop-up's with the item as sender.
 //     Choices answer menus in their order. A path the menu does not have fails the run at its
-//     line. answer: keeps files for the next open panel or a button for the next alert. A choice
-//     or an answer nothing asked for by the end of the script fails the run (so does a held
+//     line. A choice nothing asked for by the end of the script fails the run (so does a held
 //     choice still open).
+//   answer: queues an answer; the next alert or open or save panel that appears takes the first
+//     queued one: "files" are chosen (a save panel takes one path, replacing a file there
+//     without asking), then "steps" run inside the dialog's window (points in its content
+//     view's coordinates; mouse, key, type, scroll, drag, advance, snapshot and dumpViews steps),
+//     then "button" is pressed: an alert's button by index (0 the first added) or a panel's
+//     (1 OK, 0 Cancel), or the button with that title. A dialog that cannot take its answer
+//     (files for an alert, a button it lacks) is cancelled and the run fails naming the answer's
+//     line; a modal one with no answer queued is cancelled and the run fails naming its title
+//     and the step that opened it; a sheet with none stays open for the steps that follow. An
+//     answer nothing asked for by the end of the script fails the run.
+//   "in":"sheet" on a mouse or key step acts in the sheet attached to the editor's window
+//     (points in the sheet's content view); key steps reach the sheet anyway while it is key.
 //   close: closes the editor as a host does (out of its window, released), then runs a second.
 //   fail: makes the unit's calls fail from here on. "call" is GetPropertyInfo, GetProperty,
 //     SetProperty, GetParameter, SetParameter, Reset or MIDIEvent (the interface's names, such as
@@ -134,6 +145,9 @@ struct HostScriptStep {
     double hold = 0;               // choose: seconds the open cascade stays before the choice
     std::vector<std::string> files;
     std::optional<long> button;
+    std::optional<std::string> buttonTitle;  // answer: the button by its title
+    std::vector<HostScriptStep> answerSteps; // answer: run inside the dialog
+    bool inSheet = false;                    // mouse and key steps: "in":"sheet"
     // fail: the kind of call (none: every kind) and what the matching calls do; the ID, scope
     // and element are in id, scope and element (kSNWildcard: any).
     std::optional<SNSimulatedCall> call;

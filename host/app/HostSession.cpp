@@ -4,6 +4,7 @@
 #include "host/app/HostEditorWindow.h"
 #include "host/app/HostError.h"
 #include "host/app/HostInputFile.h"
+#include "host/app/HostModalAnswers.h"
 #include "host/app/HostTermination.h"
 #include "host/app/HostTrace.h"
 #include "host/app/HostViewDump.h"
@@ -17,6 +18,7 @@
 #include "platform/graphics/UXImage.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
+#include "platform/runloop/UXRunLoopMode.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuItem.h"
 #include "platform/services/UXHelpManager.h"
@@ -126,6 +128,9 @@ HostSession::~HostSession()
     }
     if (mPathArmed)
         UXMenu::answerNextMenuWithPath({});
+    if (mTracesDialogs)
+        UXModalAnswerSource::setTraceHook({});
+    mAnswers.reset();
     if (mContainer)
         UXNotificationCenter::defaultCenter()->removeObserver(mContainer.get());
     if (mEditor)
@@ -218,8 +223,21 @@ void HostSession::open()
     for (const HostScriptStep& step : mOpeningFailures)
         injectFailure(step);
 
-    if (!mOptions.trace.empty())
+    if (!mOptions.trace.empty()) {
         mTrace = std::make_unique<HostTrace>(mOptions.trace, mOptions.traceReads, [this] { return now(); });
+        // Alerts, panels and sheets report what they show to the trace.
+        mTracesDialogs = true;
+        UXModalAnswerSource::setTraceHook([this](const std::string& line) {
+            if (mTrace)
+                mTrace->write(line);
+        });
+    }
+    // A scripted run answers alerts and panels from its answer steps: nothing waits for a user.
+    if (!mOptions.script.empty())
+        mAnswers = std::make_unique<HostModalAnswers>(mOptions.script, [this](const std::string& line) {
+            if (mTrace)
+                mTrace->write(line);
+        });
     // As a host loads a document: the unit's state first, then the editor.
     if (!mOptions.unitStateIn.empty())
         restoreUnitState(mOptions.unitStateIn);
@@ -280,8 +298,11 @@ void HostSession::open()
 
 void HostSession::settle()
 {
-    UXRunLoop::mainRunLoop()->runUntilIdle();
-    UXApplication::sharedApplication()->processPendingEvents();
+    // Inside a modal dialog (its answer's steps) the loop runs in the modal-panel mode, as the
+    // dialog's own loop does.
+    UXString* mode = UXApplication::sharedApplication()->modalWindow() ? UXModalPanelRunLoopMode() : nullptr;
+    UXRunLoop::mainRunLoop()->runUntilIdle(mode);
+    UXApplication::sharedApplication()->processPendingEvents(mode);
     syncWindowSize();
     UXApplication::sharedApplication()->updateWindows();
     if (mWindowSystem)
@@ -301,8 +322,20 @@ void HostSession::syncWindowSize()
     mEditor->setFrameOrigin(UXMakePoint(0, 0));
 }
 
+UXWindow* HostSession::targetWindow() const
+{
+    if (mStepWindow)
+        return mStepWindow;
+    if (mStepInSheet && mWindow)
+        return mWindow->attachedSheet();
+    return mWindow.get();
+}
+
 UXPoint HostSession::windowPoint(UXPoint editorPoint) const
 {
+    UXWindow* target = targetWindow();
+    if (target && target != mWindow.get())
+        return target->contentView() ? target->contentView()->convertPointToView(editorPoint, nullptr) : editorPoint;
     // The editor sits at the origin of the content view, which fills the window.
     return mContainer->convertPointToView(editorPoint, nullptr);
 }
@@ -313,7 +346,7 @@ void HostSession::postMouse(UXEventType type, UXPoint editorPoint, uint64_t flag
     const double dx = editorPoint.x - mLastMouse.x;
     const double dy = -(editorPoint.y - mLastMouse.y);
     mLastMouse = editorPoint;
-    UXRef<UXEvent> event = UXEvent::mouseEvent(type, p, flags, now(), mWindow.get(), clickCount, dx, dy);
+    UXRef<UXEvent> event = UXEvent::mouseEvent(type, p, flags, now(), targetWindow(), clickCount, dx, dy);
     UXApplication::sharedApplication()->postEvent(event.get());
     settle();
 }
@@ -322,7 +355,7 @@ void HostSession::postKey(const std::string& chars, uint16_t keyCode, uint64_t f
 {
     UXRef<UXString> text = UXStr(chars);
     for (UXEventType type : {UXEventTypeKeyDown, UXEventTypeKeyUp}) {
-        UXRef<UXEvent> event = UXEvent::keyEvent(type, windowPoint(mLastMouse), flags, now(), mWindow.get(), text.get(),
+        UXRef<UXEvent> event = UXEvent::keyEvent(type, windowPoint(mLastMouse), flags, now(), targetWindow(), text.get(),
                                                  text.get(), false, keyCode);
         UXApplication::sharedApplication()->postEvent(event.get());
     }
@@ -502,10 +535,47 @@ void HostSession::stepFailed(const HostScriptStep& step, const std::string& reas
     throw HostError("script " + mOptions.script + " line " + std::to_string(step.line) + " (" + step.opName + "): " + reason);
 }
 
+UXModalAnswer HostSession::modalAnswer(const HostScriptStep& step)
+{
+    UXModalAnswer answer;
+    answer.files = step.files;
+    if (step.button)
+        answer.button = int(*step.button);
+    answer.buttonTitle = step.buttonTitle;
+    if (!step.answerSteps.empty())
+        answer.steps = [this, steps = step.answerSteps](UXWindow& window) {
+            UXRef<UXWindow> keep(&window);
+            UXWindow* outer = std::exchange(mStepWindow, &window);
+            const UXPoint lastMouse = std::exchange(mLastMouse, UXMakePoint(0, 0));
+            try {
+                for (const HostScriptStep& inner : steps)
+                    runStep(inner);
+            } catch (const HostError& error) {
+                // Not through the dialog's code: the fault is the run's, the dialog goes on.
+                if (mAnswers)
+                    mAnswers->noteError(error.what());
+            }
+            mStepWindow = outer;
+            mLastMouse = lastMouse;
+        };
+    return answer;
+}
+
 void HostSession::runStep(const HostScriptStep& step)
 {
     using Op = HostScriptStep::Op;
+    const bool outermost = !mStepWindow;
+    if (mAnswers && outermost)
+        mAnswers->setCurrentStep(step.line, step.opName);
+    const bool wasInSheet = std::exchange(mStepInSheet, step.inSheet);
+    struct RestoreSheet {
+        bool& flag;
+        bool value;
+        ~RestoreSheet() { flag = value; }
+    } restoreSheet{mStepInSheet, wasInSheet};
     try {
+        if (step.inSheet && (!mWindow || !mWindow->attachedSheet()))
+            stepFailed(step, "no sheet is attached to the editor's window");
         switch (step.op) {
         case Op::MouseDown: postMouse(UXEventTypeLeftMouseDown, step.point, step.modifiers, step.clickCount); break;
         case Op::MouseDragged: postMouse(UXEventTypeLeftMouseDragged, step.point, step.modifiers, step.clickCount); break;
@@ -528,7 +598,7 @@ void HostSession::runStep(const HostScriptStep& step)
             break;
         case Op::Scroll: {
             mLastMouse = step.point;
-            UXRef<UXEvent> event = UXEvent::scrollEvent(windowPoint(step.point), step.modifiers, now(), mWindow.get(), step.dx, step.dy);
+            UXRef<UXEvent> event = UXEvent::scrollEvent(windowPoint(step.point), step.modifiers, now(), targetWindow(), step.dx, step.dy);
             UXApplication::sharedApplication()->postEvent(event.get());
             settle();
             break;
@@ -550,7 +620,10 @@ void HostSession::runStep(const HostScriptStep& step)
         case Op::SaveState: checkWritable(step.file, "saved state"); saveState(step.file); break;
         case Op::RestoreState: restoreState(step.file); break;
         case Op::Choose: mPendingChoices.push_back(step); armPathChoice(); break;
-        case Op::Answer: mPendingAnswers.push_back(step); break;
+        case Op::Answer:
+            if (mAnswers)
+                mAnswers->push(step.line, modalAnswer(step));
+            break;
         case Op::Close: closeEditor(); break;
         case Op::Fail: injectFailure(step); break;
         case Op::SetProperty: setUnitProperty(step); break;
@@ -587,6 +660,9 @@ void HostSession::runStep(const HostScriptStep& step)
         }
         if (!mChoiceError.empty())
             throw HostError(mChoiceError);
+        if (mAnswers && outermost)
+            if (std::optional<std::string> error = mAnswers->takeError())
+                throw HostError(*error);
     } catch (const HostError& error) {
         const std::string message = error.what();
         if (message.rfind("script ", 0) == 0)
@@ -852,8 +928,9 @@ void HostSession::run()
                                        " s after it opened (advance the time)");
             stepFailed(choice, "no menu opened to choose \"" + choice.item + "\" in");
         }
-        if (!mPendingAnswers.empty())
-            stepFailed(mPendingAnswers.front(), "no panel or alert asked for an answer");
+        if (mAnswers && mAnswers->hasPending())
+            throw HostError("script " + mOptions.script + " line " + std::to_string(mAnswers->firstPendingLine()) +
+                            " (answer): no panel or alert asked for an answer");
     }
 
     // Interactive: with a window and no script, run until the user closes it. Each pass sleeps

@@ -24,6 +24,7 @@
 #include "platform/base/UXRef.h"
 #include "platform/runloop/UXManualClock.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXModalAnswerSource.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -35,6 +36,7 @@
 #include <vector>
 
 class HostBundle;
+class HostModalAnswers;
 class HostTermination;
 class HostTrace;
 class UXMenu;
@@ -89,7 +91,14 @@ private:
     double now() const;
     void settle();
     void syncWindowSize();
+    // The window mouse and key steps act in: a dialog's while its answer's steps run, the
+    // attached sheet for "in":"sheet", else the editor's.
+    UXWindow* targetWindow() const;
+    // A step's point (the editor's coordinates, or the content view's of the target window)
+    // in the target window's base coordinates.
     UXPoint windowPoint(UXPoint editorPoint) const;
+    // The answer a dialog takes from an answer step; its steps run in the dialog's window.
+    UXModalAnswer modalAnswer(const HostScriptStep& step);
     void postMouse(UXEventType type, UXPoint editorPoint, uint64_t flags, int clickCount);
     void postKey(const std::string& characters, uint16_t keyCode, uint64_t flags);
     void typeKey(const HostScriptStep& step);
@@ -148,5 +157,8 @@ private:
     bool mPathArmed = false; // UXMenu holds the path of mPendingChoices' first
     std::string mChoiceError;
     std::vector<HostScriptStep> mPendingChoices;
-    std::vector<HostScriptStep> mPendingAnswers;
+    std::unique_ptr<HostModalAnswers> mAnswers;
+    UXWindow* mStepWindow = nullptr; // the dialog whose answer's steps are running
+    bool mStepInSheet = false;       // the step running acts in the attached sheet
+    bool mTracesDialogs = false;
 };

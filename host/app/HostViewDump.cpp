@@ -3,6 +3,7 @@
 #include "platform/base/UXString.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
 #include "platform/soundnode/SNGenericView.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXCell.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXMenu.h"
@@ -40,6 +41,10 @@ json windowJSON(UXWindow* window)
               {"key", window->isKeyWindow()}};
     if (UXWindow* parent = window->parentWindow())
         w["frameInParent"] = rectJSON(parent->convertRectFromScreen(window->frame()));
+    if (window->isSheet())
+        w["sheet"] = true;
+    if (!text(window->title()).empty())
+        w["title"] = text(window->title());
     w["views"] = window->contentView() ? HostViewDump::viewTree(window->contentView()) : json();
     json children = json::array();
     for (const UXRef<UXWindow>& child : window->childWindows())
@@ -185,5 +190,12 @@ json HostViewDump::dump(UXView* editor, UXWindow* window)
     d["editor"] = editor && editor->window() ? viewTree(editor) : json();
     if (window)
         d["window"] = windowJSON(window);
+    // Dialogs open on their own (modal alerts and panels), with their view trees.
+    json dialogs = json::array();
+    for (const UXRef<UXWindow>& other : UXApplication::sharedApplication()->orderedWindows())
+        if (other.get() != window && !other->parentWindow() && other->isVisible())
+            dialogs.push_back(windowJSON(other.get()));
+    if (!dialogs.empty())
+        d["dialogs"] = dialogs;
     return d;
 }

@@ -1,6 +1,7 @@
 #include "host/app/HostWindowSystems.h"
 
 #include "host/app/HostError.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/x11/UXX11Display.h"
 
 #include <cstdio>
@@ -14,7 +15,10 @@ public:
     X11WindowSystem(UXRef<UXX11Display> display, UXWindow* window)
         : mDisplay(std::move(display)), mWindow(window), mReportUploads(reportsUploads())
     {
+        // Modal loops (alerts, panels) draw their windows without the session: they show too.
+        UXApplication::sharedApplication()->setWindowPresenter([this] { present(); });
     }
+    ~X11WindowSystem() override { UXApplication::sharedApplication()->setWindowPresenter({}); }
 
     void present() override
     {

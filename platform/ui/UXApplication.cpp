@@ -88,6 +88,12 @@ void UXApplication::updateWindows()
     for (const UXRef<UXWindow>& window : windows)
         if (window->isVisible() && window->viewsNeedDisplay())
             window->displayIfNeeded();
+    if (mPresenter && !mPresenting) {
+        mPresenting = true;
+        std::function<void()> presenter = mPresenter;
+        presenter();
+        mPresenting = false;
+    }
 }
 
 void UXApplication::sortOrderedWindows()
@@ -365,6 +371,11 @@ void UXApplication::sendEvent(UXEvent* event)
         }
         if (!target)
             return;
+        // Document-modal: a window with a sheet takes no mouse events, except the rest of a
+        // gesture it took before the sheet came.
+        if (target->attachedSheet() &&
+            !((isMouseDragged(type) || isMouseUp(type)) && mMouseDownWindow.address() == target.get()))
+            return;
         UXRef<UXEvent> routed = target == eventWindow ? keepEvent
                                                       : event->copyForWindow(target, target->convertPointFromScreen(screen));
         if (!eventPassesModalFilter(routed))
@@ -412,6 +423,9 @@ void UXApplication::sendEvent(UXEvent* event)
             target = eventWindow;
         if (!target)
             return;
+        // Keys for a window with a sheet go to the sheet.
+        while (UXWindow* sheet = target->attachedSheet())
+            target = sheet;
         UXRef<UXEvent> routed = target == eventWindow ? keepEvent
                                                       : event->copyForWindow(target, event->locationInWindow());
         if (!eventPassesModalFilter(routed))
@@ -479,11 +493,15 @@ void UXApplication::stopModalWithCode(UXModalResponse code)
     UXRunLoop::mainRunLoop()->wakeUp();
 }
 
-UXModalResponse UXApplication::runModalForWindow(UXWindow* window)
+UXModalResponse UXApplication::runModalForWindow(UXWindow* window, const std::function<void()>& started)
 {
     UXRef<UXModalSession> session = beginModalSessionForWindow(window);
     if (!session)
         return UXModalResponseAbort;
+    if (started)
+        started();
+    // The window shows before anything waits.
+    updateWindows();
     UXRunLoop* loop = UXRunLoop::mainRunLoop();
     while (!session->mStopped) {
         UXRef<UXEvent> event = nextEventMatchingMask(UXEventMaskAny, UXDistantFuture, UXModalPanelRunLoopMode(), true);
@@ -502,6 +520,29 @@ UXModalResponse UXApplication::runModalForWindow(UXWindow* window)
     }
     endModalSession(session);
     return session->mResponse;
+}
+
+// --- sheets -------------------------------------------------------------------------------------
+
+void UXApplication::beginSheet(UXWindow* sheet, UXWindow* window, UXObject* delegate,
+                               UXSheetDidEndSelector didEndSelector, void* contextInfo)
+{
+    if (!sheet || !window)
+        return;
+    UXWeak<UXObject> weakDelegate(delegate);
+    UXWeak<UXWindow> weakSheet(sheet);
+    window->beginSheet(sheet, [weakDelegate, weakSheet, didEndSelector, contextInfo](long code) {
+        UXRef<UXObject> target = weakDelegate.lock();
+        UXRef<UXWindow> ended = weakSheet.lock();
+        if (target)
+            didEndSelector(target.get(), ended.get(), code, contextInfo);
+    });
+}
+
+void UXApplication::endSheet(UXWindow* sheet, UXModalResponse returnCode)
+{
+    if (UXWindow* parent = sheet ? sheet->sheetParent() : nullptr)
+        parent->endSheet(sheet, returnCode);
 }
 
 void UXApplication::reset()

@@ -15,10 +15,12 @@
 #include "platform/base/UXRef.h"
 #include "platform/base/UXWeak.h"
 #include "platform/runloop/UXClock.h"
+#include "platform/ui/UXDidEndSelector.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXResponder.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +37,9 @@ inline constexpr UXModalResponse UXModalResponseOK = 1;
 inline constexpr UXModalResponse UXModalResponseCancel = 0;
 
 class UXModalSession;
+
+// The end handler of a sheet: sheetDidEnd(UXWindow* sheet, long returnCode, void* contextInfo).
+using UXSheetDidEndSelector = UXDidEndSelector<UXWindow>;
 
 class UXApplication : public UXResponder {
     UX_CLASS(UXApplication, UXResponder)
@@ -53,8 +58,12 @@ public:
     UXWindow* mainWindow() const;
     // The frontmost visible window containing the screen point that takes mouse events.
     UXWindow* windowAtScreenPoint(UXPoint point) const;
-    // Draws the dirty parts of every visible window.
+    // Draws the dirty parts of every visible window, then lets the window system show them.
     void updateWindows();
+    // What shows the windows' drawing on a screen (a window system backend), run at the end of
+    // every updateWindows: so the windows of a modal loop (an alert, a panel) show too. None by
+    // default.
+    void setWindowPresenter(std::function<void()> presenter) { mPresenter = std::move(presenter); }
 
     bool isActive() const { return mActive; }
     // The user comes back: the window that was key before deactivate is key again.
@@ -100,12 +109,24 @@ public:
     UXModalResponse runModalSession(UXModalSession* session);
     void endModalSession(UXModalSession* session);
     // Runs a session until stopModal or abortModal; when no event can come any more (a manual
-    // clock with nothing due and an empty queue) it ends with UXModalResponseAbort.
-    UXModalResponse runModalForWindow(UXWindow* window);
+    // clock with nothing due and an empty queue) it ends with UXModalResponseAbort. `started`
+    // runs once the session has begun, before anything waits (scripted answers act there).
+    UXModalResponse runModalForWindow(UXWindow* window, const std::function<void()>& started = {});
     void stopModal() { stopModalWithCode(UXModalResponseStop); }
     void stopModalWithCode(UXModalResponse code);
     void abortModal() { stopModalWithCode(UXModalResponseAbort); }
     UXWindow* modalWindow() const;
+
+    // --- sheets --------------------------------------------------------------------------------
+    // Begins `sheet` on `window` (see UXWindow::beginSheet): when it ends, `delegate` (not
+    // retained: a delegate gone by then gets no call) receives didEndSelector with the sheet,
+    // the return code and `contextInfo`.
+    void beginSheet(UXWindow* sheet, UXWindow* window, UXObject* delegate, UXSheetDidEndSelector didEndSelector,
+                    void* contextInfo);
+    // Ends the sheet on whatever window it was begun on (UXModalResponseStop without a code);
+    // it stays on screen until ordered out.
+    void endSheet(UXWindow* sheet) { endSheet(sheet, UXModalResponseStop); }
+    void endSheet(UXWindow* sheet, UXModalResponse returnCode);
 
     // Closes every window, empties the queue and ends the sessions: a clean application for the
     // next test.
@@ -142,6 +163,8 @@ private:
     bool mRunning = false;
     bool mStopRequested = false;
     std::vector<UXRef<UXModalSession>> mModalSessions;
+    std::function<void()> mPresenter;
+    bool mPresenting = false;
 };
 
 // One modal session: the window it is for and, once stopped, the response.

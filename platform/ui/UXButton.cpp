@@ -146,3 +146,15 @@ void UXButton::setNextState()
     if (UXCell* c = cell())
         c->setNextState();
 }
+
+UXString* UXButton::keyEquivalent() const
+{
+    UXButtonCell* cell = buttonCell();
+    return cell ? cell->keyEquivalent() : nullptr;
+}
+
+void UXButton::setKeyEquivalent(std::string_view key)
+{
+    if (UXButtonCell* cell = buttonCell())
+        cell->setKeyEquivalent(key.empty() ? nullptr : UXStr(key).get());
+}

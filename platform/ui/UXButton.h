@@ -48,6 +48,9 @@ public:
     void setState(UXControlStateValue state);
     bool allowsMixedState() const;
     void setAllowsMixedState(bool value);
+    // The key that presses the button (see UXButtonCell): "\r" for the default button.
+    UXString* keyEquivalent() const;
+    void setKeyEquivalent(std::string_view key);
     // Turns the button on (radio groups use it).
     void setNextState();
 };

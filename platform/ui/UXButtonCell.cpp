@@ -3,6 +3,8 @@
 #include "platform/base/UXNumber.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXGradient.h"
+#include "platform/graphics/UXColor.h"
+#include "platform/ui/UXControlTint.h"
 #include "platform/ui/UXToolkitCoding.h"
 #include "platform/ui/UXView.h"
 
@@ -62,6 +64,8 @@ bool UXButtonCell::initWithCoder(UXCoder* coder)
     if (coder->containsValueForKey("imagePosition"))
         mImagePosition = static_cast<UXCellImagePosition>(std::clamp(coder->decodeInt32ForKey("imagePosition"), 0, 6));
     mTransparent = coder->decodeBoolForKey("transparent");
+    mKeyEquivalent = UXDecodeString(coder, "keyEquivalent");
+    mKeyEquivalentModifierMask = uint64_t(coder->decodeInt64ForKey("keyEquivalentModifierMask"));
     mState = UXOffState;
     if (coder->containsValueForKey("state"))
         setState(coder->decodeInt32ForKey("state"));
@@ -81,6 +85,16 @@ void UXButtonCell::encodeWithCoder(UXCoder* coder) const
     coder->encodeInt32(mBezelStyle, "bezelStyle");
     coder->encodeInt32(mImagePosition, "imagePosition");
     coder->encodeBool(mTransparent, "transparent");
+    if (mKeyEquivalent && !mKeyEquivalent->isEmpty()) {
+        coder->encodeObject(mKeyEquivalent, "keyEquivalent");
+        coder->encodeInt64(int64_t(mKeyEquivalentModifierMask), "keyEquivalentModifierMask");
+    }
+}
+
+void UXButtonCell::setKeyEquivalent(UXString* key)
+{
+    mKeyEquivalent = key;
+    updateControlView();
 }
 
 void UXButtonCell::setButtonType(UXButtonType type)
@@ -391,6 +405,12 @@ void UXButtonCell::drawBezelWithFrame(UXRect frame, UXView* controlView)
     }
     UXRef<UXBezierPath> shape = UXBezierPath::bezierPathWithRoundedRect(box, radius, radius);
     UXRef<UXColor> fill = pressed ? UXColor::colorWithDeviceWhite(0.62, 1) : UXColor::colorWithDeviceWhite(0.94, 1);
+    // The default button (Return) shows the control tint, lighter so its title stays legible.
+    const bool isDefault = mEnabled && mKeyEquivalent && mKeyEquivalent->UTF8String() == "\r";
+    if (isDefault) {
+        UXRef<UXColor> tint = UXSelectionColorForTint(UXCurrentControlTint());
+        fill = tint->blendedColorWithFraction(pressed ? 0.35 : 0.6, UXColor::whiteColor());
+    }
     fill->setFill();
     shape->fill();
     edge->setStroke();

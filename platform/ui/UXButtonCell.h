@@ -77,6 +77,13 @@ public:
     void setAttributedTitle(UXAttributedString* title);
     UXImage* alternateImage() const { return mAlternateImage.get(); }
     void setAlternateImage(UXImage* image);
+    // The key that presses the button when its window gets it and no view took it: "\r" makes
+    // the window's default button (drawn in the control tint), "\x1b" answers Escape. Archived
+    // as "keyEquivalent" (and "keyEquivalentModifierMask").
+    UXString* keyEquivalent() const { return mKeyEquivalent.get(); }
+    void setKeyEquivalent(UXString* key);
+    uint64_t keyEquivalentModifierMask() const { return mKeyEquivalentModifierMask; }
+    void setKeyEquivalentModifierMask(uint64_t mask) { mKeyEquivalentModifierMask = mask; }
     UXCellImagePosition imagePosition() const { return mImagePosition; }
     void setImagePosition(UXCellImagePosition position);
 
@@ -117,4 +124,6 @@ protected:
     UXRef<UXImage> mAlternateImage;
     UXCellImagePosition mImagePosition = UXNoImage;
     bool mTransparent = false;
+    UXRef<UXString> mKeyEquivalent;
+    uint64_t mKeyEquivalentModifierMask = 0;
 };

@@ -57,4 +57,13 @@ public:
     // The process's source; null (the default) in interactive runs. Not owned.
     static UXModalAnswerSource* installed();
     static void install(UXModalAnswerSource* source);
+
+    // Where dialogs and sheets report what they show, one JSON object a line: alerts
+    // ({"alert":{..}}), panels ({"panel":{..}}), sheets begun ({"sheet":"ClassName"}); the
+    // installed source reports the answers. Interactive runs with a trace set it too, so it does
+    // not depend on a source being installed. Nothing is reported while no hook is set.
+    using TraceHook = std::function<void(const std::string& line)>;
+    static void setTraceHook(TraceHook hook);
+    static bool isTracing();
+    static void trace(const std::string& line);
 };

@@ -610,6 +610,12 @@ bool UXTableView::canEdit(int column, int row)
 
 void UXTableView::sendDoubleAction()
 {
+    if (mDoubleActionFunction) {
+        UXRef<UXTableView> keep(this);
+        ActionFunction action = mDoubleActionFunction; // the action may replace itself
+        action(this);
+        return;
+    }
     if (!mDoubleActionName.empty())
         sendActionTo(mDoubleActionName, target(), this);
 }

@@ -121,6 +121,8 @@ public:
     int clickedColumn() const { return mClickedColumn; }
     const std::string& doubleActionName() const { return mDoubleActionName; }
     void setDoubleActionName(std::string_view action) { mDoubleActionName = action; }
+    // A function double action; it wins over the named one. Cleared by an empty function.
+    void setDoubleAction(ActionFunction action) { mDoubleActionFunction = std::move(action); }
     // Called by the header view for a click on a column's title.
     virtual void headerViewDidClickColumn(int column);
 
@@ -212,6 +214,7 @@ private:
     int mClickedRow = -1;
     int mClickedColumn = -1;
     std::string mDoubleActionName;
+    ActionFunction mDoubleActionFunction;
     UXFocusRingType mFocusRingType = UXFocusRingTypeDefault;
     UXRef<UXColor> mBackgroundColor;
     int mEditedRow = -1;

@@ -12,9 +12,11 @@
 #include "platform/graphics/UXImage.h"
 #include "platform/graphics/UXShadow.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXCursor.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXModalAnswerSource.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTrackingArea.h"
 #include "platform/ui/UXViewLayoutCheck.h"
@@ -310,6 +312,8 @@ UXWindow::~UXWindow()
 {
     for (const UXRef<UXWindow>& child : mChildWindows)
         child->mParentWindow = nullptr;
+    for (const SheetEntry& entry : mSheets)
+        entry.sheet->mSheetParent = nullptr;
     if (mContentView) {
         mContentView->setWindowRecursively(nullptr);
         mContentView->setNextResponder(nullptr);
@@ -522,13 +526,22 @@ void UXWindow::setBackgroundColor(UXColor* color)
 
 // --- key and main state ------------------------------------------------------------------------
 
-bool UXWindow::canBecomeKeyWindow() const { return (mStyleMask & UXWindowStyleMaskTitled) != 0; }
+bool UXWindow::canBecomeKeyWindow() const
+{
+    // A sheet takes the keys whatever its style (attached, it has no title bar).
+    return (mStyleMask & UXWindowStyleMaskTitled) != 0 || (mSheetParent && mSheetParent->attachedSheet() == this);
+}
 bool UXWindow::canBecomeMainWindow() const { return (mStyleMask & UXWindowStyleMaskTitled) != 0; }
 bool UXWindow::isKeyWindow() const { return UXApplication::sharedApplication()->keyWindow() == this; }
 bool UXWindow::isMainWindow() const { return UXApplication::sharedApplication()->mainWindow() == this; }
 
 void UXWindow::makeKeyWindow()
 {
+    // A window with a sheet passes the key state on to it.
+    if (UXWindow* sheet = attachedSheet()) {
+        sheet->makeKeyWindow();
+        return;
+    }
     if (canBecomeKeyWindow())
         UXApplication::sharedApplication()->setKeyWindow(this);
 }
@@ -577,6 +590,9 @@ void UXWindow::orderOut()
         UXApplication::sharedApplication()->windowDidOrderOut(child);
     mVisible = false;
     UXApplication::sharedApplication()->windowDidOrderOut(this);
+    // An attached sheet leaving the screen leaves its parent.
+    if (mSheetParent && mSheetParent->attachedSheet() == this)
+        mSheetParent->sheetDidLeave(this);
 }
 
 void UXWindow::close()
@@ -585,6 +601,11 @@ void UXWindow::close()
     if (mContentView)
         endEditingAndTrackingInView(mContentView);
     postNotification(UXWindowWillCloseNotification(), this);
+    // Sheets waiting for this window never come; the attached one closes with the children.
+    while (mSheets.size() > (mSheets.empty() || mSheets.front().attached ? 1u : 0u)) {
+        mSheets.back().sheet->mSheetParent = nullptr;
+        mSheets.pop_back();
+    }
     std::vector<UXRef<UXWindow>> children = mChildWindows;
     for (const UXRef<UXWindow>& child : children)
         child->close();
@@ -713,8 +734,52 @@ void UXWindow::recalculateKeyViewLoop()
     mKeyViewLoopStart = entries.empty() ? nullptr : entries.front().view;
 }
 
+bool UXWindow::performKeyEquivalent(UXEvent* event)
+{
+    UXString* characters = event ? event->charactersIgnoringModifiers() : nullptr;
+    if (!characters || !mContentView)
+        return false;
+    std::string typed = characters->UTF8String();
+    if (typed == "\x03")
+        typed = "\r"; // keypad Enter presses the default button too
+    constexpr uint64_t kModifiers = UXEventModifierFlagShift | UXEventModifierFlagControl | UXEventModifierFlagOption |
+                                    UXEventModifierFlagCommand;
+    const uint64_t flags = event->modifierFlags() & kModifiers;
+    std::vector<UXView*> pending{mContentView.get()};
+    while (!pending.empty()) {
+        UXView* view = pending.back();
+        pending.pop_back();
+        if (view->isHidden())
+            continue;
+        if (auto* button = dynamic_cast<UXButton*>(view)) {
+            UXString* key = button->keyEquivalent();
+            UXButtonCell* cell = button->buttonCell();
+            if (key && cell && button->isEnabled() && key->UTF8String() == typed &&
+                (cell->keyEquivalentModifierMask() & kModifiers) == flags) {
+                UXRef<UXButton> keep(button);
+                // A field being edited ends first: Return takes its text (a field that refuses
+                // to end keeps the key), Escape drops the edit.
+                if (typed == "\x1b") {
+                    if (auto* edited = dynamic_cast<UXControl*>(firstResponder()); edited && edited->currentEditor())
+                        edited->abortEditing();
+                } else if (!button->endEditingInWindow()) {
+                    return false;
+                }
+                button->performClick(button);
+                return true;
+            }
+        }
+        for (const UXRef<UXView>& subview : view->subviews())
+            pending.push_back(subview.get());
+    }
+    return false;
+}
+
 void UXWindow::keyDown(UXEvent* event)
 {
+    // What no view took may be a button's key: Return for the default button, Escape for Cancel.
+    if (performKeyEquivalent(event))
+        return;
     constexpr uint64_t kCommandKeys = UXEventModifierFlagCommand | UXEventModifierFlagControl | UXEventModifierFlagOption;
     UXString* characters = event ? event->characters() : nullptr;
     const std::u16string units = characters ? characters->UTF16String() : std::u16string();
@@ -871,6 +936,13 @@ void UXWindow::sendEvent(UXEvent* event)
     case UXEventTypeKeyDown:
     case UXEventTypeKeyUp:
     case UXEventTypeFlagsChanged: {
+        // Return and Escape press the button of that key even while a field edits (a dialog's
+        // default and Cancel buttons); other keys reach it only when no view took them.
+        if (event->type() == UXEventTypeKeyDown &&
+            (event->keyCode() == UXKeyCodeReturn || event->keyCode() == UXKeyCodeEscape ||
+             event->keyCode() == UXKeyCodeKeypadEnter) &&
+            performKeyEquivalent(event))
+            break;
         UXRef<UXResponder> target = firstResponder();
         if (event->type() == UXEventTypeKeyDown)
             target->keyDown(event);
@@ -1309,6 +1381,100 @@ UXRef<UXString> UXWindow::description() const
     UXRef<UXString> frame = UXStringFromRect(mFrame);
     return UXString::stringWithFormat("<%s: %p %s%s>", className(), static_cast<const void*>(this),
                                       frame->UTF8String().c_str(), mVisible ? " visible" : "");
+}
+
+// --- sheets -------------------------------------------------------------------------------------
+
+UXWindow* UXWindow::attachedSheet() const
+{
+    return !mSheets.empty() && mSheets.front().attached ? mSheets.front().sheet.get() : nullptr;
+}
+
+size_t UXWindow::pendingSheetCount() const
+{
+    return mSheets.size() - (attachedSheet() ? 1 : 0);
+}
+
+void UXWindow::beginSheet(UXWindow* sheet, SheetHandler handler)
+{
+    if (!sheet || sheet == this || sheet->mSheetParent || sheet->attachedSheet())
+        return;
+    for (UXWindow* w = this; w; w = w->mParentWindow)
+        if (w == sheet)
+            return; // a window cannot be a sheet of its own child
+    UXModalAnswerSource::trace(std::string("{\"sheet\":\"") + sheet->className() + "\"}");
+    sheet->mSheetParent = this;
+    mSheets.push_back(SheetEntry{sheet, std::move(handler)});
+    if (!mSheets.front().attached)
+        attachNextSheet();
+}
+
+void UXWindow::attachNextSheet()
+{
+    if (mSheets.empty() || mSheets.front().attached)
+        return;
+    SheetEntry& entry = mSheets.front();
+    entry.attached = true;
+    UXRef<UXWindow> sheet = entry.sheet;
+    // No title bar while attached: the frame becomes the content area.
+    const UXRect content = sheet->contentRect();
+    sheet->mStyleMaskBeforeSheet = sheet->mStyleMask;
+    sheet->mStyleMask &= ~uint32_t(UXWindowStyleMaskTitled);
+    sheet->mHasShadowBeforeSheet = sheet->mHasShadow;
+    sheet->mHasShadow = true;
+    // Centred, its top edge on the top of this window's content area.
+    const UXRect parent = contentRect();
+    sheet->setFrame(UXMakeRect(std::round(UXMidX(parent) - content.size.width / 2), UXMaxY(parent) - content.size.height,
+                               content.size.width, content.size.height),
+                    false);
+    sheet->mNeedsFullDisplay = true;
+    addChildWindow(sheet);
+    if (mVisible)
+        sheet->orderFront();
+    sheet->makeKeyWindow();
+}
+
+void UXWindow::endSheet(UXWindow* sheet) { endSheet(sheet, UXModalResponseStop); }
+
+void UXWindow::endSheet(UXWindow* sheet, long returnCode)
+{
+    auto entry = std::find_if(mSheets.begin(), mSheets.end(), [sheet](const SheetEntry& e) { return e.sheet == sheet; });
+    if (!sheet || entry == mSheets.end() || entry->ended)
+        return;
+    UXRef<UXWindow> keep(sheet);
+    UXRef<UXWindow> keepThis(this);
+    SheetHandler handler = std::move(entry->handler);
+    entry->handler = nullptr;
+    entry->ended = true;
+    if (!entry->attached) {
+        // It never showed: it leaves the queue.
+        sheet->mSheetParent = nullptr;
+        mSheets.erase(entry);
+    }
+    if (handler)
+        handler(returnCode);
+}
+
+void UXWindow::sheetDidLeave(UXWindow* sheet)
+{
+    if (mSheets.empty() || mSheets.front().sheet != sheet || !mSheets.front().attached)
+        return;
+    UXRef<UXWindow> keep(sheet);
+    UXRef<UXWindow> keepThis(this);
+    const bool wasKey = sheet->isKeyWindow() || !UXApplication::sharedApplication()->keyWindow();
+    mSheets.pop_front();
+    sheet->mSheetParent = nullptr;
+    removeChildWindow(sheet);
+    // Its title bar back, the content area where it was.
+    sheet->mStyleMask = sheet->mStyleMaskBeforeSheet;
+    sheet->mHasShadow = sheet->mHasShadowBeforeSheet;
+    sheet->setFrame(frameRectForContentRect(sheet->mFrame, sheet->mStyleMask), false);
+    sheet->mNeedsFullDisplay = true;
+    if (!mSheets.empty()) {
+        attachNextSheet();
+    } else if (wasKey && mVisible) {
+        makeKeyWindow();
+    }
 }
 
 // --- drag sessions --------------------------------------------------------------------------------

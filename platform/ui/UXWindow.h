@@ -20,6 +20,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <vector>
 
 class UXColor;
@@ -213,6 +215,30 @@ public:
     // The last operations the destination answered, masked (none without one).
     uint32_t dragOperation() const { return mDragOperation; }
 
+    // --- sheets -------------------------------------------------------------------------------
+    // A sheet is a window attached to the top of this one, centred under its title bar, without
+    // a title bar of its own, drawn as a child window (in snapshots and on screen). It is
+    // document-modal: while it is attached this window's views get no mouse or key events
+    // (drags and the up of a gesture begun before still arrive), the sheet is the key window,
+    // and the run loop goes on in the default mode. A sheet begun while another is attached
+    // waits until that one has left the screen. `handler` runs once, at endSheet, with the
+    // return code; the sheet stays on screen until it is ordered out (or closed), which
+    // detaches it, gives it its title bar back and makes this window key again. A sheet
+    // ordered out before it ended is detached without its handler. Each sheet begun is
+    // reported to the dialog trace as {"sheet":"ClassName"} (UXModalAnswerSource::trace).
+    using SheetHandler = std::function<void(long returnCode)>;
+    void beginSheet(UXWindow* sheet, SheetHandler handler);
+    // Ends an attached sheet (or drops a waiting one) and runs its handler; nothing for a
+    // window that is not one of this window's sheets or has ended already.
+    void endSheet(UXWindow* sheet, long returnCode);
+    void endSheet(UXWindow* sheet);
+    UXWindow* attachedSheet() const;
+    // The window this one is a sheet of (attached or waiting), or null.
+    UXWindow* sheetParent() const { return mSheetParent; }
+    bool isSheet() const { return mSheetParent != nullptr; }
+    // The sheets begun on this window that wait for the attached one to leave.
+    size_t pendingSheetCount() const;
+
     // --- live resize --------------------------------------------------------------------------
     bool inLiveResize() const { return mInLiveResize; }
     // Begin and end a live resize: the views get viewWillStartLiveResize / viewDidEndLiveResize.
@@ -274,6 +300,11 @@ private:
     // The deepest view at `location` (base coordinates) that registered a type of the drag.
     UXView* dragDestinationAtPoint(UXPoint location) const;
     void endDragSession();
+    // Sheets: attaching the first waiting one, and the attached one leaving the screen.
+    void attachNextSheet();
+    void sheetDidLeave(UXWindow* sheet);
+    // Presses the enabled button whose key equivalent the key event types; answers whether one took it.
+    bool performKeyEquivalent(UXEvent* event);
 
     uint32_t mStyleMask = UXWindowStyleMaskBorderless;
     UXRect mFrame;
@@ -305,4 +336,14 @@ private:
     UXRef<UXDraggingInfo> mDraggingInfo; // the drag in progress, null when none
     UXWeak<UXView> mDragDestination;
     uint32_t mDragOperation = 0;
+    struct SheetEntry {
+        UXRef<UXWindow> sheet;
+        SheetHandler handler;
+        bool attached = false;
+        bool ended = false;
+    };
+    std::deque<SheetEntry> mSheets; // the attached sheet first, then those waiting
+    UXWindow* mSheetParent = nullptr; // the parent keeps its sheets alive and clears this
+    uint32_t mStyleMaskBeforeSheet = 0;
+    bool mHasShadowBeforeSheet = false;
 };

@@ -135,7 +135,8 @@ void UXX11Display::update()
     std::reverse(ordered.begin(), ordered.end());
     bool created = false;
     for (const UXRef<UXWindow>& window : ordered) {
-        if (windowFor(window.get()))
+        // A sheet shows in the X window of the window it is attached to.
+        if (windowFor(window.get()) || window->isSheet())
             continue;
         const bool managed = !window->parentWindow();
         UXRef<UXX11Window> mirror = UX::make<UXX11Window>(mDisplay, window.get(), managed, mDeleteWindow);

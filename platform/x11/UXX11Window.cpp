@@ -66,7 +66,8 @@ UXPoint UXX11Window::basePoint(int x, int y) const
 void UXX11Window::sync()
 {
     UXRef<UXWindow> window = mWindow.lock();
-    if (!window || !window->isVisible()) {
+    // A sheet shows in its parent's X window (a window shown before may become one).
+    if (!window || !window->isVisible() || window->isSheet()) {
         unmap();
         return;
     }
@@ -124,7 +125,16 @@ UXX11Window::Upload UXX11Window::paint()
         return {};
     const UXRect bounds = UXMakeRect(0, 0, std::min<double>(mWidth, backing->pixelsWide()),
                                      std::min<double>(mHeight, backing->pixelsHigh()));
-    if (mNeedsFullPaint)
+    // An attached sheet is part of this window's picture: any change of it, or its coming or
+    // going, repaints the whole.
+    UXRef<UXWindow> sheet = window->attachedSheet();
+    bool sheetChanged = sheet.get() != mShownSheet.lock().get();
+    if (sheet) {
+        sheet->displayIfNeeded();
+        sheetChanged = !sheet->takeBackingDamage().empty() || sheetChanged;
+    }
+    mShownSheet = sheet.get();
+    if (mNeedsFullPaint || sheetChanged)
         areas.assign(1, bounds);
     mNeedsFullPaint = false;
     areas.insert(areas.end(), mExposed.begin(), mExposed.end());
@@ -149,9 +159,11 @@ UXX11Window::Upload UXX11Window::paint()
     // The whole window in one plain paint once anything changed: the system's cairo-xlib leaks a
     // little on every copy of part of an image (through a clip or a filled box), seen with
     // LeakSanitizer; an unchanged window still costs no copy at all.
+    UXRef<UXGraphicsContext> composite = sheet ? window->snapshotContext() : UXRef<UXGraphicsContext>();
+    cairo_surface_t* source = composite ? composite->surface() : backing->surface();
     cairo_t* cr = cairo_create(mSurface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, backing->surface(), 0, 0);
+    cairo_set_source_surface(cr, source, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(mSurface);

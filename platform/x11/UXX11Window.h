@@ -3,7 +3,9 @@
 // window's screen place and size (in pixels of its backing scale), painted from its backing
 // surface. Only what changed is copied: the areas the toolkit window drew since the last paint
 // and those the server exposed (all of it once mapped or resized), through one Cairo surface on
-// the X window, made again when its size changes.
+// the X window, made again when its size changes. A sheet has no X window of its own: the window
+// it is attached to shows it, drawn as in its snapshots, so it sits at the window's top wherever
+// the window manager puts the window.
 
 #include "platform/base/UXObject.h"
 #include "platform/base/UXWeak.h"
@@ -62,4 +64,5 @@ private:
     unsigned mSurfaceWidth = 0, mSurfaceHeight = 0;
     bool mNeedsFullPaint = true;
     std::vector<UXRect> mExposed; // pixels, y down
+    UXWeak<UXWindow> mShownSheet;  // the sheet the last paint showed
 };

@@ -122,6 +122,26 @@ TEST(HostScript, ReadsEveryStep)
     EXPECT_EQ(steps[15].op, HostScriptStep::Op::Close);
 }
 
+TEST(HostScript, AnAnswerCombinesFilesAButtonByTitleAndStepsThatRunInTheDialog)
+{
+    const std::string text = "{\"op\":\"answer\",\"files\":[\"/a.wav\",\"/b\"],\"button\":\"Stop\",\"steps\":["
+                             "{\"op\":\"click\",\"x\":5,\"y\":6},{\"op\":\"key\",\"key\":\"Return\"}]}\n"
+                             "\n{\"op\":\"click\",\"x\":1,\"y\":2,\"in\":\"sheet\"}\n";
+    std::vector<HostScriptStep> steps = HostScript::parse(text, "s");
+    ASSERT_EQ(steps.size(), 2u);
+    const HostScriptStep& answer = steps[0];
+    EXPECT_EQ(answer.files, (std::vector<std::string>{"/a.wav", "/b"}));
+    EXPECT_FALSE(answer.button);
+    EXPECT_EQ(answer.buttonTitle, "Stop");
+    ASSERT_EQ(answer.answerSteps.size(), 2u);
+    EXPECT_EQ(answer.answerSteps[0].op, HostScriptStep::Op::Click);
+    EXPECT_EQ(answer.answerSteps[0].point.y, 6);
+    EXPECT_EQ(answer.answerSteps[1].key, "Return");
+    EXPECT_EQ(answer.answerSteps[1].line, 1) << "inner steps carry the answer's line";
+    EXPECT_TRUE(steps[1].inSheet);
+    EXPECT_FALSE(answer.answerSteps[0].inSheet);
+}
+
 TEST(HostScript, ABadStepNamesItsLineAndReason)
 {
     struct Case {
@@ -144,7 +164,11 @@ TEST(HostScript, ABadStepNamesItsLineAndReason)
         {"{\"op\":\"render\",\"on\":1}", "\"on\" is true or false"},
         {"{\"op\":\"snapshot\",\"png\":\"\"}", "\"png\" is empty"},
         {"{\"op\":\"snapshot\",\"png\":\"a.png\",\"full\":\"yes\"}", "\"full\" is true or false"},
-        {"{\"op\":\"answer\"}", "either \"files\" or \"button\""},
+        {"{\"op\":\"answer\"}", "takes \"files\", \"button\" or \"steps\""},
+        {"{\"op\":\"answer\",\"button\":-1}", "\"button\" is a whole number from 0"},
+        {"{\"op\":\"answer\",\"steps\":[{\"op\":\"close\"}]}", "\"close\" cannot run inside a dialog"},
+        {"{\"op\":\"answer\",\"steps\":[{\"op\":\"click\",\"x\":1}]}", "missing \"y\""},
+        {"{\"op\":\"click\",\"x\":1,\"y\":2,\"in\":\"panel\"}", "\"in\" is \"sheet\""},
         {"{\"op\":\"key\",\"key\":\"\"}", "\"key\" is empty"},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,9 @@
 #include "platform/resources/UXBundle.h"
 #include "platform/services/UXHostIdentity.h"
 #include "platform/soundnode/SNGenericView.h"
+#include "platform/graphics/UXColor.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXCursor.h"
 #include "platform/x11/UXX11Display.h"
 #include "src/framework/SNTesselUIBase.h"
@@ -24,9 +26,25 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
+
+// A press or release of the first button at X pixel (x, y) of the window.
+XEvent buttonEvent(Display* display, unsigned long xid, int type, int x, int y, unsigned state)
+{
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.display = display;
+    event.xbutton.window = xid;
+    event.xbutton.button = 1;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.state = state;
+    event.xbutton.same_screen = True;
+    return event;
+}
 
 TEST(HostBundle, LoadsAModuleAndMakesItsFactoriesViews)
 {
@@ -119,15 +137,7 @@ TEST(UXX11Display, ShowsWindowsAndPostsTheirInput)
     // A press at X pixel (40, 30) is a mouse down at base point (20, height - 15).
     UXApplication* app = UXApplication::sharedApplication();
     app->discardEventsMatchingMask(UXEventMaskAny);
-    XEvent press{};
-    press.xbutton.type = ButtonPress;
-    press.xbutton.display = display->display();
-    press.xbutton.window = xid;
-    press.xbutton.button = 1;
-    press.xbutton.x = 40;
-    press.xbutton.y = 30;
-    press.xbutton.state = ShiftMask;
-    press.xbutton.same_screen = True;
+    XEvent press = buttonEvent(display->display(), xid, ButtonPress, 40, 30, ShiftMask);
     ASSERT_TRUE(XSendEvent(display->display(), xid, False, ButtonPressMask, &press));
     XEvent key{};
     key.xkey.type = KeyPress;
@@ -156,6 +166,64 @@ TEST(UXX11Display, ShowsWindowsAndPostsTheirInput)
     display->update();
     XGetWindowAttributes(display->display(), xid, &attributes);
     EXPECT_NE(attributes.map_state, IsViewable);
+}
+
+TEST(UXX11Display, AnAttachedSheetIsDrawnAtTheTopOfItsWindowsXWindowAndTakesItsClicks)
+{
+    PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    UITestDriver driver;
+    std::string reason;
+    UXRef<UXX11Display> display = UXX11Display::open(server.display().c_str(), &reason);
+    ASSERT_TRUE(display) << reason;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(100, 100, 300, 200), UXWindowStyleMaskBorderless);
+    window->setBackgroundColor(UXColor::colorWithDeviceRed(1, 0, 0, 1));
+    UXRef<UXWindow> sheet = UX::make<UXWindow>(UXMakeRect(0, 0, 100, 60), uint32_t(UXWindowStyleMaskTitled));
+    sheet->setBackgroundColor(UXColor::colorWithDeviceRed(0, 0, 1, 1));
+    // A button over the whole sheet ends it with code 3.
+    UXRef<UXButton> button = UXButton::buttonWithTitle("");
+    button->setTransparent(true);
+    button->setFrame(UXMakeRect(0, 0, 100, 60));
+    button->setAction([&](UXControl*) { window->endSheet(sheet.get(), 3); });
+    sheet->contentView()->addSubview(button.get());
+    std::vector<long> codes;
+    window->beginSheet(sheet.get(), [&](long code) { codes.push_back(code); });
+    display->update();
+    const unsigned long xid = display->windowFor(window.get());
+    ASSERT_NE(xid, 0u);
+    EXPECT_EQ(display->windowFor(sheet.get()), 0u) << "no X window of its own";
+
+    // X pixels from the top left: the sheet spans x 100-200, y 0-60.
+    auto colour = [&](int x, int y) {
+        XSync(display->display(), False);
+        XImage* image = XGetImage(display->display(), xid, x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+        if (image)
+            XDestroyImage(image);
+        return pixel & 0xffffff;
+    };
+    EXPECT_EQ(colour(150, 5), 0x0000ffu);
+    EXPECT_EQ(colour(150, 55), 0x0000ffu);
+    EXPECT_EQ(colour(20, 5), 0xff0000u);
+    EXPECT_EQ(colour(150, 120), 0xff0000u);
+
+    // A click on the parent's X window where the sheet is reaches the sheet.
+    UXApplication* app = UXApplication::sharedApplication();
+    app->discardEventsMatchingMask(UXEventMaskAny);
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent press = buttonEvent(display->display(), xid, type, 150, 30, 0);
+        ASSERT_TRUE(XSendEvent(display->display(), xid, False, ButtonPressMask | ButtonReleaseMask, &press));
+    }
+    XSync(display->display(), False);
+    display->processEvents();
+    driver.processEvents();
+    EXPECT_EQ(codes, std::vector<long>{3});
+
+    // Ordered out, it is gone from the window's pixels.
+    sheet->orderOut();
+    display->update();
+    EXPECT_EQ(colour(150, 5), 0xff0000u);
 }
 
 } // namespace

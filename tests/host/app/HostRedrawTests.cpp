@@ -57,10 +57,13 @@ std::string pointerScript(UXSize size)
     return script.str();
 }
 
-// The test bundle's editors that draw nothing the unit's state moves: a fixed caption, and the
-// fixture unit's editor (fields and a pop-up that write the unit, never showing its parameters).
+// The test bundle's editors that draw nothing the unit's state moves: a fixed caption, the
+// fixture unit's editor (fields and a pop-up that write the unit, never showing its parameters)
+// and rows of buttons that open dialogs.
 constexpr const char* kFixedCaptionFactory = "TesselCrampedViewFactory";
 constexpr const char* kFixtureEditorFactory = "TesselFixtureEditorFactory";
+constexpr const char* kPanelButtonsFactory = "TesselPanelViewFactory";
+constexpr const char* kDialogButtonsFactory = "TesselDialogViewFactory";
 
 } // namespace
 
@@ -102,10 +105,12 @@ TEST(HostRedraws, EveryEditorsPartialRedrawsLeaveTheFullRedrawsPixels)
                 run(pointerScript(session.editor()->frame().size) + "{\"op\":\"advance\",\"seconds\":1.5}\n");
                 expectSamePixels("after the pointer moved and more rendering");
                 // The fixture's cramped editor is a fixed caption that never reads its unit (it
-                // exists for the layout check), and the fixture unit's editor shows none of the
-                // unit's state: nothing of them can move. Every other editor shows the unit's
-                // state, and the run must have changed its picture.
-                if (factory != kFixedCaptionFactory && factory != kFixtureEditorFactory) {
+                // exists for the layout check), the fixture unit's editor shows none of the unit's
+                // state, and its dialog and panel editors are rows of buttons (for the answer
+                // steps): nothing of them can move. Every other editor shows the unit's state,
+                // and the run must have changed its picture.
+                if (factory != kFixedCaptionFactory && factory != kFixtureEditorFactory &&
+                    factory != kDialogButtonsFactory && factory != kPanelButtonsFactory) {
                     EXPECT_GT(PixelDifference::between(opened.get(), session.window()->snapshotContext().get()).count,
                               0u)
                         << "the editor changed as the unit ran";

@@ -8,9 +8,13 @@
 #include "HostTestSupport.h"
 
 #include "platform/base/UXMake.h"
+#include "platform/runloop/UXRunLoop.h"
+#include "platform/runloop/UXRunLoopMode.h"
+#include "platform/runloop/UXTimer.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXCursor.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXOpenPanel.h"
 #include "platform/x11/UXX11Display.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
@@ -22,8 +26,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -244,6 +250,22 @@ public:
     }
     // A mapped window of our host that the window manager does not manage (pop-ups), or 0.
     Window popUp() const { return topLevel(true); }
+    // How many managed top-level windows are mapped.
+    int mappedWindowCount() const
+    {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        int mapped = 0;
+        if (XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                mapped += XGetWindowAttributes(mDisplay, children[i], &attributes) &&
+                          attributes.map_state == IsViewable && !attributes.override_redirect;
+            }
+        if (children)
+            XFree(children);
+        return mapped;
+    }
     std::pair<int, int> windowSize() const
     {
         XWindowAttributes attributes;
@@ -333,12 +355,28 @@ protected:
         ASSERT_TRUE(input->usable()) << "the XTest extension";
     }
     // Opens the factory's editor and waits for its window.
-    void open(const char* factory)
+    void open(const char* factory) { openWith({"open", factory, "--window", "--trace", trace}); }
+    void openWith(const std::vector<std::string>& arguments)
     {
-        host = std::make_unique<WindowedHost>(std::vector<std::string>{"open", factory, "--window", "--trace", trace},
-                                              server.display(), folder.path().string());
+        host = std::make_unique<WindowedHost>(arguments, server.display(), folder.path().string());
         ASSERT_TRUE(host->started());
         ASSERT_TRUE(host->findWindow(input->display())) << host->errors();
+    }
+    // Moves the pointer to the editor point and clicks there.
+    void clickAt(int x, int y)
+    {
+        const auto [sx, sy] = host->screenPoint(x, y);
+        input->moveTo(sx, sy);
+        input->button(true);
+        input->button(false);
+    }
+    // How many lines of the trace hold the key.
+    size_t traceLinesWith(const char* key) const
+    {
+        size_t count = 0;
+        for (const std::string& line : readLines(trace))
+            count += json::parse(line).contains(key);
+        return count;
     }
 
     PrivateXServer server;
@@ -454,4 +492,95 @@ TEST_F(HostWindowInput, XTestInputDragsAGraphHandle)
     EXPECT_EQ(traceOf(trace, "SNEventListenerNotify").size(), 4u) << "begin and end of cutoff and resonance";
     EXPECT_GE(traceOf(trace, "SNParameterSet").size(), 2u);
     EXPECT_EQ(fromX11, edits(scripted));
+}
+
+// The open panel run modally on the system clock, shown by the X11 backend from inside its own
+// loop: a click at the end of the path field, a typed "/b.dls" and Return choose the file.
+TEST(UXX11Display, TypingAPathInTheOpenPanelAndPressingReturnChoosesTheFile)
+{
+    PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    XTestInput input(server.display());
+    ASSERT_TRUE(input.usable()) << "the XTest extension";
+    std::string reason;
+    UXRef<UXX11Display> display = UXX11Display::open(server.display().c_str(), &reason);
+    ASSERT_TRUE(display) << reason;
+    TemporaryFolder folder;
+    std::ofstream(folder.path() / "a.sf2") << "x";
+    std::ofstream(folder.path() / "b.dls") << "x";
+    UXApplication* app = UXApplication::sharedApplication();
+
+    UXRef<UXOpenPanel> panel = UXOpenPanel::openPanel();
+    panel->setAllowedFileTypes(std::vector<std::string>{"sf2", "dls"});
+    panel->setDirectoryURL(UXURL::fileURLWithPathIsDirectory(folder.path().string(), true).get());
+    // Where the typist clicks, in the X window's pixels: the end of the path field.
+    std::atomic<unsigned long> xid{0};
+    std::atomic<int> clickX{0}, clickY{0};
+    app->setWindowPresenter([&] {
+        display->update();
+        if (!xid && display->windowFor(panel.get())) {
+            UXRect field = panel->pathField()->frame();
+            clickX = int(field.origin.x + field.size.width - 6);
+            clickY = int(panel->frame().size.height - (field.origin.y + field.size.height / 2));
+            xid = display->windowFor(panel.get());
+        }
+    });
+    // Nothing hangs: a panel still open after 30 seconds is cancelled.
+    UXRef<UXTimer> guard = UXTimer::timer(30, false, nullptr, [&](UXTimer*) { panel->cancel(nullptr); });
+    UXRunLoop::mainRunLoop()->addTimer(guard, UXModalPanelRunLoopMode());
+
+    std::thread typist([&] {
+        if (!waitFor([&] { return xid != 0; }))
+            return;
+        Display* x = input.display();
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(x, xid, DefaultRootWindow(x), clickX, clickY, &rootX, &rootY, &child);
+        input.moveTo(rootX, rootY);
+        input.button(true);
+        input.button(false);
+        for (KeySym sym : {XK_slash, XK_b, XK_period, XK_d, XK_l, XK_s, XK_Return})
+            input.key(sym);
+    });
+    const long code = panel->runModal();
+    typist.join();
+    guard->invalidate();
+    app->setWindowPresenter({});
+    EXPECT_EQ(code, UXModalResponseOK);
+    ASSERT_TRUE(panel->URL());
+    EXPECT_EQ(panel->URL()->path(), (folder.path() / "b.dls").string());
+    EXPECT_FALSE(panel->isVisible());
+    display->update();
+    XWindowAttributes attributes{};
+    if (unsigned long shown = display->windowFor(panel.get());
+        shown && XGetWindowAttributes(input.display(), shown, &attributes)) {
+        EXPECT_NE(attributes.map_state, IsViewable) << "the panel's X window is gone from the screen";
+    }
+    app->reset();
+}
+
+TEST_F(HostWindowInput, AModalAlertAndASheetAreAnsweredWithXTestInput)
+{
+    const std::string views = (folder.path() / "views.json").string();
+    ASSERT_NO_FATAL_FAILURE(openWith({"--bundle", TESSEL_FIXTURE_MODULE, "open", "TesselDialogViewFactory", "--window",
+                                      "--trace", trace, "--dump-views", views}));
+    // The modal alert shows as a window of its own; Return presses its default button.
+    clickAt(60, 72);
+    ASSERT_TRUE(waitFor([&] { return traceLinesWith("alert") == 1; })) << host->errors();
+    ASSERT_TRUE(waitFor([&] { return host->mappedWindowCount() == 2; })) << "the alert's window";
+    input->key(XK_Return);
+    ASSERT_TRUE(waitFor([&] { return host->mappedWindowCount() == 1; })) << "the alert leaves";
+
+    // The sheet shows inside the editor's window: typed into, then OK clicked there.
+    clickAt(60, 32);
+    ASSERT_TRUE(waitFor([&] { return traceLinesWith("sheet") == 1; })) << host->errors();
+    EXPECT_EQ(host->mappedWindowCount(), 1) << "no X window of the sheet's own";
+    input->key(XK_1);
+    input->key(XK_2);
+    clickAt(90 + 200, 80 + 24); // the sheet's OK, the sheet at (90, 80) of the editor
+    ASSERT_EQ(host->close(), 0) << host->errors();
+    const json dump = json::parse(readFile(views));
+    EXPECT_EQ(dump["editor"]["subviews"][0]["stringValue"], "sheet 1 12") << "after \"alert 1000\"";
+    EXPECT_TRUE(dump["window"]["childWindows"].empty());
 }

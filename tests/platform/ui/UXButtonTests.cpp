@@ -7,7 +7,9 @@
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXTextField.h"
+#include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXToolkitClasses.h"
+#include "platform/ui/UXValueCoder.h"
 #include "platform/ui/UXWindow.h"
 #include "tests/support/UITestDriver.h"
 
@@ -244,4 +246,79 @@ TEST_F(UXButtonTest, CheckBoxShowsItsMarkOnlyWhenOn)
     EXPECT_GT(darkest(), 0.8);
     box->setState(UXOnState);
     EXPECT_LT(darkest(), 0.3);
+}
+
+TEST_F(UXButtonTest, KeyEquivalentsPressTheEnabledVisibleButtonWithTheKeyAndModifiers)
+{
+    UXRef<UXButton> ok = addButton(UXButtonTypeMomentaryPushIn, UXMakeRect(200, 10, 80, 24));
+    UXRef<UXButton> cancel = addButton(UXButtonTypeMomentaryPushIn, UXMakeRect(110, 10, 80, 24));
+    UXRef<UXButton> other = addButton(UXButtonTypeMomentaryPushIn, UXMakeRect(20, 10, 80, 24));
+    ok->setKeyEquivalent("\r");
+    cancel->setKeyEquivalent("\x1b");
+    other->setKeyEquivalent("d");
+    other->buttonCell()->setKeyEquivalentModifierMask(UXEventModifierFlagCommand);
+    std::string pressed;
+    for (const auto& [button, name] : {std::pair{ok, "ok"}, std::pair{cancel, "cancel"}, std::pair{other, "other"}})
+        button->setAction([&pressed, name = std::string(name)](UXControl*) { pressed += name + " "; });
+
+    struct Case {
+        uint16_t key;
+        uint64_t flags;
+        const char* characters;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {UXKeyCodeReturn, 0, "", "ok "},
+        {UXKeyCodeKeypadEnter, 0, "\x03", "ok "},
+        {UXKeyCodeEscape, 0, "", "cancel "},
+        {UXKeyCodeD, UXEventModifierFlagCommand, "d", "other "},
+        {UXKeyCodeD, 0, "d", ""},                                // the modifiers must match
+        {UXKeyCodeReturn, UXEventModifierFlagCommand, "\r", ""}, // so must they for Return
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        pressed.clear();
+        driver.pressKey(c.key, c.flags, c.characters);
+        EXPECT_EQ(pressed, c.expected);
+    }
+    // A disabled or hidden button takes no key.
+    pressed.clear();
+    ok->setEnabled(false);
+    cancel->setHidden(true);
+    driver.pressKey(UXKeyCodeReturn);
+    driver.pressKey(UXKeyCodeEscape);
+    EXPECT_EQ(pressed, "");
+
+    // While a field edits, Return ends the edit with its text taken before the button acts,
+    // and Escape drops the edit.
+    ok->setEnabled(true);
+    cancel->setHidden(false);
+    UXRef<UXTextField> field = UXTextField::textFieldWithString("old");
+    field->setFrame(UXMakeRect(20, 100, 200, 22));
+    content->addSubview(field);
+    std::string seen;
+    ok->setAction([&](UXControl*) { seen = field->stringValue()->UTF8String(); });
+    cancel->setAction([&](UXControl*) { seen = "cancel:" + field->stringValue()->UTF8String(); });
+    for (const auto& [key, expected] : {std::pair{UXKeyCodeReturn, "12"}, std::pair{UXKeyCodeEscape, "cancel:12"}}) {
+        driver.click(window, UXMakePoint(100, 111));
+        ASSERT_TRUE(field->currentEditor());
+        field->currentEditor()->selectAll(nullptr);
+        driver.typeText(key == UXKeyCodeReturn ? "12" : "99");
+        driver.pressKey(key);
+        EXPECT_EQ(seen, expected);
+        EXPECT_FALSE(field->currentEditor());
+    }
+}
+
+TEST_F(UXButtonTest, TheKeyEquivalentIsArchived)
+{
+    UXRef<UXButton> button = addButton(UXButtonTypeMomentaryPushIn, UXMakeRect(20, 10, 80, 24));
+    button->setKeyEquivalent("\x1b");
+    button->buttonCell()->setKeyEquivalentModifierMask(UXEventModifierFlagShift);
+    UXRef<UXObject> copied = UXValueCoder::copyOfObject(button->buttonCell());
+    auto* copy = dynamic_cast<UXButtonCell*>(copied.get());
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->keyEquivalent());
+    EXPECT_EQ(copy->keyEquivalent()->UTF8String(), "\x1b");
+    EXPECT_EQ(copy->keyEquivalentModifierMask(), uint64_t(UXEventModifierFlagShift));
 }
