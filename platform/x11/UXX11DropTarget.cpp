@@ -2,73 +2,14 @@
 
 #include "platform/base/UXArray.h"
 #include "platform/base/UXString.h"
+#include "platform/base/UXURL.h"
 #include "platform/ui/UXDraggingInfo.h"
 #include "platform/x11/UXX11Window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <cctype>
 #include <utility>
-
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// `text` with its %XX escapes decoded; false for a malformed escape or an escaped NUL.
-bool percentDecode(std::string_view text, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return false;
-        const int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
-            return false;
-        out.push_back(char(high * 16 + low));
-        i += 2;
-    }
-    return true;
-}
-
-// The path part of a local file URI ("file:///p", "file://localhost/p", "file:/p"), still
-// escaped; empty when the URI is not one.
-std::string_view localFilePart(std::string_view uri)
-{
-    constexpr std::string_view scheme = "file:";
-    if (uri.size() <= scheme.size())
-        return {};
-    for (size_t i = 0; i < scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(uri[i])) != scheme[i])
-            return {};
-    std::string_view rest = uri.substr(scheme.size());
-    if (rest.substr(0, 2) == "//") {
-        rest.remove_prefix(2);
-        const size_t slash = rest.find('/');
-        if (slash == std::string_view::npos)
-            return {};
-        const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && host != "localhost")
-            return {};
-        rest.remove_prefix(slash);
-    }
-    return rest.substr(0, 1) == "/" ? rest : std::string_view{};
-}
-
-} // namespace
 
 std::vector<std::string> UXX11DropTarget::filePathsInURIList(std::string_view list)
 {
@@ -81,10 +22,13 @@ std::vector<std::string> UXX11DropTarget::filePathsInURIList(std::string_view li
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
-        // A fragment or query is not part of a path.
-        const std::string_view part = localFilePart(line.substr(0, line.find_first_of("?#")));
-        std::string path;
-        if (!part.empty() && percentDecode(part, path))
+        // UXURL takes only well-formed URLs, and file URLs only with an empty or local host and
+        // an absolute path; a path with an escaped NUL could not be a file's.
+        UXRef<UXURL> url = UXURL::URLWithString(line);
+        if (!url || !url->isFileURL())
+            continue;
+        std::string path = url->path();
+        if (!path.empty() && path.find('\0') == std::string::npos)
             paths.push_back(std::move(path));
     }
     return paths;
@@ -329,37 +273,35 @@ void UXX11DropTarget::exitSession()
         window->dragExited();
 }
 
+void UXX11DropTarget::sendToSource(unsigned long type, long second, long third, long fifth)
+{
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.display = mDisplay;
+    message.xclient.window = mDrag.source;
+    message.xclient.message_type = type;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = long(mDrag.target);
+    message.xclient.data.l[1] = second;
+    message.xclient.data.l[2] = third;
+    message.xclient.data.l[4] = fifth;
+    XSendEvent(mDisplay, mDrag.source, False, NoEventMask, &message);
+    XFlush(mDisplay);
+}
+
 void UXX11DropTarget::sendStatus()
 {
-    XEvent reply{};
-    reply.xclient.type = ClientMessage;
-    reply.xclient.display = mDisplay;
-    reply.xclient.window = mDrag.source;
-    reply.xclient.message_type = mStatus;
-    reply.xclient.format = 32;
-    reply.xclient.data.l[0] = long(mDrag.target);
     // Bit 1: send a position for every motion (no rectangle to stay quiet in).
-    reply.xclient.data.l[1] = (mDrag.answered != UXDragOperationNone ? 1 : 0) | 2;
-    reply.xclient.data.l[4] = long(actionFor(mDrag.answered));
-    XSendEvent(mDisplay, mDrag.source, False, NoEventMask, &reply);
-    XFlush(mDisplay);
+    sendToSource(mStatus, (mDrag.answered != UXDragOperationNone ? 1 : 0) | 2, 0, long(actionFor(mDrag.answered)));
 }
 
 void UXX11DropTarget::sendFinished(bool performed)
 {
     if (!mDrag.source)
         return;
-    XEvent reply{};
-    reply.xclient.type = ClientMessage;
-    reply.xclient.display = mDisplay;
-    reply.xclient.window = mDrag.source;
-    reply.xclient.message_type = mFinished;
-    reply.xclient.format = 32;
-    reply.xclient.data.l[0] = long(mDrag.target);
-    if (mDrag.version >= 5) {
-        reply.xclient.data.l[1] = performed ? 1 : 0;
-        reply.xclient.data.l[2] = performed ? long(actionFor(mDrag.answered)) : long(None);
-    }
-    XSendEvent(mDisplay, mDrag.source, False, NoEventMask, &reply);
-    XFlush(mDisplay);
+    // The outcome and the action taken are version 5's.
+    if (mDrag.version >= 5)
+        sendToSource(mFinished, performed ? 1 : 0, performed ? long(actionFor(mDrag.answered)) : long(None), 0);
+    else
+        sendToSource(mFinished, 0, 0, 0);
 }

@@ -37,8 +37,9 @@ public:
     static constexpr long kVersion = 5;
 
     // The paths of the local file URIs of a text/uri-list ("file:///p", "file://localhost/p" or
-    // "file:/p"), percent-decoded, in order. Comments, other schemes, other hosts, relative
-    // paths and malformed escapes (or an escaped NUL) are left out.
+    // "file:/p"), percent-decoded, in order, as UXURL reads them. Comments, other schemes, other
+    // hosts, relative paths, malformed escapes, text that is not UTF-8 and an escaped NUL are
+    // left out.
     static std::vector<std::string> filePathsInURIList(std::string_view list);
 
     // Interns the protocol's atoms.
@@ -75,6 +76,8 @@ private:
     void selectionArrived(const _XEvent& event);
     // Ends the toolkit session without a drop.
     void exitSession();
+    // A client message to the source: our window, then the given words.
+    void sendToSource(unsigned long type, long second, long third, long fifth);
     void sendStatus();
     void sendFinished(bool performed);
     unsigned long actionFor(uint32_t operations) const; // an action atom, 0 for none

@@ -41,6 +41,7 @@ TEST(X11Drop, OnlyLocalFileURIsOfAURIListBecomeDecodedPaths)
         // Malformed or NUL escapes drop that URI only; a query or fragment is not the path.
         {"file:///bad%2\nfile:///bad%zz\nfile:///nul%00x\nfile:///q.wav?x=1\nfile:///f.wav#part", {"/q.wav", "/f.wav"}},
         {"file:///%2e%2E/%25", {"/../%"}},
+        {"file:///latin%FF.wav\nfile:///a b", {}}, // not UTF-8; an unescaped space
         {"", {}},
         {"file://", {}},
     };
