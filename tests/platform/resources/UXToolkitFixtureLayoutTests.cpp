@@ -24,6 +24,7 @@
 #include "platform/ui/UXSegmentedControl.h"
 #include "platform/ui/UXSplitView.h"
 #include "platform/ui/UXTabView.h"
+#include "tests/platform/resources/LayoutFixtureBundle.h"
 #include "tests/platform/resources/TableFixture.h"
 #include "tests/support/PixelDifference.h"
 
@@ -78,14 +79,6 @@ void registerOwner()
     (void)done;
 }
 
-UXRef<UXBundle> fixtureBundle()
-{
-    const char* source = std::getenv("TESSEL_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    return UX::make<UXBundle>(std::string_view("org.tessel.test.toolkit"),
-                              std::string_view(root + "/tests/data/bundles/LayoutFixture"));
-}
-
 struct Fixture {
     UXRef<ToolkitFixtureOwner> owner;
     UXRef<UXArray> objects;
@@ -100,7 +93,7 @@ Fixture loadFixture(UITestDriver& driver, double scale)
     Fixture f;
     f.owner = UX::make<ToolkitFixtureOwner>();
     f.owner->fill(20);
-    UXRef<UXBundle> bundle = fixtureBundle();
+    UXRef<UXBundle> bundle = layoutFixtureBundle("org.tessel.test.toolkit");
     f.objects = UXLayoutLoader::loadLayoutNamed("ToolkitFixture", bundle, f.owner);
     f.root = f.objects ? f.objects->objectAtIndexAs<UXView>(0) : nullptr;
     if (!f.root) {
@@ -127,18 +120,6 @@ bool isWhite(const UITestDriver::RGBA& c) { return c.r > 0.95 && c.g > 0.95 && c
 bool isRed(const UITestDriver::RGBA& c) { return c.r > 0.8 && c.g < 0.3 && c.b < 0.3; }
 bool isYellow(const UITestDriver::RGBA& c) { return c.r > 0.8 && c.g > 0.7 && c.b < 0.3; }
 bool isHighlight(const UITestDriver::RGBA& c) { return c.b > 0.9 && c.r < c.b - 0.15 && c.g < c.b - 0.08; }
-
-// The darkest grey level in a rectangle of a snapshot (window points, every half point).
-double darkest(UXGraphicsContext* shot, UXWindow* window, UXRect rect)
-{
-    double level = 1;
-    for (double y = rect.origin.y; y < UXMaxY(rect); y += 0.5)
-        for (double x = rect.origin.x; x < UXMaxX(rect); x += 0.5) {
-            const UITestDriver::RGBA c = UITestDriver::pixel(shot, window, UXMakePoint(x, y));
-            level = std::min(level, (c.r + c.g + c.b) / 3);
-        }
-    return level;
-}
 
 // A view's rectangle in its window's base coordinates.
 UXRect inWindow(UXView* view, UXRect rect) { return view->convertRectToView(rect, nullptr); }
