@@ -5,7 +5,7 @@
 // bundle and drawn at scale 1 and 2: pixel probes of what each shows, a layout check that finds
 // no cut, stray or colliding text and no overlapping controls, and keyed archiving that keeps
 // every setting (an archive of the unarchived copy is the same archive, and the copy draws the
-// same pixels).
+// same pixels). The layout loader's fuzz seed made from it loads through every class.
 
 #include "platform/graphics/UXLayoutCheck.h"
 #include "platform/base/UXPropertyList.h"
@@ -30,7 +30,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 
 using namespace tablefixture;
 
@@ -326,4 +329,34 @@ TEST(UXToolkitFixtureLayout, KeyedArchivingKeepsEverySettingOfEveryClass)
             const PixelDifference difference = PixelDifference::between(original.get(), copied.get());
             EXPECT_EQ(difference.count, 0u) << difference.description();
         }
+}
+
+TEST(UXToolkitFixtureLayout, TheLoaderFuzzTargetsSeedLoadsEveryClassWithAnyOwner)
+{
+    // The seed is the fixture without the owner's connections: the fuzzer starts from a layout
+    // that loads through every class's decoder and connection, not one that fails early.
+    registerOwner();
+    const char* source = std::getenv("TESSEL_SOURCE_DIR");
+    const std::string path = std::string(source ? source : ".") + "/fuzz/corpus/layout_resource/toolkit_fixture.json";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    UXRef<UXObject> owner = UX::make<UXObject>();
+    UXRef<UXArray> objects = UXLayoutLoader::loadLayoutFromJSON(text, owner, "ToolkitFixtureSeed");
+    ASSERT_TRUE(objects);
+    ASSERT_EQ(objects->count(), 3u);
+    auto* controller = objects->objectAtIndexAs<UXWindowController>(2);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->window(), objects->objectAtIndexAs<UXWindow>(1)) << "the controller's window outlet";
+    std::set<std::string> classes;
+    std::function<void(UXView*)> walk = [&](UXView* view) {
+        classes.insert(view->className());
+        for (const UXRef<UXView>& subview : view->subviews())
+            walk(subview);
+    };
+    walk(objects->objectAtIndexAs<UXView>(0));
+    for (const char* name : {"UXScrollView", "UXTableView", "UXOutlineView", "UXSplitView", "UXTabView",
+                             "UXSegmentedControl", "UXLevelIndicator", "UXProgressIndicator", "UXComboBox",
+                             "UXPopUpButton", "UXTableHeaderView", "UXClipView", "UXScroller"})
+        EXPECT_TRUE(classes.count(name)) << name;
 }
