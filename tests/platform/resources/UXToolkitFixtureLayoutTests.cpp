@@ -178,6 +178,15 @@ TEST(UXToolkitFixtureLayout, EveryClassLoadsAndDrawsWhatItShowsAtBothScales)
         // off, the icon column's image.
         EXPECT_TRUE(isBlue(at(rowPoint(2, 3)))) << "the selected row";
         EXPECT_TRUE(isWhite(at(rowPoint(3, 3))));
+        // Its text is white on the selection, the next row's dark on white.
+        const UXRect selectedText = UXMakeRect(14, rowPoint(2, 0).y - 5, 60, 10);
+        EXPECT_GT(darkest(shot, w, selectedText), 0.4) << "no dark text on the selection";
+        bool whiteInk = false;
+        for (double x = UXMinX(selectedText); x < UXMaxX(selectedText) && !whiteInk; x += 0.5)
+            for (double y = UXMinY(selectedText); y < UXMaxY(selectedText) && !whiteInk; y += 0.5)
+                whiteInk = isWhite(at(UXMakePoint(x, y)));
+        EXPECT_TRUE(whiteInk) << "the selected row's text";
+        EXPECT_LT(darkest(shot, w, UXMakeRect(14, rowPoint(3, 0).y - 5, 60, 10)), 0.3);
         EXPECT_LT(darkest(shot, w, UXMakeRect(14, 414, 30, 13)), 0.45) << "header title";
         EXPECT_GT(darkest(shot, w, UXMakeRect(169, rowPoint(0, 1).y - 3, 6, 6)), 0.9) << "check box off";
         EXPECT_LT(darkest(shot, w, UXMakeRect(169, rowPoint(1, 1).y - 3, 6, 6)), 0.5) << "check box on";
