@@ -4,6 +4,7 @@
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXGradient.h"
 #include "platform/ui/UXToolkitCoding.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/ui/UXView.h"
 
 #include <algorithm>
@@ -334,10 +335,12 @@ void UXButtonCell::drawBezelWithFrame(UXRect frame, UXView* controlView)
         return;
     }
     UXColor* edge = mEnabled ? UXColor::darkGrayColor() : UXColor::lightGrayColor();
+    // A table highlights the cells of its selected rows: that is no press of the box.
+    const bool boxPressed = mHighlighted && !dynamic_cast<UXTableView*>(controlView);
     if (mButtonType == UXButtonTypeSwitch) {
         UXRect box = UXInsetRect(markRectForBounds(frame), 0.5, 0.5);
         UXRef<UXBezierPath> square = UXBezierPath::bezierPathWithRoundedRect(box, 2, 2);
-        (mHighlighted ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
+        (boxPressed ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
         square->fill();
         edge->setStroke();
         square->stroke();
@@ -363,7 +366,7 @@ void UXButtonCell::drawBezelWithFrame(UXRect frame, UXView* controlView)
     if (mButtonType == UXButtonTypeRadio) {
         UXRect box = UXInsetRect(markRectForBounds(frame), 0.5, 0.5);
         UXRef<UXBezierPath> circle = UXBezierPath::bezierPathWithOvalInRect(box);
-        (mHighlighted ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
+        (boxPressed ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
         circle->fill();
         edge->setStroke();
         circle->stroke();

@@ -190,6 +190,7 @@ TEST(UXToolkitFixtureLayout, EveryClassLoadsAndDrawsWhatItShowsAtBothScales)
         EXPECT_LT(darkest(shot, w, UXMakeRect(14, 414, 30, 13)), 0.45) << "header title";
         EXPECT_GT(darkest(shot, w, UXMakeRect(169, rowPoint(0, 1).y - 3, 6, 6)), 0.9) << "check box off";
         EXPECT_LT(darkest(shot, w, UXMakeRect(169, rowPoint(1, 1).y - 3, 6, 6)), 0.5) << "check box on";
+        EXPECT_TRUE(isWhite(at(UXMakePoint(172, rowPoint(2, 1).y)))) << "the selected row's box is not pressed";
         EXPECT_TRUE(isRed(at(rowPoint(0, 2)))) << "icon";
         // The outline's first row has a triangle; its text is drawn.
         const UXRect outlineRow = inWindow(o->outline, o->outline->rectOfRow(0));
