@@ -1,6 +1,7 @@
 // Tables and outlines: a 2048-row table in a scroll view (reload and first frame, one scroll
-// step, one selection change), reporting how many rows the data source was asked for; and
-// expanding every item of a 1000-item outline.
+// step, one selection change), reporting how many rows the data source was asked for and how
+// many value calls it answered (one per visible cell drawn: three columns); and expanding every
+// item of a 1000-item outline.
 
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
@@ -25,9 +26,16 @@ public:
     UXRef<UXObject> tableViewObjectValueForTableColumn(UXTableView*, UXTableColumn*, int row) override
     {
         asked.insert(row);
+        ++calls;
         return UXString::stringWithFormat("Region %d", row);
     }
+    void clear()
+    {
+        asked.clear();
+        calls = 0;
+    }
     std::set<int> asked;
+    size_t calls = 0;
 };
 
 struct TableWindow {
@@ -61,11 +69,12 @@ void BM_TableReloadAndFirstFrame(benchmark::State& state)
 {
     TableWindow t(double(state.range(0)));
     for (auto _ : state) {
-        t.rows->asked.clear();
+        t.rows->clear();
         t.table->reloadData();
         t.window->displayIfNeeded();
     }
     state.counters["rows_asked"] = double(t.rows->asked.size());
+    state.counters["value_calls"] = double(t.rows->calls);
 }
 BENCHMARK(BM_TableReloadAndFirstFrame)->Arg(1)->Arg(2);
 
@@ -74,19 +83,21 @@ void BM_TableScrollStep(benchmark::State& state)
     TableWindow t(double(state.range(0)));
     UXClipView* clip = t.scroll->contentView();
     double step = t.table->rowHeight() + t.table->intercellSpacing().height;
-    size_t asked = 0;
+    size_t asked = 0, calls = 0;
     int steps = 0;
     for (auto _ : state) {
-        t.rows->asked.clear();
+        t.rows->clear();
         UXPoint origin = clip->bounds().origin;
         // Down one row, back to the top at the end.
         origin.y = origin.y + step > kRows * step - clip->bounds().size.height ? 0 : origin.y + step;
         clip->scrollToPoint(origin);
         t.window->displayIfNeeded();
         asked += t.rows->asked.size();
+        calls += t.rows->calls;
         ++steps;
     }
     state.counters["rows_asked_per_step"] = steps ? double(asked) / steps : 0;
+    state.counters["value_calls_per_step"] = steps ? double(calls) / steps : 0;
 }
 BENCHMARK(BM_TableScrollStep)->Arg(1)->Arg(2);
 
@@ -94,17 +105,19 @@ void BM_TableSelectionChange(benchmark::State& state)
 {
     TableWindow t(1);
     int row = 0;
-    size_t asked = 0;
+    size_t asked = 0, calls = 0;
     int changes = 0;
     for (auto _ : state) {
-        t.rows->asked.clear();
+        t.rows->clear();
         row = (row + 1) % 8;
         t.table->selectRowIndexes({row}, false);
         t.window->displayIfNeeded();
         asked += t.rows->asked.size();
+        calls += t.rows->calls;
         ++changes;
     }
     state.counters["rows_asked_per_change"] = changes ? double(asked) / changes : 0;
+    state.counters["value_calls_per_change"] = changes ? double(calls) / changes : 0;
 }
 BENCHMARK(BM_TableSelectionChange);
 

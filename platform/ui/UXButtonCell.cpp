@@ -6,6 +6,7 @@
 #include "platform/graphics/UXColor.h"
 #include "platform/ui/UXControlTint.h"
 #include "platform/ui/UXToolkitCoding.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/ui/UXView.h"
 
 #include <algorithm>
@@ -348,10 +349,12 @@ void UXButtonCell::drawBezelWithFrame(UXRect frame, UXView* controlView)
         return;
     }
     UXColor* edge = mEnabled ? UXColor::darkGrayColor() : UXColor::lightGrayColor();
+    // A table highlights the cells of its selected rows: that is no press of the box.
+    const bool boxPressed = mHighlighted && !dynamic_cast<UXTableView*>(controlView);
     if (mButtonType == UXButtonTypeSwitch) {
         UXRect box = UXInsetRect(markRectForBounds(frame), 0.5, 0.5);
         UXRef<UXBezierPath> square = UXBezierPath::bezierPathWithRoundedRect(box, 2, 2);
-        (mHighlighted ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
+        (boxPressed ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
         square->fill();
         edge->setStroke();
         square->stroke();
@@ -377,7 +380,7 @@ void UXButtonCell::drawBezelWithFrame(UXRect frame, UXView* controlView)
     if (mButtonType == UXButtonTypeRadio) {
         UXRect box = UXInsetRect(markRectForBounds(frame), 0.5, 0.5);
         UXRef<UXBezierPath> circle = UXBezierPath::bezierPathWithOvalInRect(box);
-        (mHighlighted ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
+        (boxPressed ? UXColor::lightGrayColor() : UXColor::whiteColor())->setFill();
         circle->fill();
         edge->setStroke();
         circle->stroke();

@@ -1,9 +1,11 @@
 #include "platform/ui/UXMenuView.h"
 
+
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXImage.h"
+#include "platform/ui/UXControlTint.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuWindow.h"
@@ -152,7 +154,8 @@ void UXMenuView::drawRect(UXRect)
         }
         bool highlighted = static_cast<long>(i) == mHighlighted;
         if (highlighted) {
-            UXColor::selectedControlColor()->setFill();
+            // The tint's selection colour, dark enough for the white title on it.
+            UXSelectionColorForTint(UXCurrentControlTint())->setFill();
             UXBezierPath::fillRect(UXInsetRect(rect, 1, 0));
         }
         UXColor* color = !item->isEnabled() ? UXColor::disabledControlTextColor()

@@ -3,6 +3,7 @@
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXFieldEditor.h"
+#include "platform/ui/UXTableView.h"
 #include "platform/ui/UXToolkitCoding.h"
 #include "platform/ui/UXWindow.h"
 
@@ -119,7 +120,25 @@ void UXTextFieldCell::drawWithFrame(UXRect cellFrame, UXView* controlView)
 
 UXRef<UXAttributedString> UXTextFieldCell::displayedText() const { return attributedStringValue(); }
 
-void UXTextFieldCell::drawInteriorWithFrame(UXRect cellFrame, UXView*)
+namespace {
+
+// Text of a table row drawn on the selection colour: what is in the default text colour (or in
+// none) turns white, so it reads on the tint; other colours stay as the cell or value chose them.
+UXRef<UXAttributedString> onSelection(const UXAttributedString* text)
+{
+    UXRef<UXMutableAttributedString> light = text->mutableCopy();
+    UXColor* dark = UXColor::controlTextColor();
+    text->forEachRun([&](UXRange range, size_t, size_t, const UXDictionary* attributes) {
+        UXObject* color = attributes ? attributes->objectForKey(UXForegroundColorAttributeName) : nullptr;
+        if (!color || color->isEqual(dark) || color->isEqual(UXColor::blackColor()))
+            light->addAttribute(UXForegroundColorAttributeName, UXColor::whiteColor(), range);
+    });
+    return light;
+}
+
+} // namespace
+
+void UXTextFieldCell::drawInteriorWithFrame(UXRect cellFrame, UXView* controlView)
 {
     if (currentEditor())
         return;
@@ -129,6 +148,10 @@ void UXTextFieldCell::drawInteriorWithFrame(UXRect cellFrame, UXView*)
         placeholder->addAttribute(UXForegroundColorAttributeName, UXColor::disabledControlTextColor(),
                                   UXMakeRange(0, placeholder->length()));
         text = placeholder;
+    } else if (mEnabled && isHighlighted() && dynamic_cast<UXTableView*>(controlView) &&
+               highlightColorWithFrame(cellFrame, controlView)) {
+        // A selected row that the table paints in the selection colour.
+        text = onSelection(text);
     }
     text->drawInRect(titleRectForBounds(cellFrame));
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/UXView.h"
 
 #include "platform/base/UXMake.h"
+#include "platform/graphics/UXGraphicsContext.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXCursor.h"
 #include "platform/ui/UXTrackingArea.h"
@@ -445,6 +446,22 @@ void UXView::setNeedsDisplayInRect(UXRect rect)
 }
 
 void UXView::drawRect(UXRect) {}
+
+bool UXView::lockFocus()
+{
+    if (mWindow)
+        return mWindow->beginFocusedDrawing(this);
+    UXGraphicsContext::pushContext(nullptr);
+    return false;
+}
+
+void UXView::unlockFocus()
+{
+    if (mWindow)
+        mWindow->endFocusedDrawing();
+    else
+        UXGraphicsContext::popContext();
+}
 
 void UXView::displayIfNeeded()
 {

@@ -142,6 +142,14 @@ public:
     void displayIfNeeded();
     // Marks the whole view and draws the window's dirty parts now.
     void display();
+    // Drawing outside drawRect: makes the window's backing surface the current context, set up
+    // as for drawRect (this view's coordinates, clipped to its visible part), so what is drawn
+    // goes straight into the window and shows until the view is redrawn or the window restores a
+    // cached image (UXWindow::cacheImageInRect). Answers false when nothing of the view can show
+    // (not in a window, hidden, clipped away); the drawing then goes nowhere. Every lockFocus
+    // needs its unlockFocus, while the view stays in the same window.
+    bool lockFocus();
+    void unlockFocus();
 
     // --- events -----------------------------------------------------------------------------
     // The deepest visible view at `point` (in the superview's coordinates), or null.

@@ -1,6 +1,7 @@
 #include "platform/ui/UXViewLayoutCheck.h"
 
 #include "platform/graphics/UXLayoutCheck.h"
+#include "platform/ui/UXClipView.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXView.h"
@@ -49,7 +50,10 @@ void UXViewLayoutCheck::checkPlacement(const UXView* view)
         return;
     const UXView* superview = view->superview();
     const std::string superClass = superview->className();
-    if (!isFramelessText(view) && reachesOutside(superview->bounds(), view->frame()))
+    // A clip view's document is as large as its content and shows through the clip view's
+    // bounds: reaching past them is what scrolling is for.
+    const bool scrolled = dynamic_cast<const UXClipView*>(superview) != nullptr;
+    if (!scrolled && !isFramelessText(view) && reachesOutside(superview->bounds(), view->frame()))
         UXLayoutCheck::addRecord({UXLayoutRecord::Kind::ViewOutsideSuperview, view->className(),
                                   describe(view) + " in " + superClass + " " +
                                       UXStringFromRect(superview->bounds())->UTF8String(),

@@ -105,19 +105,46 @@ DirtyArea wholeSurface(const UXGraphicsContext* context, double height)
     return DirtyArea{all, baseRectOfPixelBox(all, height, context->backingScaleFactor()), -1};
 }
 
-// Adds the areas drawn to those a window system has yet to copy; past a few dozen, their bounds.
-void noteBackingDamage(std::vector<UXRect>& damage, const std::vector<DirtyArea>& dirty)
+UXRect pixelRect(const PixelBox& box) { return UXMakeRect(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0); }
+
+// Adds areas (device pixels) to those a window system has yet to copy; past a few dozen, their
+// bounds.
+void noteBackingDamage(std::vector<UXRect>& damage, const std::vector<UXRect>& areas)
 {
     constexpr size_t kMaxAreas = 32;
-    for (const DirtyArea& area : dirty)
-        damage.push_back(UXMakeRect(area.pixels.x0, area.pixels.y0, area.pixels.x1 - area.pixels.x0,
-                                    area.pixels.y1 - area.pixels.y0));
+    damage.insert(damage.end(), areas.begin(), areas.end());
     if (damage.size() <= kMaxAreas)
         return;
     UXRect bounds = damage.front();
     for (const UXRect& rect : damage)
         bounds = UXUnionRect(bounds, rect);
     damage.assign(1, bounds);
+}
+
+void noteBackingDamage(std::vector<UXRect>& damage, const std::vector<DirtyArea>& dirty)
+{
+    std::vector<UXRect> areas;
+    for (const DirtyArea& area : dirty)
+        areas.push_back(pixelRect(area.pixels));
+    noteBackingDamage(damage, areas);
+}
+
+// Copies the pixels of `source` inside `sourcePixels` (device pixels from its top-left corner)
+// to `target`, the rectangle's origin landing on `targetOrigin`.
+void copyPixelRect(UXGraphicsContext* target, UXPoint targetOrigin, UXGraphicsContext* source, UXRect sourcePixels)
+{
+    cairo_surface_flush(source->surface());
+    cairo_t* cr = target->cairoContext();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source->surface(), targetOrigin.x - sourcePixels.origin.x,
+                             targetOrigin.y - sourcePixels.origin.y);
+    cairo_rectangle(cr, targetOrigin.x, targetOrigin.y, sourcePixels.size.width, sourcePixels.size.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(target->surface());
 }
 
 // Cairo image surfaces are at most 32767 pixels on a side.
@@ -1157,6 +1184,7 @@ void UXWindow::ensureBacking()
     if (!hasDrawableSize(mFrame.size, scale)) {
         mBacking = nullptr;
         mScratch = nullptr;
+        mCachedImage = nullptr;
         return;
     }
     int wide = int(std::ceil(mFrame.size.width * scale));
@@ -1166,6 +1194,7 @@ void UXWindow::ensureBacking()
         return;
     mBacking = nullptr;
     mScratch = nullptr;
+    mCachedImage = nullptr; // its pixels belong to the old surface
     if (wide <= 0 || high <= 0)
         return;
     mBacking = UXGraphicsContext::contextWithSize(mFrame.size, scale);
@@ -1267,21 +1296,31 @@ void UXWindow::displayIfNeeded()
         }
     }
     clearDirtyRecursively(content);
+    flushWindow();
     if (dirty.empty())
         return;
     noteBackingDamage(mBackingDamage, dirty);
     if (full) {
         drawViews(context, items, dirty, height, backgroundComponents().data(), [&] { drawTitleBar(context); });
-        return;
+    } else {
+        // Drawn aside in full, and only the areas' pixels taken, so nothing else changes.
+        if (!mScratch || mScratch->pixelsWide() != wide || mScratch->pixelsHigh() != high ||
+            mScratch->backingScaleFactor() != scale)
+            mScratch = UXGraphicsContext::contextWithSize(mFrame.size, scale);
+        if (!mScratch)
+            return;
+        drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {});
+        copyPixels(context, mScratch, dirty);
     }
-    // Drawn aside in full, and only the areas' pixels taken, so nothing else changes.
-    if (!mScratch || mScratch->pixelsWide() != wide || mScratch->pixelsHigh() != high ||
-        mScratch->backingScaleFactor() != scale)
-        mScratch = UXGraphicsContext::contextWithSize(mFrame.size, scale);
-    if (!mScratch)
-        return;
-    drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {});
-    copyPixels(context, mScratch, dirty);
+    // The kept copy follows what was redrawn, so a restore never brings back an old picture.
+    if (mCachedImage)
+        for (const DirtyArea& area : dirty) {
+            const UXRect part = UXIntersectionRect(pixelRect(area.pixels), mCachedPixels);
+            if (!UXIsEmptyRect(part))
+                copyPixelRect(mCachedImage, UXPoint{part.origin.x - mCachedPixels.origin.x,
+                                                    part.origin.y - mCachedPixels.origin.y},
+                              context, part);
+        }
 }
 
 std::vector<UXRect> UXWindow::takeBackingDamage()
@@ -1554,4 +1593,104 @@ void UXWindow::endDragSession()
     mDraggingInfo = nullptr;
     mDragDestination = nullptr;
     mDragOperation = UXDragOperationNone;
+}
+
+// --- drawing outside drawRect ---------------------------------------------------------------------
+
+bool UXWindow::beginFocusedDrawing(UXView* view)
+{
+    // The backing is brought up to date first, so what is drawn now lands on the current picture
+    // (and is not painted over by a pending full redraw).
+    displayIfNeeded();
+    UXRect pixels = UXZeroRect;
+    UXRect clip = UXZeroRect;
+    if (mBacking && view && view->window() == this) {
+        clip = UXIntersectionRect(transformRect(view->transformToWindow(), view->visibleRect()),
+                                  UXRect{UXZeroPoint, mFrame.size});
+        const PixelBox box = pixelBoxOutside(clip, mFrame.size.height, mBacking->backingScaleFactor(),
+                                             mBacking->pixelsWide(), mBacking->pixelsHigh());
+        if (box.x1 > box.x0 && box.y1 > box.y0)
+            pixels = pixelRect(box);
+    }
+    mFocusStack.push_back(FocusedDrawing{view, pixels});
+    if (UXIsEmptyRect(pixels)) {
+        // Nothing of the view shows: drawing goes nowhere until unlockFocus.
+        UXGraphicsContext::pushContext(nullptr);
+        return false;
+    }
+    UXGraphicsContext* context = mBacking.get();
+    UXGraphicsContext::pushContext(context);
+    context->saveGraphicsState();
+    cairo_t* cr = context->cairoContext();
+    const double height = mFrame.size.height;
+    // Clipped to the view's visible part, to whole pixels, as a display pass clips it.
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, clip.origin.x, height - UXMaxY(clip), clip.size.width, clip.size.height);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_set_antialias(cr, antialias);
+    const UXView::Transform t = view->transformToWindow();
+    cairo_matrix_t viewMatrix;
+    cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
+    context->concat(viewMatrix);
+    return true;
+}
+
+void UXWindow::endFocusedDrawing()
+{
+    if (mFocusStack.empty())
+        return;
+    const FocusedDrawing focused = mFocusStack.back();
+    mFocusStack.pop_back();
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
+    UXGraphicsContext::popContext();
+    if (UXIsEmptyRect(focused.pixels) || !context)
+        return;
+    context->restoreGraphicsState();
+    cairo_surface_flush(context->surface());
+    mUnflushedDamage.push_back(focused.pixels);
+}
+
+void UXWindow::cacheImageInRect(UXRect rect)
+{
+    discardCachedImage();
+    displayIfNeeded();
+    if (!mBacking || !isFinite(rect))
+        return;
+    const double scale = mBacking->backingScaleFactor();
+    const PixelBox box = pixelBoxOutside(rect, mFrame.size.height, scale, mBacking->pixelsWide(), mBacking->pixelsHigh());
+    if (box.x1 <= box.x0 || box.y1 <= box.y0)
+        return;
+    const UXRect pixels = pixelRect(box);
+    UXRef<UXGraphicsContext> image =
+        UXGraphicsContext::contextWithSize(UXSize{pixels.size.width / scale, pixels.size.height / scale}, scale);
+    if (!image)
+        return;
+    copyPixelRect(image, UXZeroPoint, mBacking, pixels);
+    mCachedImage = image;
+    mCachedPixels = pixels;
+}
+
+void UXWindow::restoreCachedImage()
+{
+    if (!mCachedImage || !mBacking)
+        return;
+    copyPixelRect(mBacking, mCachedPixels.origin, mCachedImage,
+                  UXRect{UXZeroPoint, mCachedPixels.size});
+    mUnflushedDamage.push_back(mCachedPixels);
+}
+
+void UXWindow::discardCachedImage()
+{
+    mCachedImage = nullptr;
+    mCachedPixels = UXZeroRect;
+}
+
+void UXWindow::flushWindow()
+{
+    if (mUnflushedDamage.empty())
+        return;
+    noteBackingDamage(mBackingDamage, std::exchange(mUnflushedDamage, {}));
 }

@@ -271,6 +271,21 @@ public:
     // The same as an image (its scale is the backing scale).
     UXRef<UXImage> snapshot(bool redrawn = false);
 
+    // --- drawing outside drawRect ---------------------------------------------------------------
+    // Keeps a copy of the backing surface's pixels under `rect` (base coordinates, grown out to
+    // whole pixels), replacing any copy kept before, so that temporary drawing through
+    // UXView::lockFocus can be taken back. Later display passes refresh the copy where they
+    // redraw, so a restore gives there what a full redraw of the current state gives. A change of
+    // size or scale drops it.
+    void cacheImageInRect(UXRect rect);
+    // Puts the kept pixels back into the backing surface; the copy stays for further restores.
+    void restoreCachedImage();
+    void discardCachedImage();
+    bool hasCachedImage() const { return mCachedImage != nullptr; }
+    // Hands the areas that focused drawing and restores changed to the window system (as
+    // takeBackingDamage areas); the next display pass does so too.
+    void flushWindow();
+
     UXRef<UXString> description() const override;
 
 private:
@@ -305,6 +320,10 @@ private:
     void sheetDidLeave(UXWindow* sheet);
     // Presses the enabled button whose key equivalent the key event types; answers whether one took it.
     bool performKeyEquivalent(UXEvent* event);
+    // UXView::lockFocus and unlockFocus: the backing surface becomes the current context set up
+    // for `view` (answers false, with no context current, when the view cannot draw).
+    bool beginFocusedDrawing(UXView* view);
+    void endFocusedDrawing();
 
     uint32_t mStyleMask = UXWindowStyleMaskBorderless;
     UXRect mFrame;
@@ -346,4 +365,12 @@ private:
     UXWindow* mSheetParent = nullptr; // the parent keeps its sheets alive and clears this
     uint32_t mStyleMaskBeforeSheet = 0;
     bool mHasShadowBeforeSheet = false;
+    struct FocusedDrawing {
+        UXRef<UXView> view;
+        UXRect pixels; // the view's part of the backing surface, device pixels; empty when it cannot draw
+    };
+    std::vector<FocusedDrawing> mFocusStack;
+    std::vector<UXRect> mUnflushedDamage; // device pixels changed outside display passes
+    UXRef<UXGraphicsContext> mCachedImage;
+    UXRect mCachedPixels; // where mCachedImage came from, device pixels of the backing surface
 };

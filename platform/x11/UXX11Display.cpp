@@ -86,6 +86,7 @@ bool UXX11Display::connect(const char* name, std::string* reason)
     XSetErrorHandler(logXError);
     mDeleteWindow = XInternAtom(mDisplay, "WM_DELETE_WINDOW", False);
     mKeyMap.load(mDisplay);
+    mDropTarget.load(mDisplay);
     UXWeak<UXX11Display> weak(this);
     mSource = UXRunLoop::mainRunLoop()->addFileDescriptor(
         ConnectionNumber(mDisplay), POLLIN,
@@ -141,6 +142,8 @@ void UXX11Display::update()
         const bool managed = !window->parentWindow();
         UXRef<UXX11Window> mirror = UX::make<UXX11Window>(mDisplay, window.get(), managed, mDeleteWindow);
         if (mirror) {
+            if (managed)
+                mDropTarget.makeAware(mirror->xid());
             mWindows.push_back(mirror);
             created = true;
         }
@@ -217,6 +220,8 @@ void UXX11Display::handleEvent(XEvent& event)
         return;
     UXRef<UXWindow> window(mirror->window());
     if (!window)
+        return;
+    if (mDropTarget.handleEvent(event, mirror))
         return;
     const double now = UXRunLoop::mainRunLoop()->now();
     switch (event.type) {

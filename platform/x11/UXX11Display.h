@@ -3,7 +3,8 @@
 // an X window at its place on the screen (top-level windows managed by the window manager, child
 // windows such as menus and tooltips unmanaged, above their parent) showing the window's backing
 // surface; X mouse, wheel and key events are turned into toolkit events and posted to the
-// application's queue (key codes by the key's place, see UXX11KeyMap). The X connection is a
+// application's queue (key codes by the key's place, see UXX11KeyMap); top-level windows take
+// file names dropped through XDND into their drag sessions (UXX11DropTarget). The X connection is a
 // file-descriptor source of the main run loop, in the common modes, so input arrives while
 // controls track the mouse too. A window is copied to the screen only when its pixels changed or
 // the server lost some; uploads() counts what was copied, so a caller can see that an idle window
@@ -26,6 +27,7 @@
 #include "platform/base/UXWeak.h"
 #include "platform/runloop/UXRunLoopFileSource.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/x11/UXX11DropTarget.h"
 #include "platform/x11/UXX11KeyMap.h"
 
 #include <cstdint>
@@ -84,6 +86,7 @@ private:
     _XDisplay* mDisplay = nullptr;
     unsigned long mDeleteWindow = 0; // the WM_DELETE_WINDOW atom
     UXX11KeyMap mKeyMap;
+    UXX11DropTarget mDropTarget;
     UXRef<UXRunLoopFileSource> mSource;
     std::vector<UXRef<UXX11Window>> mWindows;
     Uploads mUploads;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,5 +299,17 @@ inline UXPoint tablePoint(int row, int column)
 
 // Window point in an outline row's title (after the triangle and indentation of level 0).
 inline UXPoint outlinePoint(int row, double x = 60) { return UXMakePoint(x, 83 - 18 * row - 9); }
+
+// The darkest grey level in a rectangle of a snapshot (window points, sampled every half point).
+inline double darkest(UXGraphicsContext* shot, UXWindow* window, UXRect rect)
+{
+    double level = 1;
+    for (double y = rect.origin.y; y < UXMaxY(rect); y += 0.5)
+        for (double x = rect.origin.x; x < UXMaxX(rect); x += 0.5) {
+            UITestDriver::RGBA c = UITestDriver::pixel(shot, window, UXMakePoint(x, y));
+            level = std::min(level, (c.r + c.g + c.b) / 3);
+        }
+    return level;
+}
 
 } // namespace tablefixture

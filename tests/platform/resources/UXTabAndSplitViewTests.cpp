@@ -1,9 +1,12 @@
 // Tab views (with tabs and tabless) and split views: loaded from a layout, drawn at scale 1 and
 // 2 (pixel probes), the delegates asked for the user's and code's selections and drags, and
-// round-tripped through keyed archiving.
+// round-tripped through keyed archiving; a tabless view drawing only its selected page, and a
+// split without dividers whose subclass drags its panes within the delegate's limits.
 
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
+#include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXColor.h"
 #include "platform/resources/UXKeyedArchiver.h"
 #include "platform/resources/UXKeyedUnarchiver.h"
 #include "platform/resources/UXLayoutLoader.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -232,4 +236,163 @@ TEST(UXTabAndSplitArchivingTest, SettingsAndItemsSurviveKeyedArchiving)
     auto split = ux_dynamic_cast<UXSplitView>(UXKeyedUnarchiver::unarchiveObjectWithDictionary(archive, &error));
     ASSERT_TRUE(split);
     EXPECT_TRUE(split->isVertical());
+}
+
+namespace {
+
+// A page that fills a square in its lower-left corner with its colour and nothing else.
+class SquarePage : public UXView {
+    UX_CLASS(SquarePage, UXView)
+public:
+    UXRef<UXColor> color;
+    void drawRect(UXRect) override
+    {
+        color->setFill();
+        UXBezierPath::fillRect(UXMakeRect(0, 0, 20, 20));
+    }
+};
+
+// A split without dividers that takes its drags from a handle in the left pane, as editors with
+// their own drag handles do: the handle's drags set the left pane's width, bounded by what the
+// delegate (the split itself) answers for the minimum and maximum, and the right pane takes the
+// rest; other presses fall back to the toolkit's handling.
+class HandleSplitView : public UXSplitView, public UXSplitViewDelegate {
+    UX_CLASS(HandleSplitView, UXSplitView)
+public:
+    UXView* handle = nullptr;
+    bool resizing = false;
+    std::vector<std::string> notices;
+    double dividerThickness() const override { return 0; }
+    float splitViewConstrainMinCoordinate(UXSplitView*, float, int) override { return 120; }
+    float splitViewConstrainMaxCoordinate(UXSplitView*, float, int) override { return 300.3f; }
+    void mouseDown(UXEvent* event) override
+    {
+        resizing = window()->contentView()->hitTest(event->locationInWindow()) == handle;
+        if (!resizing)
+            UXSplitView::mouseDown(event);
+    }
+    void mouseDragged(UXEvent* event) override
+    {
+        if (!resizing) {
+            UXSplitView::mouseDragged(event);
+            return;
+        }
+        double w = convertPointFromView(event->locationInWindow(), nullptr).x;
+        w = std::max(w, double(splitViewConstrainMinCoordinate(this, 0, 0)));
+        w = std::min(w, double(splitViewConstrainMaxCoordinate(this, 0, 0)));
+        UXView* left = subviews()[0];
+        UXView* right = subviews()[1];
+        left->setFrameSize(UXMakeSize(w, left->frame().size.height));
+        right->setFrameSize(UXMakeSize(bounds().size.width - w, right->frame().size.height));
+        adjustSubviews();
+    }
+    void mouseUp(UXEvent* event) override
+    {
+        resizing = false;
+        UXSplitView::mouseUp(event);
+    }
+};
+
+} // namespace
+
+TEST(UXTabViewTest, ATablessViewDrawsNothingButTheSelectedItemsView)
+{
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        UITestDriver driver;
+        UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 200, 120), UXWindowStyleMaskBorderless);
+        window->setBackgroundColor(UXColor::whiteColor());
+        window->setBackingScaleFactor(scale);
+        UXRef<UXTabView> tabless = UX::makeWithFrame<UXTabView>(UXMakeRect(10, 10, 180, 100));
+        tabless->setTabViewType(UXNoTabsNoBorder);
+        const struct {
+            const char* identifier;
+            UXRef<UXColor> color;
+        } pages[] = {{"rate", UXColor::redColor()}, {"quality", UXColor::blueColor()}};
+        for (const auto& page : pages) {
+            UXRef<UXTabViewItem> item = UX::make<UXTabViewItem>(UXStr(page.identifier));
+            item->setLabel(UXStr(page.identifier));
+            UXRef<SquarePage> view = UX::makeWithFrame<SquarePage>(UXMakeRect(0, 0, 10, 10));
+            view->color = page.color;
+            item->setView(view);
+            tabless->addTabViewItem(item);
+        }
+        window->contentView()->addSubview(tabless);
+        driver.advance(0);
+        for (int selected : {0, 1}) {
+            SCOPED_TRACE(selected);
+            ASSERT_TRUE(tabless->selectTabViewItemAtIndex(selected));
+            driver.advance(0);
+            UXRef<UXGraphicsContext> shot = driver.snapshot(window);
+            // The page fills the view: its square sits at the view's corner.
+            const UITestDriver::RGBA square = UITestDriver::pixel(shot, window, UXMakePoint(15, 15));
+            EXPECT_TRUE(selected == 0 ? UIColorNear(square, 1, 0, 0) : UIColorNear(square, 0, 0, 1));
+            // Everywhere else, edges included, the window's white: no tabs, border or other page.
+            for (UXPoint p : {UXMakePoint(10.5, 60), UXMakePoint(189.5, 60), UXMakePoint(100, 109.5),
+                              UXMakePoint(100, 10.5), UXMakePoint(100, 60), UXMakePoint(35, 15)})
+                EXPECT_TRUE(UIColorNear(UITestDriver::pixel(shot, window, p), 1, 1, 1)) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(UXSplitViewTest, WithoutDividersASubclasssDragIsClampedToItsDelegatesLimits)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 420, 120), UXWindowStyleMaskBorderless);
+    window->setBackgroundColor(UXColor::whiteColor());
+    UXRef<HandleSplitView> split = UX::makeWithFrame<HandleSplitView>(UXMakeRect(10, 10, 400, 100));
+    split->setDelegate(split);
+    const UXRef<UXColor> colors[] = {UXColor::redColor(), UXColor::blueColor()};
+    for (const UXRef<UXColor>& color : colors) {
+        UXRef<SquarePage> pane = UX::makeWithFrame<SquarePage>(UXMakeRect(0, 0, 200, 100));
+        pane->color = color;
+        split->addSubview(pane);
+    }
+    split->adjustSubviews();
+    UXRef<UXView> handle = UX::makeWithFrame<UXView>(UXMakeRect(180, 0, 20, 20));
+    split->subviews()[0]->addSubview(handle);
+    handle->setAutoresizingMask(UXViewMinXMargin);
+    split->handle = handle;
+    window->contentView()->addSubview(split);
+    driver.advance(0);
+    ASSERT_EQ(split->subviews()[1]->frame(), UXMakeRect(200, 0, 200, 100)) << "no room for a divider";
+    EXPECT_EQ(split->dividerIndexAtPoint(UXMakePoint(200, 50)), -1);
+
+    std::vector<std::string> notices;
+    UXRef<UXObject> observer = UX::make<UXObject>();
+    UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
+    center->addObserver(observer, UXSplitViewWillResizeSubviewsNotification(), split,
+                        [&](UXNotification*) { notices.push_back("will"); });
+    center->addObserver(observer, UXSplitViewDidResizeSubviewsNotification(), split,
+                        [&](UXNotification*) { notices.push_back("did"); });
+
+    // The handle's drag, to proposed widths below, inside and above the limits (window x = split
+    // x + 10); adjustSubviews keeps the panes on whole points.
+    const struct {
+        double toX;   // the drag's end, split coordinates
+        double width; // the left pane's width after it
+    } drags[] = {{30, 120}, {250, 250}, {399, 300}, {200.5, 200}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.toX);
+        const UXRect h = handle->convertRectToView(handle->bounds(), nullptr);
+        driver.drag(window, UXMakePoint(UXMidX(h), UXMidY(h)), UXMakePoint(d.toX + 10, 60), 3);
+        EXPECT_DOUBLE_EQ(split->subviews()[0]->frame().size.width, d.width);
+        EXPECT_DOUBLE_EQ(split->subviews()[1]->frame().origin.x, d.width) << "the right pane follows with no gap";
+        EXPECT_DOUBLE_EQ(UXMaxX(split->subviews()[1]->frame()), 400);
+        EXPECT_FALSE(split->resizing);
+    }
+    EXPECT_FALSE(notices.empty());
+    EXPECT_EQ(notices.size() % 2, 0u);
+    // Nothing is drawn between the panes: the left pane's square, the right one's, no divider.
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(15, 15)), 1, 0, 0));
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(10 + 200 + 5, 15)), 0, 0, 1));
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(10 + 200 - 0.5, 50)), 1, 1, 1));
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(10 + 200 + 0.5, 50)), 1, 1, 1));
+
+    // A press elsewhere falls back to the toolkit, which finds no divider to drag.
+    notices.clear();
+    driver.drag(window, UXMakePoint(10 + 200, 60), UXMakePoint(10 + 300, 60), 3);
+    EXPECT_DOUBLE_EQ(split->subviews()[0]->frame().size.width, 200);
+    EXPECT_TRUE(notices.empty());
+    center->removeObserver(observer);
 }

@@ -21,18 +21,6 @@ bool isBlue(const UITestDriver::RGBA& c) { return c.b > 0.8 && c.r < 0.35 && c.g
 bool isWhite(const UITestDriver::RGBA& c) { return c.r > 0.95 && c.g > 0.95 && c.b > 0.95; }
 bool isRed(const UITestDriver::RGBA& c) { return c.r > 0.8 && c.g < 0.3 && c.b < 0.3; }
 
-// The darkest grey level in a rectangle of a snapshot (window points, sampled every half point).
-double darkest(UXGraphicsContext* shot, UXWindow* window, UXRect rect)
-{
-    double level = 1;
-    for (double y = rect.origin.y; y < UXMaxY(rect); y += 0.5)
-        for (double x = rect.origin.x; x < UXMaxX(rect); x += 0.5) {
-            UITestDriver::RGBA c = UITestDriver::pixel(shot, window, UXMakePoint(x, y));
-            level = std::min(level, (c.r + c.g + c.b) / 3);
-        }
-    return level;
-}
-
 UXRef<UXObject> roundTrip(UXObject* object)
 {
     UXRef<UXDictionary> archive = UXKeyedArchiver::archivedDictionaryWithRootObject(object);

@@ -16,6 +16,7 @@
 #include "platform/ui/UXFieldEditor.h"
 #include "platform/ui/UXPanel.h"
 #include "platform/ui/UXTextField.h"
+#include "tests/platform/resources/LayoutFixtureBundle.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/UITestDriver.h"
 
@@ -84,13 +85,7 @@ void registerFixtures()
     (void)done;
 }
 
-UXRef<UXBundle> fixtureBundle()
-{
-    const char* source = std::getenv("TESSEL_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    return UX::make<UXBundle>(std::string_view("org.tessel.test.windows"),
-                              std::string_view(root + "/tests/data/bundles/LayoutFixture"));
-}
+UXRef<UXBundle> fixtureBundle() { return layoutFixtureBundle("org.tessel.test.windows"); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXMenuView.h"
+#include "platform/ui/UXControlTint.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXToolkitClasses.h"
@@ -180,7 +181,7 @@ TEST_F(UXPopUpButtonTest, TheMenuWindowTracksClicksDragsAndKeys)
     EXPECT_NEAR(selected.y, UXMidY(popUp->frame()), 6);
     // The parent's snapshot shows the open menu with its highlighted item.
     UITestDriver::RGBA highlight = driver.pixelAt(window, UXMakePoint(selected.x + 40, selected.y));
-    UXColor* expected = UXColor::selectedControlColor();
+    UXRef<UXColor> expected = UXSelectionColorForTint(UXCurrentControlTint());
     EXPECT_TRUE(UIColorNear(highlight, expected->redComponent(), expected->greenComponent(), expected->blueComponent()));
 
     // A second click on an item chooses it, closes the menu and gives the key state back.
