@@ -1,5 +1,7 @@
 #include "platform/ui/UXSavePanel.h"
 
+#include "platform/base/UXPathUtilities.h"
+
 #include "platform/base/UXMake.h"
 #include "platform/base/UXString.h"
 #include "platform/runloop/UXRunLoop.h"
@@ -122,10 +124,7 @@ bool UXSavePanel::init()
 
 std::string UXSavePanel::homeFolder()
 {
-    for (const char* name : {"TESSEL_USER_HOME", "TESSEL_HOME", "HOME"})
-        if (const char* value = std::getenv(name); value && *value)
-            return withoutTrailingSlash(value);
-    return "/";
+    return withoutTrailingSlash(UXPathUtilities::homeDirectory());
 }
 
 void UXSavePanel::forgetLastFolder() { lastFolder().clear(); }
