@@ -65,8 +65,10 @@ std::optional<UXModalAnswer> HostModalAnswers::answerFor(const UXModalQuestion& 
 void HostModalAnswers::unanswered(const UXModalQuestion& question)
 {
     mCancelled[question.window] = true;
-    noteError("script " + mScript + " line " + std::to_string(mStepLine) + " (" + mStepOp + "): " + describe(question) +
-         " opened with no answer queued; it was cancelled");
+    // Before the first step (or without a script) the editor's opening showed it.
+    const std::string where = mStepLine > 0 ? "script " + mScript + " line " + std::to_string(mStepLine) + " (" + mStepOp + ")"
+                                            : std::string("while the editor opened");
+    noteError(where + ": " + describe(question) + " opened with no answer queued; it was cancelled");
 }
 
 void HostModalAnswers::refused(const UXModalQuestion& question, const std::string& reason)

@@ -1,7 +1,8 @@
 #pragma once
 // HostModalAnswers: the answers a tessel-host script queues for alerts and open and save panels
 // ("answer" steps). The next dialog that asks takes the first queued answer. While it lives it
-// is the process's UXModalAnswerSource. What goes wrong on the way (a modal dialog that found no
+// is the process's UXModalAnswerSource: in scripted runs and in runs without a window (where,
+// with nothing queued, every modal dialog is cancelled and fails the run). What goes wrong on the way (a modal dialog that found no
 // answer, an answer a dialog refused) is kept as the run's error, naming the script line at
 // fault, for the session to fail the run with after the step. Each answer taken or button
 // pressed gets a trace line with the dialog's return code:
