@@ -217,7 +217,8 @@ public:
 
     // --- sheets -------------------------------------------------------------------------------
     // A sheet is a window attached to the top of this one, centred under its title bar, without
-    // a title bar of its own, drawn as a child window (in snapshots and on screen). It is
+    // a title bar of its own, at this window's backing scale, drawn as a child window (in
+    // snapshots and on screen). It is
     // document-modal: while it is attached this window's views get no mouse or key events
     // (drags and the up of a gesture begun before still arrive), the sheet is the key window,
     // and the run loop goes on in the default mode. A sheet begun while another is attached
@@ -346,4 +347,5 @@ private:
     UXWindow* mSheetParent = nullptr; // the parent keeps its sheets alive and clears this
     uint32_t mStyleMaskBeforeSheet = 0;
     bool mHasShadowBeforeSheet = false;
+    double mBackingScaleBeforeSheet = 0;
 };
