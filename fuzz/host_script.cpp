@@ -15,9 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int lines = 1;
         for (char c : text)
             lines += c == '\n';
-        for (const HostScriptStep& step : steps)
+        for (const HostScriptStep& step : steps) {
             if (step.line < 1 || step.line > lines || step.opName.empty())
                 std::abort();
+            for (const HostScriptStep& inner : step.answerSteps)
+                if (inner.line != step.line || inner.opName.empty() || !inner.answerSteps.empty())
+                    std::abort(); // an answer's steps are its line's, and hold no answers
+        }
     } catch (const HostError& error) {
         if (std::string(error.what()).find("script fuzz line ") != 0)
             std::abort(); // a failure names its line

@@ -1,7 +1,5 @@
 #include "host/app/HostModalAnswers.h"
 
-#include <nlohmann/json.hpp>
-
 #include <utility>
 
 HostModalAnswers::HostModalAnswers(std::string script, TraceWriter trace)
@@ -15,16 +13,6 @@ HostModalAnswers::~HostModalAnswers()
 {
     if (UXModalAnswerSource::installed() == this)
         UXModalAnswerSource::install(mPrevious);
-}
-
-const char* HostModalAnswers::kindName(UXModalQuestion::Kind kind)
-{
-    switch (kind) {
-    case UXModalQuestion::Kind::Alert: return "alert";
-    case UXModalQuestion::Kind::OpenPanel: return "open";
-    case UXModalQuestion::Kind::SavePanel: return "save";
-    }
-    return "dialog";
 }
 
 void HostModalAnswers::push(int line, UXModalAnswer answer) { mQueue.push_back(Queued{line, std::move(answer)}); }
@@ -65,8 +53,10 @@ std::optional<UXModalAnswer> HostModalAnswers::answerFor(const UXModalQuestion& 
 void HostModalAnswers::unanswered(const UXModalQuestion& question)
 {
     mCancelled[question.window] = true;
-    noteError("script " + mScript + " line " + std::to_string(mStepLine) + " (" + mStepOp + "): " + describe(question) +
-         " opened with no answer queued; it was cancelled");
+    // Before the first step (or without a script) the editor's opening showed it.
+    const std::string where = mStepLine > 0 ? "script " + mScript + " line " + std::to_string(mStepLine) + " (" + mStepOp + ")"
+                                            : std::string("while the editor opened");
+    noteError(where + ": " + describe(question) + " opened with no answer queued; it was cancelled");
 }
 
 void HostModalAnswers::refused(const UXModalQuestion& question, const std::string& reason)
@@ -79,15 +69,12 @@ void HostModalAnswers::refused(const UXModalQuestion& question, const std::strin
 
 void HostModalAnswers::ended(const UXModalQuestion& question, long code)
 {
-    nlohmann::json answered = {{"kind", kindName(question.kind)}, {"title", question.title}, {"code", code}};
+    std::optional<int> line;
     if (auto taken = mTaken.find(question.window); taken != mTaken.end()) {
-        answered["line"] = taken->second;
+        line = taken->second;
         mTaken.erase(taken);
     }
-    if (auto cancelled = mCancelled.find(question.window); cancelled != mCancelled.end()) {
-        answered["cancelled"] = true;
-        mCancelled.erase(cancelled);
-    }
+    const bool cancelled = mCancelled.erase(question.window) > 0;
     if (mTrace)
-        mTrace(nlohmann::json{{"answered", answered}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        mTrace(endedLine(question, code, line, cancelled));
 }

@@ -1,13 +1,15 @@
 #pragma once
 // HostModalAnswers: the answers a tessel-host script queues for alerts and open and save panels
 // ("answer" steps). The next dialog that asks takes the first queued answer. While it lives it
-// is the process's UXModalAnswerSource. What goes wrong on the way (a modal dialog that found no
+// is the process's UXModalAnswerSource: in scripted runs and in runs without a window (where,
+// with nothing queued, every modal dialog is cancelled and fails the run). What goes wrong on the way (a modal dialog that found no
 // answer, an answer a dialog refused) is kept as the run's error, naming the script line at
 // fault, for the session to fail the run with after the step. Each answer taken or button
-// pressed gets a trace line with the dialog's return code:
+// pressed gets a trace line with the dialog's return code (UXModalAnswerSource::endedLine):
 //   {"answered":{"kind":"alert","title":"..","code":1000,"line":7}}
 // ("line" is the answer step's; it is left out when no queued answer ended the dialog, and
-// "cancelled":true marks a modal dialog cancelled for want of one).
+// "cancelled":true marks a modal dialog cancelled for want of one). Interactive runs, which
+// install no source, get the same lines from the dialogs themselves.
 
 #include "platform/ui/UXModalAnswerSource.h"
 
@@ -43,9 +45,6 @@ public:
     void unanswered(const UXModalQuestion& question) override;
     void refused(const UXModalQuestion& question, const std::string& reason) override;
     void ended(const UXModalQuestion& question, long code) override;
-
-    // "alert", "open" or "save".
-    static const char* kindName(UXModalQuestion::Kind kind);
 
 private:
     struct Queued {

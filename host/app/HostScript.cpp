@@ -274,6 +274,9 @@ std::vector<HostScriptStep> answerSteps(const json& object)
         bad("\"steps\" is not an array");
     std::vector<HostScriptStep> parsed;
     for (const json& entry : steps) {
+        // Refused before it is read: an answer inside an answer would nest without bound.
+        if (entry.is_object() && entry.contains("op") && entry["op"] == "answer")
+            bad("\"answer\" cannot run inside a dialog (mouse, key, type, scroll, drag, advance, snapshot, dumpViews)");
         HostScriptStep step = parseStep(entry);
         switch (step.op) {
         case Op::MouseDown: case Op::MouseDragged: case Op::MouseUp: case Op::MouseMoved: case Op::Click:

@@ -73,7 +73,7 @@
 //     reads report that size, both succeeding unless a status is given. "count" is the number of
 //     calls it affects (all of them if not given; 0 removes a failure of the same address).
 //     Where several match a call, the one with the fewest wildcards acts, the later among equals.
-//     The fail steps a script starts with act before the editor opens, so its opening's calls
+//     The fail (and answer) steps a script starts with act before the editor opens, so its opening's calls
 //     fail too. The trace shows each failed call with its "status".
 //   setProperty: sets a stored property of the unit as another client of the unit would: the
 //     unit takes it (or refuses it: the step fails with the status) and announces the change to

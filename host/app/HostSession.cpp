@@ -232,8 +232,10 @@ void HostSession::open()
                 mTrace->write(line);
         });
     }
-    // A scripted run answers alerts and panels from its answer steps: nothing waits for a user.
-    if (!mOptions.script.empty())
+    // A scripted run answers alerts and panels from its answer steps, and a run without a
+    // window has nobody to answer them: neither waits for a user. Only an interactive window
+    // leaves them to the user.
+    if (!mOptions.script.empty() || !mOptions.window)
         mAnswers = std::make_unique<HostModalAnswers>(mOptions.script, [this](const std::string& line) {
             if (mTrace)
                 mTrace->write(line);
@@ -241,6 +243,10 @@ void HostSession::open()
     // As a host loads a document: the unit's state first, then the editor.
     if (!mOptions.unitStateIn.empty())
         restoreUnitState(mOptions.unitStateIn);
+    for (const HostScriptStep& step : mOpeningAnswers)
+        runStep(step);
+    if (mAnswers)
+        mAnswers->setCurrentStep(0, ""); // what the opening shows is the opening's
 
     const UXSize size = mOptions.size.value_or(UXMakeSize(SNGenericView::defaultWidth, 300));
     if (factory) {
@@ -294,6 +300,10 @@ void HostSession::open()
         mWindowSystem = mWindowSystemMaker(mWindow.get());
     }
     settle();
+    // A dialog the opening showed and nothing answered fails the run.
+    if (mAnswers)
+        if (std::optional<std::string> error = mAnswers->takeError())
+            throw HostError(*error);
 }
 
 void HostSession::settle()
@@ -906,8 +916,15 @@ void HostSession::run()
     if (!mOptions.script.empty())
         steps = HostScript::load(mOptions.script);
     size_t first = 0;
-    while (first < steps.size() && steps[first].op == HostScriptStep::Op::Fail)
-        mOpeningFailures.push_back(steps[first++]);
+    // The fail and answer steps a script starts with act before the editor opens.
+    for (; first < steps.size(); ++first) {
+        if (steps[first].op == HostScriptStep::Op::Fail)
+            mOpeningFailures.push_back(steps[first]);
+        else if (steps[first].op == HostScriptStep::Op::Answer)
+            mOpeningAnswers.push_back(steps[first]);
+        else
+            break;
+    }
     mTermination = std::make_unique<HostTermination>();
 
     open();

@@ -3,8 +3,10 @@
 // default unless one is named), asks the factory for the view (or makes the generic parameter
 // view when there is no factory), puts it in a window, applies saved state, runs the script,
 // and writes the PNG, the saved state and the view dump asked for. Scripts run on a manual
-// clock starting at 0; without one the system clock runs. The fail steps that lead a script act
-// on the unit before the editor opens, so the opening's calls can fail too.
+// clock starting at 0; without one the system clock runs. The fail and answer steps that lead a
+// script act before the editor opens, so the opening's calls can fail and the dialogs it shows
+// find their answers. Runs without a window answer dialogs from the script's answers only: a
+// modal dialog with none is cancelled and fails the run (HostModalAnswers).
 //
 // --unit-state-in restores the unit's saved state before the editor opens, --unit-state-out
 // writes it at the end (after --state-out's editor state was taken).
@@ -143,6 +145,7 @@ private:
     std::unique_ptr<HostTrace> mTrace;
     std::unique_ptr<HostTermination> mTermination;
     std::vector<HostScriptStep> mOpeningFailures;
+    std::vector<HostScriptStep> mOpeningAnswers;
     UXRef<UXManualClock> mClock;
     double mStartTime = 0;
     std::string mUnitName;

@@ -310,8 +310,7 @@ UXModalResponse UXAlert::runModal()
     mMode = Mode::Idle;
     mEnded = true;
     mPanel->orderOut();
-    if (source)
-        source->ended(q, code);
+    UXModalAnswerSource::dialogEnded(q, code);
     return code;
 }
 
@@ -358,8 +357,7 @@ void UXAlert::finishSheet(UXModalResponse code)
     mEnded = true;
     std::function<void(UXModalResponse)> completion = std::move(mSheetCompletion);
     mSheetCompletion = nullptr;
-    if (UXModalAnswerSource* source = UXModalAnswerSource::installed())
-        source->ended(question(true), code);
+    UXModalAnswerSource::dialogEnded(question(true), code);
     if (completion)
         completion(code);
     if (mPanel->isVisible() || mPanel->sheetParent())

@@ -8,7 +8,8 @@
 //
 // Every alert shown is reported to the dialog trace as
 //   {"alert":{"message":..,"informative":..,"style":"warning"|"informational"|"critical","buttons":[..]}}
-// and asks the installed UXModalAnswerSource, if any, for its answer before it waits: an
+// and its end through UXModalAnswerSource::dialogEnded, and asks the installed
+// UXModalAnswerSource, if any, for its answer before it waits: an
 // answer's steps run in the alert's window, then its button is pressed (by index, 0 the
 // first, or by title); files are refused. A modal alert with no answer ends at once with the
 // code of its Cancel button (else of its default button); a sheet with none stays open.

@@ -66,4 +66,14 @@ public:
     static void setTraceHook(TraceHook hook);
     static bool isTracing();
     static void trace(const std::string& line);
+
+    // What a dialog calls when it ended: the installed source's `ended`; with none (a user
+    // answered) the trace gets the line itself. The line of an ended dialog:
+    //   {"answered":{"kind":"alert"|"open"|"save","title":..,"code":..}} plus, when given, the
+    //   script line of the answer ("line") and "cancelled":true.
+    static void dialogEnded(const UXModalQuestion& question, long code);
+    static std::string endedLine(const UXModalQuestion& question, long code, std::optional<int> scriptLine = {},
+                                 bool cancelled = false);
+    // "alert", "open" or "save".
+    static const char* kindName(UXModalQuestion::Kind kind);
 };

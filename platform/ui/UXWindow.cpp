@@ -1461,6 +1461,9 @@ void UXWindow::attachNextSheet()
     sheet->mStyleMask &= ~uint32_t(UXWindowStyleMaskTitled);
     sheet->mHasShadowBeforeSheet = sheet->mHasShadow;
     sheet->mHasShadow = true;
+    // Drawn at this window's scale, so it is as sharp as the window it is part of.
+    sheet->mBackingScaleBeforeSheet = sheet->mBackingScale;
+    sheet->setBackingScaleFactor(backingScaleFactor());
     // Centred, its top edge on the top of this window's content area.
     const UXRect parent = contentRect();
     sheet->setFrame(UXMakeRect(std::round(UXMidX(parent) - content.size.width / 2), UXMaxY(parent) - content.size.height,
@@ -1507,6 +1510,7 @@ void UXWindow::sheetDidLeave(UXWindow* sheet)
     // Its title bar back, the content area where it was.
     sheet->mStyleMask = sheet->mStyleMaskBeforeSheet;
     sheet->mHasShadow = sheet->mHasShadowBeforeSheet;
+    sheet->setBackingScaleFactor(sheet->mBackingScaleBeforeSheet);
     sheet->setFrame(frameRectForContentRect(sheet->mFrame, sheet->mStyleMask), false);
     sheet->mNeedsFullDisplay = true;
     if (!mSheets.empty()) {

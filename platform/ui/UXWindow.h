@@ -160,6 +160,8 @@ public:
     // Delivers an event the application routed to this window: mouse downs to the hit view
     // (which may become first responder), drags and ups to the view that took the down, keys to
     // the first responder, scrolls to the view under the pointer, moves to the tracking areas.
+    // Return and Escape first press the enabled button with that key equivalent, if there is
+    // one (a field being edited ends first); other key equivalents act when no view took the key.
     virtual void sendEvent(UXEvent* event);
     // The view made first responder when the window is first ordered front (weak).
     UXView* initialFirstResponder() const;
@@ -217,10 +219,10 @@ public:
 
     // --- sheets -------------------------------------------------------------------------------
     // A sheet is a window attached to the top of this one, centred under its title bar, without
-    // a title bar of its own, drawn as a child window (in snapshots and on screen). It is
-    // document-modal: while it is attached this window's views get no mouse or key events
-    // (drags and the up of a gesture begun before still arrive), the sheet is the key window,
-    // and the run loop goes on in the default mode. A sheet begun while another is attached
+    // a title bar of its own, at this window's backing scale, drawn as a child window (in
+    // snapshots and on screen). It is document-modal: while it is attached this window's views
+    // get no mouse or key events (drags and the up of a gesture begun before still arrive), the
+    // sheet is the key window, and the run loop goes on in the default mode. A sheet begun while another is attached
     // waits until that one has left the screen. `handler` runs once, at endSheet, with the
     // return code; the sheet stays on screen until it is ordered out (or closed), which
     // detaches it, gives it its title bar back and makes this window key again. A sheet
@@ -365,6 +367,7 @@ private:
     UXWindow* mSheetParent = nullptr; // the parent keeps its sheets alive and clears this
     uint32_t mStyleMaskBeforeSheet = 0;
     bool mHasShadowBeforeSheet = false;
+    double mBackingScaleBeforeSheet = 0;
     struct FocusedDrawing {
         UXRef<UXView> view;
         UXRect pixels; // the view's part of the backing surface, device pixels; empty when it cannot draw

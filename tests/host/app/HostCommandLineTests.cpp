@@ -167,6 +167,7 @@ TEST(HostScript, ABadStepNamesItsLineAndReason)
         {"{\"op\":\"answer\"}", "takes \"files\", \"button\" or \"steps\""},
         {"{\"op\":\"answer\",\"button\":-1}", "\"button\" is a whole number from 0"},
         {"{\"op\":\"answer\",\"steps\":[{\"op\":\"close\"}]}", "\"close\" cannot run inside a dialog"},
+        {"{\"op\":\"answer\",\"steps\":[{\"op\":\"answer\",\"steps\":[]}]}", "\"answer\" cannot run inside a dialog"},
         {"{\"op\":\"answer\",\"steps\":[{\"op\":\"click\",\"x\":1}]}", "missing \"y\""},
         {"{\"op\":\"click\",\"x\":1,\"y\":2,\"in\":\"panel\"}", "\"in\" is \"sheet\""},
         {"{\"op\":\"key\",\"key\":\"\"}", "\"key\" is empty"},

@@ -213,4 +213,25 @@ TEST_F(HostDialogs, AnUnansweredModalAlertAndAnswersOfTheWrongKindFailTheRunNami
     EXPECT_EQ(lines[1]["answered"]["code"], 1001);
 }
 
+TEST_F(HostDialogs, AnAlertTheOpeningShowsTakesALeadingAnswerAndWithoutOneFailsARunWithoutAWindow)
+{
+    writeFile(path("state.json"), "{\"Alert\": true}\n");
+    // A leading answer is queued before the editor opens.
+    HostRun answered = run({"{\"op\":\"answer\",\"button\":\"Keep Both\"}", dumpStep("opened.json")},
+                           {"--state-in", path("state.json")});
+    ASSERT_EQ(answered.status, 0) << answered.err;
+    EXPECT_EQ(caption("opened.json"), "alert 1002");
+
+    // Without a script and without a window nobody can answer: cancelled, and the run fails
+    // (it does not wait for a user who is not there).
+    HostRun unanswered = runHost({"--bundle", TESSEL_FIXTURE_MODULE, "open", "TesselDialogViewFactory", "--state-in",
+                                  path("state.json"), "--png", path("never.png")});
+    EXPECT_NE(unanswered.status, 0);
+    ASSERT_EQ(unanswered.messages().size(), 1u) << unanswered.err;
+    EXPECT_NE(unanswered.messages()[0].find("while the editor opened: the alert \"Replace the preset?\" opened with no "
+                                            "answer queued; it was cancelled"),
+              std::string::npos)
+        << unanswered.messages()[0];
+}
+
 } // namespace

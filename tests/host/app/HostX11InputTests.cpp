@@ -582,5 +582,12 @@ TEST_F(HostWindowInput, AModalAlertAndASheetAreAnsweredWithXTestInput)
     ASSERT_EQ(host->close(), 0) << host->errors();
     const json dump = json::parse(readFile(views));
     EXPECT_EQ(dump["editor"]["subviews"][0]["stringValue"], "sheet 1 12") << "after \"alert 1000\"";
+    // The user's press is in the trace, without a script line.
+    std::vector<json> answered;
+    for (const std::string& line : readLines(trace))
+        if (json entry = json::parse(line); entry.contains("answered"))
+            answered.push_back(entry["answered"]);
+    const std::vector<json> expected = {{{"kind", "alert"}, {"title", "Replace the preset?"}, {"code", 1000}}};
+    EXPECT_EQ(answered, expected);
     EXPECT_TRUE(dump["window"]["childWindows"].empty());
 }

@@ -193,7 +193,6 @@ TEST_P(SheetSnapshot, TheParentsSnapshotShowsTheAttachedSheetBelowItsTitleBar)
     parent->setBackingScaleFactor(scale);
     parent->setBackgroundColor(UXColor::colorWithDeviceRed(1, 0, 0, 1));
     UXRef<UXPanel> sheet = makeSheet(UXMakeSize(200, 100));
-    sheet->setBackingScaleFactor(scale);
     sheet->setBackgroundColor(UXColor::colorWithDeviceRed(0, 0, 1, 1));
     UXRef<UXButton> button = UXButton::buttonWithTitle("Done");
     button->setFrame(UXMakeRect(110, 10, 80, 24));
@@ -201,6 +200,7 @@ TEST_P(SheetSnapshot, TheParentsSnapshotShowsTheAttachedSheetBelowItsTitleBar)
     parent->beginSheet(sheet.get(), {});
     driver.processEvents();
     driver.writePNG(parent.get(), "sheet-attached-" + std::to_string(int(scale)));
+    EXPECT_EQ(sheet->backingScaleFactor(), scale) << "drawn at its parent's scale";
 
     UXRef<UXGraphicsContext> image = driver.snapshot(parent.get());
     ASSERT_TRUE(image);
