@@ -405,6 +405,16 @@ TEST_F(AdvancedEQGraphTest, CurveFollowingTracksTheMouseAndAsksTheOwnerForTheLab
     EXPECT_LT(line.b, 0.3);
     EXPECT_LT(at(kGX + 310, kGY + 250).r, 0.1);
 
+    // Zoomed, the frequency is the one under the pointer on the scrolled canvas.
+    graph->zoomIn();
+    UXRect o = graph->overviewRect();
+    driver.click(window, UXMakePoint(UXMidX(o), UXMidY(o)));
+    ASSERT_GT(graph->canvasOffset().x, 0);
+    driver.moveTo(window, UXMakePoint(kGX + 100, kGY + 100));
+    EXPECT_FLOAT_EQ(asked.back(), graph->valueForXLocation(kGX + 100 + graph->canvasOffset().x));
+    EXPECT_NEAR(asked.back(), 20 * std::pow(2.0, (100 + graph->canvasOffset().x) / 120), 0.05);
+    graph->zoomOut();
+
     graph->mouseExited(nullptr);
     EXPECT_FALSE(graph->showCurve());
     EXPECT_EQ(label->stringValue()->view(), "");
