@@ -3,6 +3,7 @@
 #include "host/app/HostError.h"
 #include "host/app/HostLayoutReport.h"
 #include "host/app/HostSession.h"
+#include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXObject.h"
 #include "platform/ui/UXApplication.h"
 #include "src/framework/SNTesselUIBase.h"
@@ -48,6 +49,7 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
     int failures = 0;
     auto add = [&](const std::string& className, const std::string& unit) {
         Shown s;
+        std::string zoomed;
         s.className = className.empty() ? "SNGenericView" : className;
         s.unit = unit;
         s.image = s.className + ".png";
@@ -67,6 +69,15 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
                         s.title = description->UTF8String();
             }
             session.writePNG((fs::path(folder) / s.image).string());
+            // Editors with a zoom are shown zoomed in as well (two steps of the editor's own
+            // "zoomIn:" command).
+            const UXClassRegistry& registry = UXClassRegistry::shared();
+            if (UXView* editor = session.editor(); editor && registry.respondsToAction(editor, "zoomIn:")) {
+                registry.sendAction(editor, "zoomIn:", nullptr);
+                registry.sendAction(editor, "zoomIn:", nullptr);
+                zoomed = s.className + "-zoomed.png";
+                session.writePNG((fs::path(folder) / zoomed).string(), true);
+            }
         } catch (const HostError& e) {
             s.error = e.what();
             s.image.clear();
@@ -79,6 +90,12 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
             s.title = className.empty() ? "Generic parameter view" : className;
         UXApplication::sharedApplication()->reset();
         shown.push_back(s);
+        if (!zoomed.empty()) {
+            Shown z = shown.back();
+            z.image = zoomed;
+            z.title += " (zoomed in)";
+            shown.push_back(z);
+        }
     };
     for (const HostBundle::Factory& f : bundle.factories())
         add(f.className, f.defaultUnit);

@@ -56,24 +56,47 @@ SNBiquad SNBiquad::bandPass(double f0, double octaves, double fs)
     return {alpha, 0, -alpha, 1 + alpha, -2 * a.cs, 1 - alpha};
 }
 
+namespace {
+
+// The shelf designs with their corner's alpha (sin w0 / 2Q).
+SNBiquad lowShelfWithAlpha(double A, double cs, double alpha)
+{
+    const double k = 2.0 * std::sqrt(A) * alpha;
+    return {A * ((A + 1) - (A - 1) * cs + k), 2 * A * ((A - 1) - (A + 1) * cs), A * ((A + 1) - (A - 1) * cs - k),
+            (A + 1) + (A - 1) * cs + k,       -2 * ((A - 1) + (A + 1) * cs),    (A + 1) + (A - 1) * cs - k};
+}
+
+SNBiquad highShelfWithAlpha(double A, double cs, double alpha)
+{
+    const double k = 2.0 * std::sqrt(A) * alpha;
+    return {A * ((A + 1) + (A - 1) * cs + k), -2 * A * ((A - 1) + (A + 1) * cs), A * ((A + 1) + (A - 1) * cs - k),
+            (A + 1) - (A - 1) * cs + k,       2 * ((A - 1) - (A + 1) * cs),      (A + 1) - (A - 1) * cs - k};
+}
+
+} // namespace
+
 SNBiquad SNBiquad::lowShelf(double f0, double gainDB, double fs)
 {
     const Angle a = angleOf(f0, fs);
-    const double A = std::pow(10.0, gainDB / 40.0);
-    const double alpha = a.sn / 2.0 * std::sqrt(2.0);
-    const double k = 2.0 * std::sqrt(A) * alpha;
-    return {A * ((A + 1) - (A - 1) * a.cs + k), 2 * A * ((A - 1) - (A + 1) * a.cs), A * ((A + 1) - (A - 1) * a.cs - k),
-            (A + 1) + (A - 1) * a.cs + k,       -2 * ((A - 1) + (A + 1) * a.cs),    (A + 1) + (A - 1) * a.cs - k};
+    return lowShelfWithAlpha(std::pow(10.0, gainDB / 40.0), a.cs, a.sn / 2.0 * std::sqrt(2.0));
 }
 
 SNBiquad SNBiquad::highShelf(double f0, double gainDB, double fs)
 {
     const Angle a = angleOf(f0, fs);
-    const double A = std::pow(10.0, gainDB / 40.0);
-    const double alpha = a.sn / 2.0 * std::sqrt(2.0);
-    const double k = 2.0 * std::sqrt(A) * alpha;
-    return {A * ((A + 1) + (A - 1) * a.cs + k), -2 * A * ((A - 1) + (A + 1) * a.cs), A * ((A + 1) + (A - 1) * a.cs - k),
-            (A + 1) - (A - 1) * a.cs + k,       2 * ((A - 1) - (A + 1) * a.cs),      (A + 1) - (A - 1) * a.cs - k};
+    return highShelfWithAlpha(std::pow(10.0, gainDB / 40.0), a.cs, a.sn / 2.0 * std::sqrt(2.0));
+}
+
+SNBiquad SNBiquad::resonantLowShelf(double f0, double gainDB, double q, double fs)
+{
+    const Angle a = angleOf(f0, fs);
+    return lowShelfWithAlpha(std::pow(10.0, gainDB / 40.0), a.cs, a.sn / (2.0 * usableQ(q)));
+}
+
+SNBiquad SNBiquad::resonantHighShelf(double f0, double gainDB, double q, double fs)
+{
+    const Angle a = angleOf(f0, fs);
+    return highShelfWithAlpha(std::pow(10.0, gainDB / 40.0), a.cs, a.sn / (2.0 * usableQ(q)));
 }
 
 SNBiquad SNBiquad::peaking(double f0, double q, double gainDB, double fs)

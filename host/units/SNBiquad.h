@@ -13,6 +13,9 @@ struct SNBiquad {
     // Shelves with slope 1; gain in dB.
     static SNBiquad lowShelf(double f0, double gainDB, double fs);
     static SNBiquad highShelf(double f0, double gainDB, double fs);
+    // Shelves whose corner resonates with quality q (q = 1/sqrt(2) is the plain shelf).
+    static SNBiquad resonantLowShelf(double f0, double gainDB, double q, double fs);
+    static SNBiquad resonantHighShelf(double f0, double gainDB, double q, double fs);
     // Peaking section: gainDB at f0, 0 dB far from it; q ≤ 0 (or NaN) is taken as 0.001.
     static SNBiquad peaking(double f0, double q, double gainDB, double fs);
     // Notch: no output at f0, 0 dB far from it; q as for peaking.

@@ -1,6 +1,7 @@
 #include "host/units/SNSectionFilterUnits.h"
 
 #include "host/units/SNMultibandFilterUnit.h"
+#include "host/units/SNNBandEQUnit.h"
 #include "host/units/SNParametricEQUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXMake.h"
@@ -20,4 +21,5 @@ void SNSectionFilterUnitsRegister(SNSimulatedUnitCatalog& catalog)
 {
     add<SNMultibandFilterUnit>(catalog);
     add<SNParametricEQUnit>(catalog);
+    add<SNNBandEQUnit>(catalog);
 }

@@ -4,6 +4,7 @@
 #include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
 #include "src/TesselCustomViews/EQ/GraphicEQ/TesselGraphicEQEditor.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/TesselNBandEQEditor.h"
 #include "src/TesselCustomViews/EQ/TesselFilterEditors.h"
 #include "src/TesselCustomViews/EQ/TesselMultibandEQEditors.h"
 #include "src/TesselCustomViews/Limiter/TesselLimiterEditors.h"
@@ -19,6 +20,7 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNGraphicEQEditorRegisterFactories(registry);
     SNDelayEditorRegisterFactories(registry);
     SNMultibandEQEditorsRegisterFactories(registry);
+    SNNBandEQEditorRegisterFactories(registry);
     SNLimiterEditorsRegisterFactories(registry);
     SNPitchEditorsRegisterFactories(registry);
     SNDynamicsProcessorEditorRegisterFactories(registry);

@@ -307,9 +307,14 @@ void appendAxis(std::string& key, const AxisSettings* axis)
 
 std::string OrvaneSNGraphView::backdropKey() const
 {
-    char text[256];
-    std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %d", mGraphFrame.origin.x, mGraphFrame.origin.y,
-                  mGraphFrame.size.width, mGraphFrame.size.height, mActiveWidth, int(inLiveResize()));
+    char text[384];
+    // The mapping enters through where it puts the ends of both axes, so a subclass's own
+    // mapping (a zoom, a scroll) changes the key as well.
+    std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %.17g", mGraphFrame.origin.x,
+                  mGraphFrame.origin.y, mGraphFrame.size.width, mGraphFrame.size.height, activeWidth(),
+                  int(inLiveResize()), locationForXValue(mXAxisSettings->minValue()),
+                  locationForXValue(mXAxisSettings->maxValue()), locationForYValue(mYAxisSettings->minValue()),
+                  locationForYValue(mYAxisSettings->maxValue()));
     std::string key = text;
     appendColor(key, mGraphFillColor);
     appendColor(key, mGraphBorderColor);
@@ -329,7 +334,7 @@ void OrvaneSNGraphView::drawRect(UXRect dirtyRect)
 {
     UXRect fill = mGraphFrame;
     if (mXAxisSettings->clipDisplayToMaxAllowed())
-        fill.size.width = mActiveWidth;
+        fill.size.width = activeWidth();
     mBackdrop.drawInRect(fill, backdropKey(), [&] {
         if (mGraphFillColor && !UXIsEmptyRect(fill)) {
             mGraphFillColor->set();
@@ -451,7 +456,8 @@ void OrvaneSNGraphView::drawXAxisGrid()
     }
     if (!UXIsEmptyRect(above)) {
         double q = locationForXValue(maxAllowed);
-        strokeGraphLine(q, y0 + 1, q, boundTop);
+        if (q >= x0 && q <= x0 + W)
+            strokeGraphLine(q, y0 + 1, q, boundTop);
     }
 }
 
@@ -460,7 +466,8 @@ void OrvaneSNGraphView::drawYAxisGrid()
     const AxisSettings* axis = mYAxisSettings.get();
     const bool live = inLiveResize();
     const double x0 = mGraphFrame.origin.x, y0 = mGraphFrame.origin.y;
-    const double right = mXAxisSettings->clipDisplayToMaxAllowed() ? x0 + mActiveWidth : x0 + mGraphFrame.size.width;
+    const double right = mXAxisSettings->clipDisplayToMaxAllowed() ? x0 + activeWidth() : x0 + mGraphFrame.size.width;
+    const double y1 = y0 + mGraphFrame.size.height;
     const double end = live ? right - 2 : snap(right - 2);
     const int64_t n = axis->gridLineCount();
     UXColor* major = axis->majorLineColor();
@@ -473,7 +480,7 @@ void OrvaneSNGraphView::drawYAxisGrid()
         double py = locationForYValue(v);
         if (!live)
             py = snap(py);
-        if (i < 1 || !(py >= y0))
+        if (i < 1 || !(py >= y0) || py > y1)
             continue;
         if (center && linear && v == axis->centerValue()) {
             center->set();
@@ -486,7 +493,7 @@ void OrvaneSNGraphView::drawYAxisGrid()
     }
     if (center && !centerDrawn) {
         float py = std::floor(static_cast<float>(locationForYValue(axis->centerValue()))) + 0.5f;
-        if (py >= y0) {
+        if (py >= y0 && py <= y1) {
             center->set();
             strokeGraphLine(x0 + 1, py, snap(right - 2), py);
         }

@@ -76,8 +76,9 @@ public:
 
     UXRect graphFrame() const { return mGraphFrame; }
     // Pixel width of the graph from its left edge up to the x axis' maxAllowedValue, as of the
-    // last updateGraphFrame.
-    double activeWidth() const { return mActiveWidth; }
+    // last updateGraphFrame. Graphs with a mapping of their own (a zoom) override it with the
+    // mapping.
+    virtual double activeWidth() const { return mActiveWidth; }
     // The owned axes; change them and then redraw or send updateGraphFrame.
     AxisSettings* xAxisSettings() const { return mXAxisSettings.get(); }
     AxisSettings* yAxisSettings() const { return mYAxisSettings.get(); }
@@ -110,14 +111,16 @@ public:
     bool acceptsFirstMouse(UXEvent*) override { return true; }
 
     // --- mapping ------------------------------------------------------------------------------
-    double locationForXValue(float value) const;
-    double locationForYValue(float value) const;
-    float valueForXLocation(double location) const;
-    float valueForYLocation(double location) const;
+    // Overridable, so that everything drawn and hit-tested through them (grid, labels, shaded
+    // ranges, a subclass's handles) follows a subclass's own mapping, such as a zoom.
+    virtual double locationForXValue(float value) const;
+    virtual double locationForYValue(float value) const;
+    virtual float valueForXLocation(double location) const;
+    virtual float valueForYLocation(double location) const;
     float valueAtXGridIndex(float index) const;
     float valueAtYGridIndex(float index) const;
     // Half the width of one x division (on a base-2 axis: the pixels of half an octave).
-    double octaveWidthPixels() const;
+    virtual double octaveWidthPixels() const;
 
     // --- label texts --------------------------------------------------------------------------
     // Truncated to hundredths; whole numbers with "%.0f", others with "%.1f", in the user's

@@ -499,16 +499,20 @@ void FilterControl::moveControl(UXPoint target, int32_t part)
     if (!graph)
         return;
     UXRef<FilterControl> keep(this);
-    UXRect gf = graph->graphFrame();
+    // The target is on the graph's canvas (its view position plus canvasOffset, which a zoomed
+    // graph scrolls): the arithmetic is done there and the knob is put back into view space.
+    UXPoint offset = graph->canvasOffset();
+    UXRect gf = UXOffsetRect(graph->graphFrame(), offset.x, offset.y);
+    UXPoint knob = UXMakePoint(mKnobLocation.x + offset.x, mKnobLocation.y + offset.y);
 
     if (part == kFilterPartLeftEdge || part == kFilterPartRightEdge) {
         double x = target.x;
-        if (part == kFilterPartRightEdge && x < mKnobLocation.x)
-            x = mKnobLocation.x;
-        if (part == kFilterPartLeftEdge && x > mKnobLocation.x)
-            x = mKnobLocation.x;
+        if (part == kFilterPartRightEdge && x < knob.x)
+            x = knob.x;
+        if (part == kFilterPartLeftEdge && x > knob.x)
+            x = knob.x;
         x = std::clamp(x, UXMinX(gf), std::max(UXMinX(gf), UXMaxX(gf)));
-        float d = static_cast<float>(std::fabs(x - mKnobLocation.x));
+        float d = static_cast<float>(std::fabs(x - knob.x));
         double owp = graph->octaveWidthPixels();
         // A graph without width gives no pixels per octave: the drag changes nothing.
         if (!std::isfinite(owp) || owp <= 0 || !std::isfinite(d))
@@ -565,13 +569,13 @@ void FilterControl::moveControl(UXPoint target, int32_t part)
         float low = minOf(mParam1), high = maxOf(mParam1);
         if (f > high) {
             f = high;
-            x = graph->locationForXValue(high);
+            x = graph->locationForXValue(high) + offset.x;
         } else if (f < low) {
             f = low;
-            x = graph->locationForXValue(low);
+            x = graph->locationForXValue(low) + offset.x;
         }
         if (std::isfinite(x) && f != valueOf(mParam1)) {
-            mKnobLocation.x = x;
+            mKnobLocation.x = x - offset.x;
             xChanged = true;
         }
     }
@@ -584,13 +588,13 @@ void FilterControl::moveControl(UXPoint target, int32_t part)
             float low = minOf(mParam2), high = maxOf(mParam2);
             if (g > high) {
                 g = high;
-                y = graph->locationForYValue(high);
+                y = graph->locationForYValue(high) + offset.y;
             } else if (g < low) {
                 g = low;
-                y = graph->locationForYValue(low);
+                y = graph->locationForYValue(low) + offset.y;
             }
             if (std::isfinite(y) && g != valueOf(mParam2)) {
-                mKnobLocation.y = y;
+                mKnobLocation.y = y - offset.y;
                 if (xChanged)
                     graph->parameterValuesChanged(this, mParam1, f, mParam2, g);
                 else

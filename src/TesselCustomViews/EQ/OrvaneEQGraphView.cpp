@@ -169,10 +169,12 @@ void OrvaneEQGraphView::drawRect(UXRect dirtyRect)
     if (xAxisSettings()->clipDisplayToMaxAllowed())
         r.size.width = activeWidth();
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
-    if (mCurveGradient && mCurvePath && context) {
+    UXGradient* gradient = curveGradient();
+    UXBezierPath* curve = curvePath();
+    if (gradient && curve && context) {
         context->saveGraphicsState();
-        mCurvePath->addClip();
-        mCurveGradient->drawInRect(r, -90);
+        curve->addClip();
+        gradient->drawInRect(r, -90);
         context->restoreGraphicsState();
     }
     drawFrame(r);
@@ -548,7 +550,9 @@ UXPoint OrvaneEQGraphView::translateEventPoint(UXEvent* event) const
 {
     if (!event)
         return UXMakePoint(0, 0);
-    return convertPointFromView(event->locationInWindow(), nullptr);
+    UXPoint p = convertPointFromView(event->locationInWindow(), nullptr);
+    UXPoint offset = canvasOffset();
+    return UXMakePoint(p.x + offset.x, p.y + offset.y);
 }
 
 void OrvaneEQGraphView::postGesture(UXString* name, FilterControl* control, int32_t part)
@@ -563,7 +567,10 @@ void OrvaneEQGraphView::postGesture(UXString* name, FilterControl* control, int3
 
 void OrvaneEQGraphView::mouseDown(UXEvent* event)
 {
+    // Controls are hit where they are drawn (view position); the drag starts on the canvas.
     UXPoint p = translateEventPoint(event);
+    UXPoint offset = canvasOffset();
+    UXPoint q = UXMakePoint(p.x - offset.x, p.y - offset.y);
     mDragOffset = UXMakePoint(0, 0);
     mLastMousePoint = p;
     stopToolTipTimer();
@@ -572,7 +579,7 @@ void OrvaneEQGraphView::mouseDown(UXEvent* event)
     UXRef<FilterControl> active = activeControl();
     int32_t activePart = kFilterPartNone;
     if (active) {
-        activePart = active->hitTest(p);
+        activePart = active->hitTest(q);
         if (activePart == kFilterPartKnob) {
             xAxisSettings()->setShowActiveArea(true);
             active->setHighlighted(true);
@@ -587,7 +594,7 @@ void OrvaneEQGraphView::mouseDown(UXEvent* event)
     int32_t bestPart = kFilterPartNone;
     int64_t bestIndex = -1;
     for (size_t i = 0; i < mControlList.size(); ++i) {
-        int32_t part = mControlList[i].control->hitTest(p);
+        int32_t part = mControlList[i].control->hitTest(q);
         if (part != kFilterPartNone && FilterControl::compare(bestPart, part) == -1) {
             bestPart = part;
             bestIndex = static_cast<int64_t>(i);
@@ -675,10 +682,11 @@ void OrvaneEQGraphView::mouseDragged(UXEvent* event)
         mWasSlowDragging = true;
     }
 
-    // Snap to the 0 dB line when the pointer itself is within a quarter dB of it.
+    // Snap to the 0 dB line when the pointer itself is within a quarter dB of it (on the canvas,
+    // where the pointer and the target are).
     float atPointer = valueForYLocation(m.y);
     if (atPointer > -0.25f && atPointer < 0.25f)
-        t.y = locationForYValue(0);
+        t.y = locationForYValue(0) + canvasOffset().y;
 
     active->moveControl(t, mCurrentPart);
     mLastMousePoint = m;

@@ -61,15 +61,17 @@ public:
     };
     static Sampling samplingForWidth(double width);
     // Writes the frequencies (and the -1.0 terminator of a shorter list); answers the buffer.
-    SoundNodeFrequencyResponseBin* prepareDataForDrawing(SoundNodeFrequencyResponseBin* buffer);
+    // Sampling, plotting and the curve are overridable: editors call them through this class and
+    // a zoomable graph answers with its own layout.
+    virtual SoundNodeFrequencyResponseBin* prepareDataForDrawing(SoundNodeFrequencyResponseBin* buffer);
     // Builds the curve from the magnitudes the unit wrote. Magnitudes outside the y range (and
     // not-a-number ones) are drawn at the frame's bottom or top edge.
-    void plotData(const SoundNodeFrequencyResponseBin* buffer);
+    virtual void plotData(const SoundNodeFrequencyResponseBin* buffer);
     // The unit could not answer property 52: the last curve stays.
     virtual void disableGraphCurve() {}
     // Closed outline of the area under the curve, null before the first plot.
-    UXBezierPath* curvePath() const { return mCurvePath.get(); }
-    UXGradient* curveGradient() const { return mCurveGradient.get(); }
+    virtual UXBezierPath* curvePath() const { return mCurvePath.get(); }
+    virtual UXGradient* curveGradient() const { return mCurveGradient.get(); }
 
     // --- drawing and geometry -------------------------------------------------------------------
     void drawRect(UXRect dirtyRect) override;
@@ -126,7 +128,12 @@ public:
     void mouseDown(UXEvent* event) override;
     void mouseDragged(UXEvent* event) override;
     void mouseUp(UXEvent* event) override;
-    UXPoint translateEventPoint(UXEvent* event) const;
+    // The event's position in the space of drag arithmetic (the canvas): the view position plus
+    // canvasOffset. Band controls are hit-tested at the plain view position, where they are
+    // drawn; the drag's pointer, target, snap and moveControl work on the canvas.
+    virtual UXPoint translateEventPoint(UXEvent* event) const;
+    // Canvas minus view position: (0, 0) here; a zoomed graph answers its scroll.
+    virtual UXPoint canvasOffset() const { return UXMakePoint(0, 0); }
     // The part being dragged (0 none) and the Shift axis lock (0 none, 1 horizontal, 2 vertical).
     int32_t currentPart() const { return mCurrentPart; }
     uint16_t dragConstraint() const { return mDragConstraint; }

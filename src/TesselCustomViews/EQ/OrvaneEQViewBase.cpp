@@ -201,6 +201,14 @@ void OrvaneEQViewBase::computeMaxGraphSettings()
     // A unit that reports no positive maximum leaves the axis as it is.
     if (!(m > 0) || !std::isfinite(m))
         return;
+    fitXAxisToMaximum(axis, m);
+    // A linear axis takes only the allowed maximum; its frame is not recomputed.
+    if (axis->logBase() != 0)
+        graph->updateGraphFrame();
+}
+
+void OrvaneEQViewBase::fitXAxisToMaximum(AxisSettings* axis, float m)
+{
     axis->setMaxAllowedValue(m);
     const float base = axis->logBase();
     if (base == 0)
@@ -214,7 +222,6 @@ void OrvaneEQViewBase::computeMaxGraphSettings()
         axis->setMaxValue(float(double(start) * std::pow(double(base), double(count) + 1.0)));
     }
     axis->setMaxAllowedValue(m);
-    graph->updateGraphFrame();
 }
 
 void OrvaneEQViewBase::handleParameterListChanged()

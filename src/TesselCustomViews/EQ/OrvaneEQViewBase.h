@@ -59,6 +59,9 @@ public:
     // Fits the x axis to getMaxXAxisValue: sets the allowed maximum and, on a logarithmic axis,
     // ends the shown range on the first whole division at or beyond it.
     virtual void computeMaxGraphSettings();
+    // The fitting itself, for editors with graphs of their own: the allowed maximum becomes m
+    // (positive, finite); a logarithmic axis shows whole divisions up to the first at or beyond m.
+    static void fitXAxisToMaximum(AxisSettings* axis, float m);
     // The highest frequency the x axis must reach; here the x axis' allowed maximum.
     virtual float getMaxXAxisValue();
 

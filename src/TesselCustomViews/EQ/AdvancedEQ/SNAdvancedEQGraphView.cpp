@@ -116,7 +116,20 @@ void SNAdvancedEQGraphView::setActualSize()
 
 double SNAdvancedEQGraphView::activeWidth() const
 {
-    return zoomed() ? mZoomedActiveWidth : OrvaneEQGraphView::activeWidth();
+    if (!zoomed())
+        return OrvaneEQGraphView::activeWidth();
+    UXRect gf = graphFrame();
+    float offset = static_cast<float>(locationForXValue(xAxisSettings()->maxAllowedValue()) - gf.origin.x);
+    double width = std::floor(offset) + 1;
+    // Scrolled past the allowed maximum, or short of it: nothing, or the whole visible width.
+    if (!(width > 0))
+        return 0;
+    return std::min(width, std::max(gf.size.width, 0.0) + 1);
+}
+
+double SNAdvancedEQGraphView::octaveWidthPixels() const
+{
+    return OrvaneEQGraphView::octaveWidthPixels() * mZoomFactor;
 }
 
 void SNAdvancedEQGraphView::checkViewportConstraints()
@@ -143,13 +156,9 @@ void SNAdvancedEQGraphView::updateGraphFrame()
     if (!zoomed()) {
         OrvaneEQGraphView::updateGraphFrame();
     } else {
-        // The graph rectangle itself is laid out as at zoom 1.
+        // The graph rectangle itself is laid out as at zoom 1; activeWidth follows the viewport.
         OrvaneSNGraphView::updateGraphFrame();
         UXRect gf = graphFrame();
-        if (xAxisSettings()) {
-            float offset = static_cast<float>(locationForXValue(xAxisSettings()->maxAllowedValue()) - gf.origin.x);
-            mZoomedActiveWidth = std::floor(offset) + 1;
-        }
         // Keep the viewport's centre where it was relative to the overview.
         UXPoint c = UXMakePoint(0, 0.75);
         if (mViewPortCenter.x != 0 || mViewPortCenter.y != 0) {
@@ -166,15 +175,20 @@ void SNAdvancedEQGraphView::updateGraphFrame()
                                    size.width, size.height);
         checkViewportConstraints();
         UXNotificationCenter::defaultCenter()->postNotificationName(EQV_GraphSizeChangedNotification(), this);
-        std::vector<UXRef<FilterControl>> controls;
-        for (int64_t i = 0; i < numControls(); ++i)
-            controls.push_back(controlAtIndex(static_cast<uint64_t>(i)));
-        for (const UXRef<FilterControl>& control : controls)
-            control->update();
+        updateControls();
         setNeedsDisplayInRect(gf);
     }
     if (mDrawOverlayCurve && mOverlayCurveData && mDataSize > 0)
         updateOverlayCurve();
+}
+
+void SNAdvancedEQGraphView::updateControls()
+{
+    std::vector<UXRef<FilterControl>> controls;
+    for (int64_t i = 0; i < numControls(); ++i)
+        controls.push_back(controlAtIndex(static_cast<uint64_t>(i)));
+    for (const UXRef<FilterControl>& control : controls)
+        control->update();
 }
 
 // --- mapping ------------------------------------------------------------------------------------
@@ -378,8 +392,9 @@ SoundNodeFrequencyResponseBin* SNAdvancedEQGraphView::prepareCurveForExport(Soun
     UXRect gf = graphFrame();
     float maxValue = xAxisSettings()->maxValue();
     for (uint32_t i = 0; i < kSNFrequencyResponseBinCount; ++i) {
+        // The unzoomed mapping: the file always holds the whole response.
         double x = gf.origin.x + i * gf.size.width / kSNFrequencyResponseBinCount;
-        float frequency = std::floor(valueForXLocation(x));
+        float frequency = std::floor(OrvaneEQGraphView::valueForXLocation(x));
         if (frequency > maxValue || !std::isfinite(frequency))
             frequency = maxValue;
         buffer[i].mFrequency = frequency;
@@ -460,24 +475,8 @@ void SNAdvancedEQGraphView::drawRect(UXRect dirtyRect)
 {
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
     UXRect gf = graphFrame();
-    if (!zoomed()) {
-        OrvaneEQGraphView::drawRect(dirtyRect);
-    } else {
-        // The base's drawing with the zoomed curve in place of the unzoomed one.
-        OrvaneSNGraphView::drawRect(dirtyRect);
-        UXRect r = gf;
-        if (xAxisSettings()->clipDisplayToMaxAllowed())
-            r.size.width = activeWidth();
-        if (mZoomedCurveGradient && mZoomedCurvePath && context) {
-            context->saveGraphicsState();
-            UXBezierPath::clipRect(gf);
-            mZoomedCurvePath->addClip();
-            mZoomedCurveGradient->drawInRect(r, -90);
-            context->restoreGraphicsState();
-        }
-        drawFrame(r);
-        drawEditPoints();
-    }
+    // The base's drawing, through the zoomed mapping, curve and gradient when zoomed.
+    OrvaneEQGraphView::drawRect(dirtyRect);
     if (!context)
         return;
     UXBezierPath* curve = curvePath();
@@ -559,7 +558,8 @@ void SNAdvancedEQGraphView::mouseExited(UXEvent*)
 
 void SNAdvancedEQGraphView::updateCurveLabelForLocation(UXPoint point)
 {
-    float frequency = valueForXLocation(point.x, false);
+    // The frequency under the pointer: on the canvas when zoomed.
+    float frequency = valueForXLocation(point.x + (zoomed() ? scrollOffset().x : 0), false);
     UXRef<UXDictionary> info = UXDictionary::dictionaryWithEntries(
         {{UXStr(kRGBGraphViewCurveTrackingFreqKey), UXNumber::numberWithFloat(frequency)}});
     UXNotificationCenter::defaultCenter()->postNotificationName(RGBGraphViewCurveTrackingChangedNotification(), this,
@@ -583,12 +583,13 @@ UXPoint SNAdvancedEQGraphView::translateEventPoint(UXEvent* event) const
     if (!event)
         return UXMakePoint(0, 0);
     UXPoint p = convertPointFromView(event->locationInWindow(), nullptr);
-    if (zoomed() && !mMouseInOverview) {
-        UXPoint offset = scrollOffset();
-        p.x += offset.x;
-        p.y += offset.y;
-    }
-    return p;
+    UXPoint offset = canvasOffset();
+    return UXMakePoint(p.x + offset.x, p.y + offset.y);
+}
+
+UXPoint SNAdvancedEQGraphView::canvasOffset() const
+{
+    return zoomed() && !mMouseInOverview ? scrollOffset() : UXMakePoint(0, 0);
 }
 
 void SNAdvancedEQGraphView::mouseDown(UXEvent* event)
@@ -597,7 +598,8 @@ void SNAdvancedEQGraphView::mouseDown(UXEvent* event)
         return;
     UXPoint p = convertPointFromView(event->locationInWindow(), nullptr);
     mLastMousePoint = p;
-    if (!UXPointInRect(p, mOverviewRect)) {
+    // The overview takes clicks only while it is shown.
+    if (!zoomed() || !UXPointInRect(p, mOverviewRect)) {
         OrvaneEQGraphView::mouseDown(event);
         return;
     }
@@ -605,6 +607,9 @@ void SNAdvancedEQGraphView::mouseDown(UXEvent* event)
         mViewPortRect.origin = UXMakePoint(p.x - mViewPortRect.size.width / 2, p.y - mViewPortRect.size.height / 2);
         checkViewportConstraints();
         updateViewportCenter();
+        // The curve is re-sampled only at the next drag, but the band controls follow the new
+        // mapping at once, so that they are picked where the drags will put them.
+        updateControls();
     }
     mMouseInOverview = true;
     setNeedsDisplayInRect(graphFrame());

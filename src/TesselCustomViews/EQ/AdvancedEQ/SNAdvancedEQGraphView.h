@@ -10,7 +10,10 @@
 // most 256), the rest the main graph, followed by the -1.0 terminator when shorter. At zoom 1
 // every curve, frame and mouse call is the base's.
 //
-// Band controls are placed and hit-tested with the base's (unzoomed) mapping.
+// Everything the graph inherits goes through the overridden mapping, so it zooms with the curve:
+// grid, labels, shaded inactive ranges, the fill clip, the band controls (drawn and hit-tested at
+// their view positions), their balloons and drags. Drags work on the canvas: translateEventPoint
+// adds the scroll (canvasOffset), and the 0 dB snap and moveControl use canvas positions.
 //
 // Curve following: a tracking area over the graph rectangle; while the mouse is inside, a
 // vertical line marks its x and "RGBGraphViewCurveTrackingChangedNotification" (object the
@@ -67,22 +70,24 @@ public:
     int64_t viewDataIndex() const { return mViewDataIndex; }
     bool mouseInOverview() const { return mMouseInOverview; }
     UXBezierPath* overviewPath() const { return mOverviewPath.get(); }
-    // The x extent from the left edge to maxAllowedValue on the zoomed canvas, as of the last
-    // zoomed frame update (the base's value at zoom 1).
-    double activeWidth() const;
+    // Zoomed: the x extent from the graph's left edge to maxAllowedValue where the scrolled
+    // canvas puts it, held to 0 … width + 1 (the base's value at zoom 1).
+    double activeWidth() const override;
+    // Half a division of the zoomed canvas.
+    double octaveWidthPixels() const override;
 
     // Keeps the viewport inside the overview.
     void checkViewportConstraints();
     void updateGraphFrame() override;
 
     // --- curve ----------------------------------------------------------------------------------
-    SoundNodeFrequencyResponseBin* prepareDataForDrawing(SoundNodeFrequencyResponseBin* buffer);
-    void plotData(const SoundNodeFrequencyResponseBin* buffer);
+    SoundNodeFrequencyResponseBin* prepareDataForDrawing(SoundNodeFrequencyResponseBin* buffer) override;
+    void plotData(const SoundNodeFrequencyResponseBin* buffer) override;
     // The outline of the area under the main curve: the base's at zoom 1, else the zoomed one.
-    UXBezierPath* curvePath() const;
-    UXGradient* curveGradient() const;
-    // 1024 whole-hertz frequencies evenly over the graph's width (the magnitudes are left to the
-    // unit); answers the buffer.
+    UXBezierPath* curvePath() const override;
+    UXGradient* curveGradient() const override;
+    // 1024 whole-hertz frequencies evenly over the whole unzoomed x axis, whatever the zoom (the
+    // magnitudes are left to the unit); answers the buffer.
     SoundNodeFrequencyResponseBin* prepareCurveForExport(SoundNodeFrequencyResponseBin* buffer);
 
     // --- overlay --------------------------------------------------------------------------------
@@ -117,19 +122,21 @@ public:
     void mouseDragged(UXEvent* event) override;
     void mouseUp(UXEvent* event) override;
     // The event's view position; zoomed and outside the overview, moved onto the canvas.
-    UXPoint translateEventPoint(UXEvent* event) const;
+    UXPoint translateEventPoint(UXEvent* event) const override;
+    // The canvas scroll while zoomed and not dragging in the overview, else (0, 0).
+    UXPoint canvasOffset() const override;
 
     // --- mapping --------------------------------------------------------------------------------
     // In the overview, or in the main graph (zoomed: on the canvas scrolled to the viewport).
     double locationForXValue(float value, bool inOverview) const;
     double locationForYValue(float value, bool inOverview) const;
-    double locationForXValue(float value) const { return locationForXValue(value, false); }
-    double locationForYValue(float value) const { return locationForYValue(value, false); }
+    double locationForXValue(float value) const override { return locationForXValue(value, false); }
+    double locationForYValue(float value) const override { return locationForYValue(value, false); }
     // From a position in the overview, or on the canvas (no scroll offset).
     float valueForXLocation(double location, bool inOverview) const;
     float valueForYLocation(double location, bool inOverview) const;
-    float valueForXLocation(double location) const { return valueForXLocation(location, false); }
-    float valueForYLocation(double location) const { return valueForYLocation(location, false); }
+    float valueForXLocation(double location) const override { return valueForXLocation(location, false); }
+    float valueForYLocation(double location) const override { return valueForYLocation(location, false); }
 
 private:
     struct FreeDeleter {
@@ -146,6 +153,8 @@ private:
     UXPoint scrollOffset() const;
     bool zoomed() const { return mZoomFactor > 1; }
     void updateViewportCenter();
+    // Sends update to every band control.
+    void updateControls();
     void walkCurve(UXBezierPath* path, const SoundNodeFrequencyResponseBin* buffer, uint32_t first, uint32_t end,
                    UXRect area, double step, bool inOverview);
 
@@ -168,5 +177,4 @@ private:
     UXRef<UXGradient> mOverlayGradient;
     bool mDrawOverlayCurve = false;
     UXPoint mLastMousePoint = UXMakePoint(0, 0);
-    double mZoomedActiveWidth = 0;
 };

@@ -190,21 +190,32 @@ TEST_F(AdvancedEQGraphTest, DraggingTheViewportStopsAtTheOverviewEdgeAndResample
     EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 0u);
 }
 
-TEST_F(AdvancedEQGraphTest, OutsideTheOverviewMouseDownsPickBandControlsAsTheBaseDoes)
+TEST_F(AdvancedEQGraphTest, OutsideTheShownOverviewMouseDownsPickBandControlsAsTheBaseDoes)
 {
     graph->addPointControlForX(kFreq, kGain);
     UXPoint knob = UXMakePoint(graph->locationForXValue(1000), graph->locationForYValue(0));
     // Before any zoom the (empty) overview takes no clicks.
     driver.click(window, knob);
     EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 1u);
-    // After a zoom back to 1 the hidden overview still takes them and moves the viewport.
+    // A band whose knob lies where the overview was: after a zoom back to 1 the hidden overview
+    // takes no clicks, so the knob is picked and the viewport stays.
+    SoundNodeSetParameter(editor->unit, kFreq2, kSNScope_Global, 0, 8610, 0);
+    SoundNodeSetParameter(editor->unit, kGain2, kSNScope_Global, 0, 15, 0);
+    FilterControl* under = graph->addPointControlForX(kFreq2, kGain2);
     graph->zoomIn();
     graph->zoomOut();
     UXRect o = graph->overviewRect();
     ASSERT_FALSE(UXIsEmptyRect(o));
+    ASSERT_TRUE(UXPointInRect(under->knobLocation(), o));
     UXRect before = graph->viewPortRect();
+    driver.click(window, under->knobLocation());
+    EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 2u);
+    EXPECT_EQ(graph->activeControl(), under);
+    EXPECT_EQ(graph->viewPortRect().origin.x, before.origin.x);
+    // Shown again, the overview takes the click and moves the viewport.
+    graph->zoomIn();
     driver.click(window, UXMakePoint(UXMaxX(o) - 1, UXMidY(o)));
-    EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 1u);
+    EXPECT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), 2u);
     EXPECT_GT(graph->viewPortRect().origin.x, before.origin.x);
 }
 
@@ -282,10 +293,15 @@ TEST_F(AdvancedEQGraphTest, ExportCoversTheXAxisWithWholeHertzFrequencies)
             EXPECT_GE(bins[i].mFrequency, bins[i - 1].mFrequency) << i;
         }
     }
-    // Zoomed, the positions are read on the canvas from its left end: half the octaves at zoom 2.
+    // Zoomed, the export still covers the whole unzoomed axis, wherever the viewport is.
+    std::vector<SoundNodeFrequencyResponseBin> zoomed(kSNFrequencyResponseBinCount, {0, 7});
     graph->zoomIn();
-    graph->prepareCurveForExport(bins.data());
-    EXPECT_NEAR(bins[1023].mFrequency, std::floor(20 * std::pow(2.0, 5.0 * 1023 / 1024)), 1);
+    graph->zoomIn();
+    UXRect o = graph->overviewRect();
+    driver.click(window, UXMakePoint(UXMidX(o), UXMidY(o)));
+    graph->prepareCurveForExport(zoomed.data());
+    for (size_t i = 0; i < bins.size(); ++i)
+        EXPECT_EQ(zoomed[i].mFrequency, bins[i].mFrequency) << i;
 }
 
 // The overlay path's points, in order, closing element excluded.
@@ -389,12 +405,147 @@ TEST_F(AdvancedEQGraphTest, CurveFollowingTracksTheMouseAndAsksTheOwnerForTheLab
     EXPECT_LT(line.b, 0.3);
     EXPECT_LT(at(kGX + 310, kGY + 250).r, 0.1);
 
+    // Zoomed, the frequency is the one under the pointer on the scrolled canvas.
+    graph->zoomIn();
+    UXRect o = graph->overviewRect();
+    driver.click(window, UXMakePoint(UXMidX(o), UXMidY(o)));
+    ASSERT_GT(graph->canvasOffset().x, 0);
+    driver.moveTo(window, UXMakePoint(kGX + 100, kGY + 100));
+    EXPECT_FLOAT_EQ(asked.back(), graph->valueForXLocation(kGX + 100 + graph->canvasOffset().x));
+    EXPECT_NEAR(asked.back(), 20 * std::pow(2.0, (100 + graph->canvasOffset().x) / 120), 0.05);
+    graph->zoomOut();
+
     graph->mouseExited(nullptr);
     EXPECT_FALSE(graph->showCurve());
     EXPECT_EQ(label->stringValue()->view(), "");
     graph->setCurveFollowingEnabled(false);
     EXPECT_TRUE(graph->trackingAreas().empty());
     UXNotificationCenter::defaultCenter()->removeObserver(editor, RGBGraphViewCurveTrackingChangedNotification(), graph);
+}
+
+// --- everything the graph inherits zooms ----------------------------------------------------------
+
+// Zooms to `zoom` and, above 1, centres the viewport on the overview point of (frequency, gain),
+// after moving it away so that the click lands outside it.
+void zoomOnto(SNAdvancedEQGraphView* graph, UITestDriver& driver, UXWindow* window, double zoom, float frequency,
+              float gain)
+{
+    while (graph->zoomFactor() < zoom)
+        graph->zoomIn();
+    if (zoom == 1)
+        return;
+    UXRect o = graph->overviewRect();
+    driver.click(window, UXMakePoint(o.origin.x + 0.5, o.origin.y + 0.5));
+    driver.click(window, UXMakePoint(graph->locationForXValue(frequency, true), graph->locationForYValue(gain, true)));
+    // The curve follows at the next frame update (a drag in the overview would run one).
+    graph->updateGraphFrame();
+}
+
+TEST_F(AdvancedEQGraphTest, SamplingPlottingAndMappingThroughTheBaseTypeAreTheZoomedOnes)
+{
+    OrvaneEQGraphView& base = *graph;
+    OrvaneSNGraphView& plain = *graph;
+    for (double zoom : {2.0, 8.0, 32.0}) {
+        SCOPED_TRACE(zoom);
+        while (graph->zoomFactor() < zoom)
+            graph->zoomIn();
+        // The mapping the base's drawing and the band controls use.
+        EXPECT_EQ(plain.locationForXValue(1000), graph->locationForXValue(1000, false));
+        EXPECT_EQ(plain.locationForYValue(5), graph->locationForYValue(5, false));
+        EXPECT_EQ(plain.valueForXLocation(kGX + 100), graph->valueForXLocation(kGX + 100, false));
+        EXPECT_EQ(plain.valueForYLocation(kGY + 100), graph->valueForYLocation(kGY + 100, false));
+        EXPECT_DOUBLE_EQ(plain.octaveWidthPixels(), 30 * zoom);
+        // Sampling through the base type lays out the overview and the main graph.
+        std::vector<SoundNodeFrequencyResponseBin> bins(kSNFrequencyResponseBinCount, {0, 0});
+        base.prepareDataForDrawing(bins.data());
+        EXPECT_EQ(bins[52].mFrequency, graph->valueForXLocation(kGX + graph->canvasOffset().x));
+        EXPECT_EQ(bins[254].mFrequency, -1.0);
+        // Plotting through the base type builds the zoomed curve, which the base draws.
+        uint32_t size = kEQFrequencyResponseBufferBytes;
+        ASSERT_EQ(SoundNodeGetProperty(editor->unit, kSNProperty_FrequencyResponse, kSNScope_Global, 0, bins.data(),
+                                       &size),
+                  kSNNoErr);
+        base.plotData(bins.data());
+        ASSERT_TRUE(base.curvePath());
+        EXPECT_EQ(base.curvePath(), graph->curvePath());
+        EXPECT_NE(base.curvePath(), graph->OrvaneEQGraphView::curvePath());
+    }
+}
+
+TEST_F(AdvancedEQGraphTest, GridAndShadedRangesAreDrawnThroughTheZoomedMapping)
+{
+    // Zoom 1: x grid lines every 60 px from 35, y lines every 75 px from 15; 10 dB at y 240.
+    graph->xAxisSettings()->setMaxAllowedValue(320); // x 275 at zoom 1, 515 at zoom 2
+    graph->xAxisSettings()->setShowActiveArea(true);
+    auto lit = [](const UITestDriver::RGBA& c) { return c.r > 0.1; };
+    EXPECT_TRUE(lit(at(95.5, 100)));
+    EXPECT_TRUE(lit(at(100, 90.5)));
+    EXPECT_TRUE(lit(at(400, 100))); // shaded beyond the allowed maximum
+    // Zoom 2, viewport at the canvas' top left: lines every 120 px; the canvas is scrolled up by
+    // 300 px, so 10 dB lies at 465 - 300 = 165.
+    graph->zoomIn();
+    EXPECT_FALSE(lit(at(95.5, 100)));
+    EXPECT_TRUE(lit(at(155.5, 100)));
+    EXPECT_FALSE(lit(at(100, 90.5)));
+    EXPECT_TRUE(lit(at(100, 165.5)));
+    EXPECT_FALSE(lit(at(400, 100))); // the allowed maximum moved to x 515
+    EXPECT_TRUE(lit(at(560, 100)));
+    EXPECT_DOUBLE_EQ(graph->activeWidth(), 481);
+}
+
+TEST_F(AdvancedEQGraphTest, KnobsAreDrawnPickedAndDraggedWhereTheZoomedCurvePutsThem)
+{
+    SoundNodeSetParameter(editor->unit, kFreq, kSNScope_Global, 0, 500, 0);
+    SoundNodeSetParameter(editor->unit, kGain, kSNScope_Global, 0, 0.5f, 0);
+    FilterControl* control = graph->addPointControlForX(kFreq, kGain);
+    OrvaneEQGraphView& base = *graph;
+    for (double zoom : {1.0, 2.0, 8.0, 32.0}) {
+        SCOPED_TRACE(zoom);
+        zoomOnto(graph, driver, window, zoom, 500, 0.5f);
+        float f0 = 0, g0 = 0;
+        SoundNodeGetParameter(editor->unit, kFreq, kSNScope_Global, 0, &f0);
+        SoundNodeGetParameter(editor->unit, kGain, kSNScope_Global, 0, &g0);
+        UXPoint k = UXMakePoint(base.locationForXValue(f0), base.locationForYValue(g0));
+        ASSERT_TRUE(UXPointInRect(k, graph->graphFrame()));
+        ASSERT_FALSE(zoom > 1 && UXPointInRect(k, graph->overviewRect()));
+        EXPECT_NEAR(control->knobLocation().x, k.x, 1e-6);
+        EXPECT_NEAR(control->knobLocation().y, k.y, 1e-6);
+        // Drawn there: the knob's grey on the black fill just above the curve.
+        EXPECT_GT(at(k.x, k.y).r, 0.6);
+        EXPECT_LT(at(k.x + 8, k.y).r, 0.1);
+
+        size_t begins = noticesOf(EQV_GraphViewBeginGestureNotification());
+        driver.mouseDown(window, k);
+        ASSERT_EQ(noticesOf(EQV_GraphViewBeginGestureNotification()), begins + 1);
+        ASSERT_EQ(graph->activeControl(), control);
+        UXPoint to = UXMakePoint(k.x + 12, k.y + 9);
+        driver.dragTo(window, to);
+        float f = 0, g = 0;
+        SoundNodeGetParameter(editor->unit, kFreq, kSNScope_Global, 0, &f);
+        SoundNodeGetParameter(editor->unit, kGain, kSNScope_Global, 0, &g);
+        EXPECT_GT(f, f0);
+        EXPECT_GT(g, g0);
+        // The values under the pointer on the canvas, and the knob (echoed) back under the pointer.
+        EXPECT_FLOAT_EQ(f, graph->valueForXLocation(to.x + graph->canvasOffset().x));
+        EXPECT_FLOAT_EQ(g, graph->valueForYLocation(to.y + graph->canvasOffset().y));
+        EXPECT_NEAR(control->knobLocation().x, to.x, 0.01);
+        EXPECT_NEAR(control->knobLocation().y, to.y, 0.01);
+        // Near the 0 dB line the target snaps onto it exactly.
+        double zero = base.locationForYValue(0);
+        double near = zero + 0.18 * 7.5 * zoom; // the pointer at 0.18 dB
+        ASSERT_TRUE(UXPointInRect(UXMakePoint(to.x, near), graph->graphFrame()));
+        driver.dragTo(window, UXMakePoint(to.x, near));
+        SoundNodeGetParameter(editor->unit, kGain, kSNScope_Global, 0, &g);
+        EXPECT_EQ(g, 0.0f);
+        EXPECT_NEAR(control->knobLocation().y, zero, 0.01);
+        driver.mouseUp(window, to);
+        // Back to the start for the next zoom, deselected (no balloon beside the knob).
+        graph->setActiveControlAtIndex(-1);
+        SoundNodeSetParameter(editor->unit, kFreq, kSNScope_Global, 0, 500, 0);
+        SoundNodeSetParameter(editor->unit, kGain, kSNScope_Global, 0, 0.5f, 0);
+        graph->parameterValueChanged(editor, kFreq, 500);
+        graph->parameterValueChanged(editor, kGain, 0.5f);
+    }
 }
 
 TEST(AdvancedEQClasses, RegistrationIsIdempotentAndNamesBothViews)

@@ -1,0 +1,141 @@
+// The N-band EQ driven through tessel-host with scripts: the band count chosen in the editor's
+// pop-up shows six rows, automation of a newly shown band reaches its row, and a band knob
+// dragged at zoom 1, 2, 8 and 32 changes its frequency and gain in the drag's direction, with the
+// 0 dB snap landing on 0 dB exactly.
+//
+// Geometry at four bands: the editor is 600 × 346; the graph view sits at (6, 122, 588, 220), so
+// its graph rectangle is (41, 137, 543, 202): x 10 Hz … 100 kHz on four decades, y -24 … 12 dB.
+
+#include "HostTestSupport.h"
+
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <string>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double kX0 = 41, kY0 = 137, kW = 543, kH = 202;
+
+// Every view of the dump's editor with that tag.
+void collect(const json& view, int tag, std::vector<json>& out)
+{
+    if (view.value("tag", 0) == tag)
+        out.push_back(view);
+    if (view.contains("subviews"))
+        for (const json& child : view["subviews"])
+            collect(child, tag, out);
+}
+
+json viewWithTag(const json& dump, int tag)
+{
+    std::vector<json> found;
+    collect(dump["editor"], tag, found);
+    EXPECT_EQ(found.size(), 1u) << "tag " << tag;
+    return found.empty() ? json() : found[0];
+}
+
+// The values the editor set on a parameter, in order.
+std::vector<double> setsOf(const std::string& trace, uint32_t parameter)
+{
+    std::vector<double> values;
+    for (const std::string& line : readLines(trace)) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("call", "") == "SoundNodeSetParameter" && j.value("parameter", 0u) == parameter)
+            values.push_back(j["value"].get<double>());
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(HostNBandEQ, SixBandsFromThePopUpShowSixRowsAndANewBandHearsAutomation)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    // The band count pop-up at (44, 92, 56, 22).
+    writeFile(path("bands.jsonl"), "{\"op\":\"choose\",\"item\":\"6\"}\n"
+                                   "{\"op\":\"click\",\"x\":72,\"y\":103}\n"
+                                   "{\"op\":\"advance\",\"seconds\":0.2}\n"
+                                   "{\"op\":\"snapshot\",\"png\":\"" + path("six.png") + "\"}\n"
+                                   "{\"op\":\"automate\",\"parameter\":4005,\"value\":7}\n"
+                                   "{\"op\":\"advance\",\"seconds\":0.2}\n"
+                                   "{\"op\":\"dumpViews\",\"file\":\"" + path("six.json") + "\"}\n"
+                                   "{\"op\":\"close\"}\n");
+    HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("bands.jsonl"), "--trace",
+                           path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json dump = json::parse(readFile(path("six.json")));
+    for (int b = 0; b < 16; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(viewWithTag(dump, 1 + b)["hidden"].get<bool>(), b >= 6);  // check box
+        EXPECT_EQ(viewWithTag(dump, 41 + b)["hidden"].get<bool>(), b >= 6); // frequency field
+    }
+    EXPECT_EQ(viewWithTag(dump, 66)["stringValue"], "7"); // band 5's gain, from the automation
+    EXPECT_EQ(dump["editor"]["frame"][3].get<double>(), 346 + 40);
+    bool countSet = false;
+    for (const std::string& line : readLines(path("trace.jsonl"))) {
+        json j = json::parse(line, nullptr, false);
+        countSet = countSet || (j.value("call", "") == "SoundNodeSetProperty" && j.value("property", 0u) == 2200u);
+    }
+    EXPECT_TRUE(countSet);
+}
+
+TEST(HostNBandEQ, ABandKnobDraggedAtEveryZoomFollowsTheDragAndSnapsToZeroDecibels)
+{
+    // Band 3 (139.3 Hz at 0 dB) is pressed where the picture draws it: at zoom 1 by the axis,
+    // above zoom 1 in the graph's middle once a click in the overview centres the viewport on it
+    // (after a click in the overview's far corner has moved the viewport away from it).
+    const float startFrequency = float(40 * std::pow(2.0, 3 * 0.6));
+    const double fraction = std::log10(startFrequency / 10) / 4, level = 24.0 / 36;
+    for (int zoom : {1, 2, 8, 32}) {
+        SCOPED_TRACE(zoom);
+        TemporaryFolder folder;
+        auto path = [&](const char* name) { return (folder.path() / name).string(); };
+        std::string script;
+        for (int z = 1; z < zoom; z *= 2)
+            script += "{\"op\":\"click\",\"x\":573,\"y\":103}\n"; // the "+" button
+        double kx = kX0 + kW * fraction, ky = kY0 + kH * level;
+        if (zoom > 1) {
+            const double ox = kX0 + 0.75 * kW, oy = kY0 + 0.75 * kH;
+            script += "{\"op\":\"click\",\"x\":" + std::to_string(ox + 0.99 * kW / 4) +
+                      ",\"y\":" + std::to_string(oy + 0.01 * kH / 4) + "}\n";
+            script += "{\"op\":\"click\",\"x\":" + std::to_string(ox + fraction * kW / 4) +
+                      ",\"y\":" + std::to_string(oy + level * kH / 4) + "}\n";
+            kx = kX0 + kW / 2;
+            ky = kY0 + kH / 2;
+        }
+        // Right and up, then back to 0.1 dB above 0 dB: the snap.
+        const double dbPixels = kH * zoom / 36;
+        script += "{\"op\":\"mouseDown\",\"x\":" + std::to_string(kx) + ",\"y\":" + std::to_string(ky) + "}\n";
+        // Up by 0.6 dB, clear of the snap.
+        script += "{\"op\":\"mouseDragged\",\"x\":" + std::to_string(kx + 12) +
+                  ",\"y\":" + std::to_string(ky + 0.6 * dbPixels) + "}\n";
+        script += "{\"op\":\"snapshot\",\"png\":\"" + path("dragging.png") + "\"}\n";
+        script += "{\"op\":\"mouseDragged\",\"x\":" + std::to_string(kx + 12) +
+                  ",\"y\":" + std::to_string(ky + 0.1 * dbPixels) + "}\n";
+        script += "{\"op\":\"mouseUp\",\"x\":" + std::to_string(kx + 12) +
+                  ",\"y\":" + std::to_string(ky + 0.1 * dbPixels) + "}\n";
+        script += "{\"op\":\"advance\",\"seconds\":0.2}\n{\"op\":\"close\"}\n";
+        writeFile(path("drag.jsonl"), script);
+        HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("drag.jsonl"), "--trace",
+                               path("trace.jsonl")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<double> frequencies = setsOf(path("trace.jsonl"), 3003);
+        const std::vector<double> gains = setsOf(path("trace.jsonl"), 4003);
+        ASSERT_FALSE(frequencies.empty());
+        ASSERT_GE(gains.size(), 2u);
+        EXPECT_GT(frequencies.front(), startFrequency);
+        EXPECT_LT(frequencies.front(), startFrequency * 2);
+        EXPECT_NEAR(gains.front(), 0.6, 0.05);
+        EXPECT_EQ(gains.back(), 0.0);
+        // Nothing else was dragged.
+        EXPECT_TRUE(setsOf(path("trace.jsonl"), 3002).empty());
+        EXPECT_TRUE(setsOf(path("trace.jsonl"), 3000).empty());
+    }
+}

@@ -1,0 +1,175 @@
+// The N-band EQ editor opened from its factory on the simulated "nbandeq" unit: the band count,
+// automation of shown and newly shown bands, an out-of-range count, and drags on the graph.
+
+#include "host/units/SNNBandEQUnit.h"
+#include "platform/soundnode/SoundNode.h"
+#include "src/TesselCustomViews/EQ/FilterControl.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQView.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQViewFactory.h"
+#include "tests/support/OpenedEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Opened = OpenedEditor<SNNBandEQViewFactory, SNNBandEQUnit, SNNBandEQView>;
+
+class NBandEQEditorTest : public ::testing::Test {
+protected:
+    void open(const std::function<void(SNNBandEQUnit*)>& prepare = {})
+    {
+        opened = openEditorOnUnit<SNNBandEQViewFactory, SNNBandEQUnit, SNNBandEQView>(driver, prepare);
+        ASSERT_TRUE(opened.editor);
+        ASSERT_TRUE(opened.editor->eqGraphView());
+    }
+    void TearDown() override
+    {
+        if (opened.editor)
+            opened.editor->removeFromSuperview();
+    }
+    SNNBandEQView* editor() const { return opened.editor.get(); }
+    SNAdvancedEQGraphView* graph() const { return opened.editor->eqGraphView(); }
+    // Bands whose whole row shows.
+    uint32_t visibleRows() const
+    {
+        uint32_t rows = 0;
+        for (uint32_t b = 0; b < SNNBandEQView::kMaxBands; ++b) {
+            UXView* box = editor()->bandControl(SNNBandEQView::kEnableTag, b);
+            UXView* freq = editor()->bandControl(SNNBandEQView::kFreqTag, b);
+            EXPECT_TRUE(box && freq);
+            if (box && !box->isHidden() && !freq->isHidden()) {
+                EXPECT_EQ(rows, b) << "rows show from band 0 up";
+                ++rows;
+            }
+        }
+        return rows;
+    }
+    void chooseBandCount(int count)
+    {
+        UXPopUpButton* popup = editor()->bandCountPopupButton();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(popup->selectItemWithTag(count));
+        editor()->setNumBands(popup);
+        driver.advance(0.1); // the unit's property events
+    }
+    float fieldValue(int baseTag, uint32_t band) const
+    {
+        auto* field = dynamic_cast<UXTextField*>(editor()->bandControl(baseTag, band));
+        return field ? field->floatValue() : NAN;
+    }
+    float unitValue(uint32_t id) const { return opened.unit->parameterValue(id).value_or(NAN); }
+
+    UITestDriver driver;
+    Opened opened;
+};
+
+TEST_F(NBandEQEditorTest, TheBandCountShowsRowsAndControlsAndTheNewBandsHearAutomation)
+{
+    open();
+    EXPECT_EQ(editor()->numBands(), 4u);
+    EXPECT_EQ(visibleRows(), 4u);
+    EXPECT_EQ(graph()->numControls(), 4);
+    const double height4 = editor()->frame().size.height;
+
+    chooseBandCount(6);
+    EXPECT_EQ(opened.unit->numberOfBands(), 6u);
+    EXPECT_EQ(editor()->numBands(), 6u);
+    EXPECT_EQ(visibleRows(), 6u);
+    ASSERT_EQ(graph()->numControls(), 6);
+    EXPECT_DOUBLE_EQ(editor()->frame().size.height, height4 + 2 * SNNBandEQView::kRowHeight);
+    EXPECT_EQ(fieldValue(SNNBandEQView::kFreqTag, 5), std::round(unitValue(3005)));
+
+    // Automating a newly shown band moves its row and its control.
+    ASSERT_EQ(opened.unit->automateParameter(4005, kSNScope_Global, 0, 7), kSNNoErr);
+    driver.advance(0.1);
+    EXPECT_FLOAT_EQ(fieldValue(SNNBandEQView::kGainTag, 5), 7);
+    EXPECT_FLOAT_EQ(editor()->cachedGain(5), 7);
+    EXPECT_NEAR(graph()->controlAtIndex(5)->knobLocation().y, graph()->locationForYValue(7), 1e-6);
+
+    // Down to 3: controls 5, 4 and 3 go, and band 5's automation no longer reaches the editor.
+    chooseBandCount(3);
+    EXPECT_EQ(visibleRows(), 3u);
+    EXPECT_EQ(graph()->numControls(), 3);
+    ASSERT_EQ(opened.unit->automateParameter(4005, kSNScope_Global, 0, -5), kSNNoErr);
+    driver.advance(0.1);
+    EXPECT_FLOAT_EQ(editor()->cachedGain(5), 7);
+}
+
+TEST_F(NBandEQEditorTest, AUnitAnsweringMoreThanSixteenBandsShowsSixteen)
+{
+    open([](SNNBandEQUnit* unit) { unit->answerBandCount(20); });
+    EXPECT_EQ(editor()->numBands(), 16u);
+    EXPECT_EQ(visibleRows(), 16u);
+    EXPECT_EQ(graph()->numControls(), 16);
+    // And when it changes to such a count later.
+    opened.unit->answerBandCount(2);
+    driver.advance(0.1);
+    EXPECT_EQ(graph()->numControls(), 2);
+    opened.unit->answerBandCount(40);
+    driver.advance(0.1);
+    EXPECT_EQ(graph()->numControls(), 16);
+    ASSERT_EQ(opened.unit->automateParameter(4015, kSNScope_Global, 0, 3), kSNNoErr);
+    driver.advance(0.1);
+    EXPECT_FLOAT_EQ(editor()->cachedGain(15), 3);
+}
+
+TEST_F(NBandEQEditorTest, TypesDecideWhichFieldsShowAndTheControlsShape)
+{
+    open();
+    struct Case {
+        int type;
+        bool gain, width;
+        int32_t controlType;
+    };
+    for (Case c : {Case{0, true, true, kFilterRegionXYControl}, Case{1, false, false, kFilterHorizontalPointControl},
+                   Case{3, false, true, kFilterRegionXYControl}, Case{7, true, false, kFilterRegionXYControl},
+                   Case{9, true, true, kFilterRegionXYControl}, Case{2, false, false, kFilterHorizontalPointControl}}) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(opened.unit->automateParameter(2001, kSNScope_Global, 0, float(c.type)), kSNNoErr);
+        driver.advance(0.1);
+        EXPECT_EQ(!editor()->bandControl(SNNBandEQView::kGainTag, 1)->isHidden(), c.gain);
+        EXPECT_EQ(!editor()->bandControl(SNNBandEQView::kGainUnitTag, 1)->isHidden(), c.gain);
+        EXPECT_EQ(!editor()->bandControl(SNNBandEQView::kWidthTag, 1)->isHidden(), c.width);
+        EXPECT_EQ(graph()->controlAtIndex(1)->type(), c.controlType);
+        auto* popup = dynamic_cast<UXPopUpButton*>(editor()->bandControl(SNNBandEQView::kTypeTag, 1));
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->selectedTag(), c.type);
+        EXPECT_EQ(popup->numberOfItems(), SNNBandEQUnit::kFilterTypeCount); // named from property 16
+    }
+}
+
+TEST_F(NBandEQEditorTest, TypedValuesAndDragsWriteTheUnitAndAFailedWriteKeepsTheTypedValue)
+{
+    open();
+    auto* width = dynamic_cast<UXTextField*>(editor()->bandControl(SNNBandEQView::kWidthTag, 3));
+    ASSERT_TRUE(width);
+    width->setFloatValue(2.5f);
+    editor()->setWidth(width);
+    EXPECT_FLOAT_EQ(unitValue(5003), 2.5f);
+    EXPECT_FLOAT_EQ(editor()->parameterValue(5003), 2.5f);
+
+    SNSimulatedFailure refuse;
+    refuse.status = kSNErr_InvalidValue;
+    refuse.count = 1;
+    opened.unit->injectFailure(SNSimulatedCall::SetParameter, 4002, refuse);
+    auto* gain = dynamic_cast<UXTextField*>(editor()->bandControl(SNNBandEQView::kGainTag, 2));
+    gain->setFloatValue(4);
+    editor()->setGain(gain);
+    EXPECT_FLOAT_EQ(unitValue(4002), 0);
+    EXPECT_FLOAT_EQ(editor()->parameterValue(4002), 4);
+
+    // A drag of band 0's knob up and to the right raises its frequency and gain on the unit.
+    FilterControl* control = graph()->controlAtIndex(0);
+    const float f0 = unitValue(3000);
+    UXPoint k = graph()->convertPointToView(control->knobLocation(), nullptr);
+    driver.mouseDown(opened.window, k);
+    driver.dragTo(opened.window, UXMakePoint(k.x + 20, k.y + 15));
+    driver.mouseUp(opened.window, UXMakePoint(k.x + 20, k.y + 15));
+    EXPECT_GT(unitValue(3000), f0);
+    EXPECT_GT(unitValue(4000), 0);
+    EXPECT_NEAR(fieldValue(SNNBandEQView::kGainTag, 0), unitValue(4000), 0.01);
+}
+
+} // namespace
