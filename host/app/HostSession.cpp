@@ -522,7 +522,9 @@ void HostSession::dumpViews(const std::string& path)
 void HostSession::writePNG(const std::string& path, bool fullRedraw)
 {
     settle();
-    UXRef<UXImage> image = mWindow ? mWindow->snapshot(fullRedraw) : UXRef<UXImage>();
+    // Inside an answer's steps the picture is the dialog's own window.
+    UXWindow* window = mStepWindow ? mStepWindow : mWindow.get();
+    UXRef<UXImage> image = window ? window->snapshot(fullRedraw) : UXRef<UXImage>();
     if (!image || !image->writeToPNGFile(path))
         throw HostError("cannot write the PNG " + path);
 }
