@@ -54,7 +54,8 @@
 //   answer: queues an answer; the next alert or open or save panel that appears takes the first
 //     queued one: "files" are chosen (a save panel takes one path, replacing a file there
 //     without asking), then "steps" run inside the dialog's window (points in its content
-//     view's coordinates; mouse, key, type, scroll, drag, advance, snapshot and dumpViews steps),
+//     view's coordinates; mouse, key, type, scroll, drag, advance, snapshot — of the dialog's
+//     window — and dumpViews steps),
 //     then "button" is pressed: an alert's button by index (0 the first added) or a panel's
 //     (1 OK, 0 Cancel), or the button with that title. A dialog that cannot take its answer
 //     (files for an alert, a button it lacks) is cancelled and the run fails naming the answer's
