@@ -1,5 +1,6 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
+#include "host/units/SNBankSynthUnit.h"
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNDistortionUnit.h"
 #include "host/units/SNDynamicsProcessorUnit.h"
@@ -26,6 +27,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNMultibandCompressorUnitRegister(*made);
         SNPitchUnitsRegister(*made);
         SNDistortionUnitRegister(*made);
+        SNBankSynthUnitRegister(*made);
         return made;
     }();
     return *catalog;
