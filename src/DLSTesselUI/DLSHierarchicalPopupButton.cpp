@@ -221,6 +221,9 @@ void DLSHierarchicalPopupButton::takeChosenItem(UXMenuItem* item)
 
 void DLSHierarchicalPopupButton::markCurrentItem()
 {
+    // The toolkit's selection follows, so that what reads the toolkit's pop-up sees the leaf.
+    if (mCurrItem && popUpCell())
+        popUpCell()->selectItem(mCurrItem);
     if (UXMenuItem* first = itemAtIndex(0))
         first->setState(UXOffState);
     if (mCurrItem) {

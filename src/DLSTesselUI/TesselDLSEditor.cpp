@@ -3,7 +3,10 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/ui/UXToolkitClasses.h"
 #include "src/DLSTesselUI/DLSHierarchicalPopupButton.h"
+#include "src/DLSTesselUI/DLSMusicDeviceViewFactory.h"
 #include "src/DLSTesselUI/DLSPopupCell.h"
+#include "src/DLSTesselUI/DLSView.h"
+#include "src/bundle/SNTesselFactoryRegistry.h"
 
 #include <mutex>
 
@@ -22,6 +25,24 @@ void TesselRegisterHierarchicalPopupClasses()
     });
 }
 
-void TesselRegisterDLSEditor() { TesselRegisterHierarchicalPopupClasses(); }
+void TesselRegisterDLSEditor()
+{
+    TesselRegisterHierarchicalPopupClasses();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        UXClassRegistry& registry = UXClassRegistry::shared();
+        registry.add(UXClassDescription::of<DLSView>("UXView")
+                         .withFrameCreator<DLSView>()
+                         .withOutlet("bankPopup", &DLSView::setBankPopup)
+                         .withOutlet("genericView", &DLSView::setGenericView)
+                         .withAction("bankChanged:", &DLSView::bankChanged)
+                         .withAction("selectBank:", &DLSView::selectBank));
+        registry.add(UXClassDescription::of<DLSMusicDeviceViewFactory>("UXObject"));
+    });
+}
 
-void SNDLSEditorRegisterFactories(SNTesselFactoryRegistry& registry) { TesselRegisterDLSEditor(); }
+void SNDLSEditorRegisterFactories(SNTesselFactoryRegistry& registry)
+{
+    TesselRegisterDLSEditor();
+    registry.registerFactory<DLSMusicDeviceViewFactory>("banksynth");
+}
