@@ -15,6 +15,7 @@
 #include "src/DLSTesselUI/DLSPopupCell.h"
 #include "src/DLSTesselUI/SoundFontItem.h"
 #include "src/DLSTesselUI/TesselDLSEditor.h"
+#include "tests/src/DLSTesselUI/MenuTreeText.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -55,22 +56,7 @@ UXRef<UXDictionary> dict(std::initializer_list<std::pair<const char*, UXRef<UXOb
 
 UXRef<UXArray> array(std::initializer_list<UXRef<UXObject>> objects) { return UXArray::arrayWithObjects(objects); }
 
-// The tree as text: titles in menu order, a submenu in parentheses, the state after a colon when
-// it is not off ("+" on, "~" mixed).
-std::string treeText(UXMenu* menu, bool states = false)
-{
-    std::string text;
-    for (const UXRef<UXMenuItem>& item : menu->itemArray()) {
-        if (!text.empty())
-            text += " ";
-        text += item->title()->UTF8String();
-        if (states && item->state() != UXOffState)
-            text += item->state() == UXOnState ? ":+" : ":~";
-        if (item->submenu())
-            text += "(" + treeText(item->submenu(), states) + ")";
-    }
-    return text;
-}
+std::string treeText(UXMenu* menu, bool states = false) { return menuTreeText(menu, states); }
 
 struct Popup {
     UXRef<UXWindow> window;
