@@ -84,6 +84,10 @@ double luminance(UXColor* color)
 std::vector<std::string> darkTexts(UXView* editor)
 {
     std::vector<std::string> found;
+    // Editors of the shared base draw a dark backdrop; the others stand on the window's own.
+    UXColor* windowBackground = editor->window() ? editor->window()->backgroundColor() : nullptr;
+    const double backdrop =
+        dynamic_cast<OrvaneSNCustomViewBase*>(editor) || !windowBackground ? 0.05 : luminance(windowBackground);
     forEachVisibleView(editor, [&](UXView* view) {
         auto* field = dynamic_cast<UXTextField*>(view);
         UXRef<UXString> text = field ? field->stringValue() : UXRef<UXString>();
@@ -93,7 +97,7 @@ std::vector<std::string> darkTexts(UXView* editor)
         UXColor* color = field->textColor();
         const double ink = color ? luminance(color) * color->alphaComponent() : 0;
         const bool ownBackground = field->drawsBackground() && field->backgroundColor();
-        const double behind = ownBackground ? luminance(field->backgroundColor()) : 0.05;
+        const double behind = ownBackground ? luminance(field->backgroundColor()) : backdrop;
         if (std::fabs(ink - behind) < 0.4)
             found.push_back("\"" + text->UTF8String() + "\" (" + field->className() + ")");
     });
