@@ -218,7 +218,7 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Answer: return {"files", "button"};
     case Op::Close: return {};
     case Op::Fail: return {"call", "id", "scope", "element", "status", "count", "nan", "size"};
-    case Op::SetProperty: return {"property", "scope", "element", "value"};
+    case Op::SetProperty: return {"property", "scope", "element", "value", "file"};
     case Op::Channels: return {"count"};
     case Op::ControlTint: return {"tint"};
     case Op::Activate: return {"key"};
@@ -366,7 +366,16 @@ HostScriptStep parseStep(const json& object)
         step.id = unsignedNumber(object, "property", true);
         step.scope = unsignedNumber(object, "scope", false);
         step.element = unsignedNumber(object, "element", false);
-        step.number = number(object, "value");
+        // A file URL for a property that takes one, a number otherwise.
+        if (object.contains("file")) {
+            if (object.contains("value"))
+                bad("\"value\" and \"file\" together");
+            step.file = text(object, "file");
+            if (step.file.empty())
+                bad("an empty \"file\"");
+        } else {
+            step.number = number(object, "value");
+        }
         break;
     case Op::Channels: {
         const double count = number(object, "count");

@@ -16,7 +16,7 @@
 //   {"op":"choose","item":"title"}   {"op":"answer","files":[..]} / {"op":"answer","button":n}
 //   {"op":"close"}
 //   {"op":"fail","call":"GetParameter","id":n,"scope":s,"element":e,"status":code,"count":n}
-//   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}
+//   {"op":"setProperty","property":id,"scope":0,"element":0,"value":v}   (or "file":"/a.sf2")
 //   {"op":"channels","count":n}
 //   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
 //   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
@@ -55,6 +55,8 @@
 //     unit takes it (or refuses it: the step fails with the status) and announces the change to
 //     its listeners. The value is written as the property's type says: a 32-bit whole number
 //     (render quality, property 26) or a 64-bit float; other properties cannot be set this way.
+//     With "file" instead of "value" it sets a property that takes a file URL reference (the
+//     sound-bank synthesizer's bank, 1100) to the URL of that path; such a property takes no number.
 //   channels: changes the unit's output channel count (1 to 64), as --channels does before the
 //     editor opens: both stream formats (property 8) take it, units with meters per channel
 //     rebuild their parameter list (announcing property 3), then property 8 is announced.

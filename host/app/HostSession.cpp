@@ -12,6 +12,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/base/UXPropertyList.h"
 #include "platform/base/UXString.h"
+#include "platform/base/UXURL.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
@@ -549,6 +550,19 @@ void HostSession::setUnitProperty(const HostScriptStep& step)
     std::optional<std::vector<uint8_t>> stored = mUnit->propertyData(step.id, step.scope, step.element);
     if (!stored)
         stepFailed(step, "the unit \"" + mUnitName + "\" keeps no " + name);
+    const bool takesURL = mUnit->propertyTakesFileURL(step.id, step.scope, step.element);
+    if (takesURL != !step.file.empty())
+        stepFailed(step, name + (takesURL ? " takes a file URL: give \"file\"" : " takes no file URL"));
+    if (takesURL) {
+        // The unit only reads the URL during the call.
+        UXRef<UXURL> url = UXURL::fileURLWithPathIsDirectory(step.file, false);
+        const UXURL* reference = url.get();
+        const SNStatus status = mUnit->setProperty(step.id, step.scope, step.element, &reference, sizeof reference);
+        if (status != kSNNoErr)
+            stepFailed(step, "the unit refused " + name + " (status " + std::to_string(status) + ")");
+        settle();
+        return;
+    }
     // The stored value's size says its type: a 32-bit whole number or a 64-bit float.
     std::vector<uint8_t> bytes(stored->size());
     if (bytes.size() == sizeof(uint32_t)) {

@@ -45,6 +45,11 @@ public:
                          uint32_t* ioDataSize) override;
     SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
                          uint32_t dataSize) override;
+    // 1100 takes a file URL reference.
+    bool propertyTakesFileURL(uint32_t id, uint32_t scope, uint32_t element) const override
+    {
+        return id == kBankURLProperty && scope == kSNScope_Global && element == 0;
+    }
 
     // The current bank's file URL (null when the default bank's resource is missing) and name.
     UXRef<UXURL> bankURL() const;

@@ -81,6 +81,9 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         defineProperty(id, scope, element, bytesOf(value), writable, true);
     }
+    // Whether a stored property's 8 bytes are a file URL reference (the unit reads the URL), so
+    // that hosts set it only with a URL, never with a number's bytes. None by default.
+    virtual bool propertyTakesFileURL(uint32_t id, uint32_t scope, uint32_t element) const { return false; }
     // The stored bytes of a property, nullopt when it is not stored.
     std::optional<std::vector<uint8_t>> propertyData(uint32_t id, uint32_t scope, uint32_t element) const;
     template <class T>
