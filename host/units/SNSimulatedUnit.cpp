@@ -2,6 +2,7 @@
 
 #include "platform/base/UXArray.h"
 #include "platform/base/UXString.h"
+#include "platform/base/UXURL.h"
 
 #include <algorithm>
 #include <cmath>
@@ -502,6 +503,16 @@ SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint3
         propertyChanged(propertyID, scope, element);
     }
     return status;
+}
+
+std::string SNSimulatedUnit::describeSetPropertyData(uint32_t propertyID, uint32_t scope, uint32_t element,
+                                                    const void* data, uint32_t dataSize) const
+{
+    if (!data || dataSize != sizeof(UXURL*) || !propertyTakesFileURL(propertyID, scope, element))
+        return {};
+    const UXURL* url = nullptr;
+    std::memcpy(&url, data, sizeof url);
+    return url ? url->absoluteString() : std::string();
 }
 
 void SNSimulatedUnit::defineProperty(uint32_t id, uint32_t scope, uint32_t element, std::vector<uint8_t> data,

@@ -84,6 +84,9 @@ public:
     // Whether a stored property's 8 bytes are a file URL reference (the unit reads the URL), so
     // that hosts set it only with a URL, never with a number's bytes. None by default.
     virtual bool propertyTakesFileURL(uint32_t id, uint32_t scope, uint32_t element) const { return false; }
+    // The URL's text for a set of such a property.
+    std::string describeSetPropertyData(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+                                        uint32_t dataSize) const override;
     // The stored bytes of a property, nullopt when it is not stored.
     std::optional<std::vector<uint8_t>> propertyData(uint32_t id, uint32_t scope, uint32_t element) const;
     template <class T>

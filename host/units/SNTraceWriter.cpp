@@ -75,6 +75,8 @@ std::string SNTraceWriter::line(const SNCallRecord& record, double t)
         j["value"] = number(record.value);
     if (isPropertyCall(record) && !std::strstr(record.call, "Listener"))
         j["size"] = record.dataSize;
+    if (!record.data.empty())
+        j["data"] = record.data;
     if (eventCall) {
         if (!record.sender.empty())
             j["sender"] = record.sender;

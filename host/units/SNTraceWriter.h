@@ -8,6 +8,8 @@
 //    "sender":"KMKnobView","listener":1}
 //   {"t":0.3,"call":"SNEventListenerNotify","type":2,"parameter":3,"scope":0,"element":0,...}
 //   {"t":0.4,"call":"SoundNodeSetProperty","property":26,"scope":0,"element":0,"size":4}
+//   {"t":0.5,"call":"SoundNodeSetProperty","property":1100,"scope":0,"element":0,"size":8,
+//    "data":"file:///banks/a.sf2"}   (a set whose data the unit describes: a URL reference)
 //
 // A call that failed carries "status" with its code.
 

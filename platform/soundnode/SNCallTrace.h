@@ -22,6 +22,7 @@ struct SNCallRecord {
     uint32_t eventType = 0;           // for the calls that take an event record
     float value = 0;                  // parameter value set, got or notified
     uint32_t dataSize = 0;            // property data size
+    std::string data;                 // what a property set's data is, as the unit describes it
     uint32_t midiStatus = 0, midiData1 = 0, midiData2 = 0, midiOffset = 0;
     const void* listener = nullptr;   // the sending or named listener
     std::string sender;               // class name of the sending object, empty for none

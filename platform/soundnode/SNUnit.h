@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class SNUnit;
@@ -50,6 +51,13 @@ public:
     virtual SNStatus valueForNotification(uint32_t parameterID, uint32_t scope, uint32_t element, float* outValue)
     {
         return getParameter(parameterID, scope, element, outValue);
+    }
+    // What the data of a property set is, for the call trace, when the bytes alone do not say
+    // (a reference the unit reads: the text of the URL it names); empty by default.
+    virtual std::string describeSetPropertyData(uint32_t propertyID, uint32_t scope, uint32_t element,
+                                                const void* data, uint32_t dataSize) const
+    {
+        return {};
     }
     // Clears the unit's rendering state (delay lines, playback); by default nothing to clear.
     virtual SNStatus reset(uint32_t scope, uint32_t element) { return kSNNoErr; }

@@ -62,12 +62,17 @@ SNStatus SoundNodeSetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope,
                               const void* data, uint32_t dataSize)
 {
     SNStatus status = kSNErr_InvalidUnit;
-    if (UXRef<SNUnit> live = SNUnit::unitForHandle(unit))
+    std::string described;
+    if (UXRef<SNUnit> live = SNUnit::unitForHandle(unit)) {
+        if (data && SNCallObserverInstalled())
+            described = live->describeSetPropertyData(propertyID, scope, element, data, dataSize);
         status = (!data && dataSize != 0) ? kSNErr_InvalidArgument
                                           : live->setProperty(propertyID, scope, element, data, dataSize);
+    }
     if (SNCallObserverInstalled()) {
         SNCallRecord r = record("SoundNodeSetProperty", false, unit, propertyID, scope, element, status);
         r.dataSize = dataSize;
+        r.data = described;
         SNRecordCall(r);
     }
     return status;

@@ -4,6 +4,7 @@
 // listener's life with the window, and the bank items themselves.
 
 #include "host/units/SNBankSynthUnit.h"
+#include "host/units/SNTraceWriter.h"
 #include "platform/base/UXAssertionHandler.h"
 #include "platform/base/UXMake.h"
 #include "platform/soundnode/SNGenericView.h"
@@ -16,6 +17,7 @@
 #include "tests/src/DLSTesselUI/MenuTreeText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/OpenedEditor.h"
+#include "tests/support/SNCallRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/tools/BankFolderFixture.h"
@@ -122,9 +124,17 @@ TEST_F(DLSViewTest, ChoosingWritesTheBankAndTheUnitsEventMovesThePopup)
     Opened opened = open(mDriver);
     ASSERT_TRUE(opened.editor);
     LogCapture log;
+    SNCallRecorder calls;
     const std::string bells = (system() / "DLS/Bells.dls").string();
     choose(mDriver, opened, {"DLS", "Bell Collection"});
     ASSERT_EQ(opened.unit->bankRequests(), std::vector<std::string>{bells});
+    const std::vector<SNCallRecord> sets = calls.named("SoundNodeSetProperty");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].id, kDLSBankURLProperty);
+    EXPECT_EQ(sets[0].data, UXURL::fileURLWithPathIsDirectory(bells, false)->absoluteString())
+        << "the trace names the bank's URL";
+    SNTraceWriter trace;
+    EXPECT_NE(trace.line(sets[0], 0).find("\"data\":\"file://"), std::string::npos) << trace.line(sets[0], 0);
     mDriver.advance(0.1);
     EXPECT_EQ(tree(opened, true),
               "Church Organ DLS:~(Bell Collection:+ No name) Empty() Grand Piano Bank Orchestra Strings Tessel Music "
