@@ -279,3 +279,11 @@ void DLSHierarchicalPopupButton::selectItemAtIndex(long index)
     UXPopUpButton::selectItemAtIndex(index);
     setNeedsDisplay(true);
 }
+
+void DLSHierarchicalPopupButton::removeAllItems()
+{
+    mPrevItem = nullptr;
+    mCurrItem = nullptr;
+    UXPopUpButton::removeAllItems();
+    setNeedsDisplay(true);
+}

@@ -63,6 +63,9 @@ public:
     static UXMenuItem* itemWithTitle(std::string_view title, UXMenu* menu);
     // Clears the chosen leaf and its marks, then the toolkit selects the top-level item.
     void selectItemAtIndex(long index);
+    // Removes every item; the chosen and previous leaves go with them, so a refilled menu is
+    // marked afresh (a leaf no longer in the menu would otherwise keep its title chosen).
+    void removeAllItems();
 
     // The action of every leaf: the sender (a menu item) becomes the chosen leaf.
     void _hierPopupSelected(UXObject* sender);

@@ -229,7 +229,9 @@ TEST(DLSViewSingleBankTest, OneTopLevelItemDisablesThePopup)
     FixtureFiles::writeFile(BankFolderFixture::userBanks(root.path()) / "Mine.sf2",
                             BankFolderFixture::namedSoundFont("Mine"));
     opened.editor->setSN(opened.unit);
-    EXPECT_EQ(tree(opened), "Mine Tessel Music Synthesizer");
+    EXPECT_EQ(tree(opened, true), "Mine Tessel Music Synthesizer:+") << "the refilled menu marks the unit's bank";
+    EXPECT_EQ(dynamic_cast<SoundFontItem*>(opened.editor->bankPopupButton()->objectForSelectedItem()),
+              opened.editor->bankPopupButton()->itemWithTitle("Tessel Music Synthesizer")->representedObject());
     EXPECT_TRUE(opened.editor->bankPopupButton()->isEnabled());
     EXPECT_TRUE(opened.editor->hasListener());
 }
