@@ -2,6 +2,8 @@
 """Writes the sound-bank fixtures of tests/data/soundbanks/ and copies them as the seeds of the
 sound-bank fuzz target (fuzz/corpus/sound_bank/): small SoundFont 2 and DLS banks, with and
 without names, with melodic and percussion instruments in several banks, and damaged variants.
+It also writes the default bank of the platform's unit-components bundle
+(resources/components/Kelmora.Component/), a small DLS bank named by the synthesizer's key.
 Run by hand after a change, then commit what it wrote:
 
     python3 scripts/make_soundbank_fixtures.py
@@ -17,6 +19,10 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIXTURES = os.path.join(ROOT, "tests", "data", "soundbanks")
 SEEDS = os.path.join(ROOT, "fuzz", "corpus", "sound_bank")
+COMPONENTS = os.path.join(ROOT, "resources", "components", "Kelmora.Component")
+# The sound-bank synthesizer's key for its default bank (two trailing blanks): the resource's
+# name, the bank's own name, and the key of the bundle's "CustomUI" table.
+DEFAULT_BANK_KEY = "Pellavi Music Synthesizer  "
 
 
 def chunk(ident, data, pad=True):
@@ -217,7 +223,13 @@ def main():
         with open(os.path.join(FIXTURES, name), "wb") as out:
             out.write(data)
         shutil.copyfile(os.path.join(FIXTURES, name), os.path.join(SEEDS, name))
-    print("make_soundbank_fixtures: wrote %d files to %s and %s" % (len(FILES), FIXTURES, SEEDS))
+    os.makedirs(COMPONENTS, exist_ok=True)
+    default_bank = dls(name=DEFAULT_BANK_KEY, instruments=[dls_instrument("Grand Piano", 0, 0, 0),
+                                                         dls_instrument("Standard Kit", 0, 0, 0, True)])
+    with open(os.path.join(COMPONENTS, DEFAULT_BANK_KEY + ".dls"), "wb") as out:
+        out.write(default_bank)
+    print("make_soundbank_fixtures: wrote %d files to %s and %s, and the default bank to %s"
+          % (len(FILES), FIXTURES, SEEDS, COMPONENTS))
     return 0
 
 

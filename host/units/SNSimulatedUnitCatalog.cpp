@@ -1,5 +1,6 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
+#include "host/units/SNBankSynthUnit.h"
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNDistortionUnit.h"
 #include "host/units/SNDynamicsProcessorUnit.h"
@@ -28,6 +29,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNPitchUnitsRegister(*made);
         SNDistortionUnitRegister(*made);
         SNFixtureUnitRegister(*made);
+        SNBankSynthUnitRegister(*made);
         return made;
     }();
     return *catalog;

@@ -77,10 +77,30 @@ UXBundle* UXBundle::editorsBundle()
     return bundle;
 }
 
+UXBundle* UXBundle::componentsBundle()
+{
+    const char* override = std::getenv("TESSEL_COMPONENTS");
+    const std::string folder = (override && *override) ? std::string(override) : UXResourceFolder::path() + "/components";
+    const std::string path = folder + "/" + kComponentsBundleName;
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error))
+        return nullptr;
+    // One bundle per folder, kept for the process, so answers stay valid.
+    static std::mutex mutex;
+    static std::map<std::string, UXBundle*> made;
+    std::lock_guard lock(mutex);
+    UXBundle*& bundle = made[path];
+    if (!bundle)
+        bundle = UX::make<UXBundle>(std::string_view(kComponentsBundleIdentifier), std::string_view(path)).leak();
+    return bundle;
+}
+
 UXBundle* UXBundle::bundleWithIdentifier(std::string_view identifier)
 {
     if (identifier == kEditorsBundleIdentifier)
         return editorsBundle();
+    if (identifier == kComponentsBundleIdentifier)
+        return componentsBundle();
     {
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);

@@ -5,6 +5,9 @@
 //   folder (the TESSEL_RESOURCES environment variable overrides where it is found);
 // - the main bundle, the host application's: its identifier and versions are the host identity
 //   the host declared (UXHostIdentity), read afresh on every call;
+// - the system's unit-components bundle, "org.tessel.Kelmora.Component": the folder
+//   Kelmora.Component in the components folder ($TESSEL_COMPONENTS when set, else the resource
+//   folder's "components"), which holds the sound-bank synthesizer's default bank;
 // - bundles registered by identifier (tests register fixture bundles this way).
 //
 // Resource lookup by name, type and subfolder searches the subfolder, the bundle's top folder and
@@ -33,6 +36,8 @@ class UXBundle : public UXObject {
     UX_CLASS(UXBundle, UXObject)
 public:
     static constexpr const char* kEditorsBundleIdentifier = "org.tessel.TesselViews";
+    static constexpr const char* kComponentsBundleIdentifier = "org.tessel.Kelmora.Component";
+    static constexpr const char* kComponentsBundleName = "Kelmora.Component";
     // Keys of the information dictionary.
     static constexpr const char* kIdentifierKey = "UXBundleIdentifier";
     static constexpr const char* kVersionKey = "UXBundleVersion";
@@ -44,6 +49,9 @@ public:
     static UXBundle* mainBundle();
     // The bundle of the editors, found on first use.
     static UXBundle* editorsBundle();
+    // The unit-components bundle, or null while its folder does not exist (looked for on every
+    // call, so a bundle moved aside is missed at once).
+    static UXBundle* componentsBundle();
     // A registered bundle (the editors' and main bundles included), or null.
     static UXBundle* bundleWithIdentifier(std::string_view identifier);
     // The bundle that holds a class: the one it was registered with, the editors' otherwise.

@@ -387,6 +387,11 @@ void UXPopUpButtonCell::drawInteriorWithFrame(UXRect cellFrame, UXView* controlV
 {
     UXRef<UXAttributedString> text = attributedText(title());
     text->drawInRect(titleRectForBounds(cellFrame));
+    drawArrowsWithFrame(cellFrame, controlView);
+}
+
+void UXPopUpButtonCell::drawArrowsWithFrame(UXRect cellFrame, UXView* controlView)
+{
     // Arrows at the right: up and down for a pop-up list, down for a pull-down.
     double w = arrowWidth();
     double cx = UXMaxX(cellFrame) - w / 2 - ((mBordered || mBezeled) ? 3 : 1);

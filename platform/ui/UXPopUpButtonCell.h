@@ -94,6 +94,10 @@ public:
 
     UXRef<UXString> description() const override;
 
+protected:
+    // The arrows at the right of the cell, which drawInteriorWithFrame draws after the title.
+    void drawArrowsWithFrame(UXRect cellFrame, UXView* controlView);
+
 private:
     void synchronizeState();
     double arrowWidth() const;

@@ -1,5 +1,6 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
+#include "src/DLSTesselUI/TesselDLSEditor.h"
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
@@ -26,4 +27,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNDynamicsProcessorEditorRegisterFactories(registry);
     SNDistortionEditorRegisterFactories(registry);
     SNMultibandEditorRegisterFactories(registry);
+    SNDLSEditorRegisterFactories(registry);
 }

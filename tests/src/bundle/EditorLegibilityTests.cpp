@@ -16,6 +16,7 @@
 #include "src/bundle/TesselCustomViewsEntryPoints.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 #include "src/controls/KMKnobView.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/SNBackgroundView.h"
 #include "src/framework/OrvaneSNCustomViewBase.h"
 #include "tests/support/UITestDriver.h"
 
@@ -84,6 +85,15 @@ double luminance(UXColor* color)
 std::vector<std::string> darkTexts(UXView* editor)
 {
     std::vector<std::string> found;
+    // Texts inside an editor of the shared base or a background view stand on a dark backdrop;
+    // the others on the window's own.
+    UXColor* windowBackground = editor->window() ? editor->window()->backgroundColor() : nullptr;
+    const auto backdropBehind = [&](UXView* view) {
+        for (UXView* v = view; v; v = v->superview())
+            if (dynamic_cast<OrvaneSNCustomViewBase*>(v) || dynamic_cast<SNBackgroundView*>(v))
+                return 0.05;
+        return windowBackground ? luminance(windowBackground) : 0.05;
+    };
     forEachVisibleView(editor, [&](UXView* view) {
         auto* field = dynamic_cast<UXTextField*>(view);
         UXRef<UXString> text = field ? field->stringValue() : UXRef<UXString>();
@@ -93,7 +103,7 @@ std::vector<std::string> darkTexts(UXView* editor)
         UXColor* color = field->textColor();
         const double ink = color ? luminance(color) * color->alphaComponent() : 0;
         const bool ownBackground = field->drawsBackground() && field->backgroundColor();
-        const double behind = ownBackground ? luminance(field->backgroundColor()) : 0.05;
+        const double behind = ownBackground ? luminance(field->backgroundColor()) : backdropBehind(field);
         if (std::fabs(ink - behind) < 0.4)
             found.push_back("\"" + text->UTF8String() + "\" (" + field->className() + ")");
     });

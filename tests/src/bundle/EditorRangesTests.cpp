@@ -3,6 +3,9 @@
 // so the editor's whole travel reaches the unit instead of being clamped there.
 
 #include "host/units/SNSimulatedUnitCatalog.h"
+#include "platform/soundnode/SNGenericParameterRow.h"
+#include "platform/soundnode/SNGenericSlider.h"
+#include "platform/soundnode/SNGenericView.h"
 #include "platform/soundnode/SoundNode.h"
 #include "platform/soundnode/SoundNodeRecords.h"
 #include "src/TesselCustomViews/Delay/SNDelayParameterDataSource.h"
@@ -99,6 +102,16 @@ std::vector<EditorRange> editorRanges(const std::string& factory, UXView* view, 
     }
     if (auto* owner = dynamic_cast<KMSynthControllerBase*>(view))
         collectKnobs(factory, view, owner, out);
+    // Editors that show the generic view among their own subviews (the sound-bank editor).
+    for (UXView* subview : view->subviews()) {
+        auto* generic = dynamic_cast<SNGenericView*>(subview);
+        if (!generic)
+            continue;
+        for (const UXRef<SNGenericParameterRow>& row : generic->rows())
+            if (SNGenericSlider* slider = row->slider())
+                out.push_back({"generic slider", row->parameter().id, float(slider->minValue()),
+                               float(slider->maxValue())});
+    }
     return out;
 }
 

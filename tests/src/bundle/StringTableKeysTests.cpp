@@ -572,10 +572,13 @@ std::vector<Lookup> layoutKeys()
     return out;
 }
 
-// The table's keys, or nothing when it is missing.
+// The table's keys, or nothing when it is missing. A table of the unit-components bundle
+// (resources/components/<bundle>/, which the sound-bank editor reads) counts too.
 std::optional<std::set<std::string>> tableKeys(const std::string& table)
 {
-    const fs::path path = sourceRoot() / "resources/strings/en" / (table + ".json");
+    fs::path path = sourceRoot() / "resources/strings/en" / (table + ".json");
+    if (!fs::exists(path))
+        path = sourceRoot() / "resources/components/Kelmora.Component/strings/en" / (table + ".json");
     if (!fs::exists(path))
         return std::nullopt;
     std::set<std::string> keys;
