@@ -107,3 +107,29 @@ TEST(HostSoundBankEditor, AnotherClientsBankIsMarkedAndTheEditorWritesNothing)
     EXPECT_NE(path.status, 0);
     EXPECT_NE(path.err.find("property 1012 (scope 0, element 0) holds"), std::string::npos) << path.err;
 }
+
+TEST(HostSoundBankEditor, AScriptedMenuPathWritesThatBanksURLAndThePopupFollowsTheUnit)
+{
+    Fixture f;
+    const std::string bells = (BankFolderFixture::systemBanks(f.root.path()) / "DLS/Bells.dls").string();
+    // The choice answers the menu the click opens on the pop-up (its frame is 104, 128, 340 x 24).
+    writeFile(f.path("run.jsonl"), "{\"op\":\"choose\",\"path\":[\"DLS\",\"Bell Collection\"]}\n"
+                                   "{\"op\":\"click\",\"x\":274,\"y\":140}\n"
+                                   "{\"op\":\"advance\",\"seconds\":0.2}\n");
+    HostRun run = runHost({"open", "DLSMusicDeviceViewFactory", "--script", f.path("run.jsonl"), "--trace",
+                           f.path("trace.jsonl"), "--dump-views", f.path("dump.json")},
+                          f.environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> written;
+    for (const std::string& line : readLines(f.path("trace.jsonl"))) {
+        const json entry = json::parse(line);
+        if (entry.value("call", "") == "SoundNodeSetProperty" && entry.value("property", 0) == 1100)
+            written.push_back(entry.value("value", ""));
+    }
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], "file://" + bells);
+    const json dump = json::parse(readFile(f.path("dump.json")));
+    const json* popup = subviewOfClass(dump["editor"], "DLSHierarchicalPopupButton");
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->value("title", ""), "Bell Collection");
+}
