@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -211,8 +212,10 @@ bool clipToPixels(UXGraphicsContext* context, const std::vector<DirtyArea>& dirt
 // part of the window: Cairo rasterises gradients and antialiased edges from where a clip lets
 // them start, so a view cut by an area would come out a level different in places. Pixels
 // outside the areas are left as they happen to be; copyPixels takes the areas out.
+// With a memo, views not in `changed` are copied from it where it holds (and kept in it).
 void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, const std::vector<DirtyArea>& dirty,
-               double height, const double background[4], const std::function<void()>& beforeViews)
+               double height, const double background[4], const std::function<void()>& beforeViews,
+               UXViewDrawingMemo* memo = nullptr, const std::unordered_set<const UXView*>* changed = nullptr)
 {
     UXGraphicsContext::Scope scope(context);
     cairo_t* cr = context->cairoContext();
@@ -258,7 +261,17 @@ void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
         cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
         context->concat(viewMatrix);
         UXViewLayoutCheck checking(item.view.get(), inverseTransformRect(t, item.clip));
-        item.view->drawRect(inverseTransformRect(t, bounding));
+        auto draw = [&] { item.view->drawRect(inverseTransformRect(t, bounding)); };
+        if (memo) {
+            const PixelBox box = pixelBoxOutside(bounding, height, context->backingScaleFactor(),
+                                                 context->pixelsWide(), context->pixelsHigh());
+            memo->drawView(context->surface(), item.view.get(),
+                           UXViewDrawingMemo::Placement{t, item.clip, context->backingScaleFactor()},
+                           UXViewDrawingMemo::Box{box.x0, box.y0, box.x1, box.y1},
+                           !changed->count(item.view.get()), draw);
+        } else {
+            draw();
+        }
         context->restoreGraphicsState();
     }
     cairo_surface_flush(context->surface());
@@ -1173,6 +1186,18 @@ void UXWindow::displayIfNeeded()
     std::vector<DirtyArea> dirty;
     const bool full = mNeedsFullDisplay;
     mNeedsFullDisplay = false;
+    std::unordered_set<const UXView*> changed, drawn;
+    for (const DrawItem& item : items) {
+        drawn.insert(item.view.get());
+        if (item.view->needsDisplay())
+            changed.insert(item.view.get());
+    }
+    // Views may draw differently in a key or main window; the memo is kept for one state.
+    const std::array<bool, 2> state{isKeyWindow(), isMainWindow()};
+    if (full || state != mMemoWindowState)
+        mDrawingMemo.forgetAll();
+    mMemoWindowState = state;
+    mDrawingMemo.beginPass(changed, drawn);
     if (full) {
         dirty.push_back(wholeSurface(context, height));
     } else {
@@ -1208,7 +1233,7 @@ void UXWindow::displayIfNeeded()
         mScratch = UXGraphicsContext::contextWithSize(mFrame.size, scale);
     if (!mScratch)
         return;
-    drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {});
+    drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {}, &mDrawingMemo, &changed);
     copyPixels(context, mScratch, dirty);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXResponder.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXViewDrawingMemo.h"
 
 #include <array>
 #include <cstdint>
@@ -299,6 +300,8 @@ private:
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;
     UXRef<UXGraphicsContext> mScratch; // where partial redraws are drawn before their areas are copied
+    UXViewDrawingMemo mDrawingMemo;      // what unchanged views drew in the scratch surface
+    std::array<bool, 2> mMemoWindowState{}; // key and main when the memo was kept
     bool mNeedsFullDisplay = true;
     bool mDisplaying = false;
     std::vector<UXRect> mBackingDamage; // device pixels, y down
