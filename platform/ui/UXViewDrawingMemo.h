@@ -13,8 +13,10 @@
 // lies below was not drawn afresh.) A knob or a meter that marks the same rectangle each time it
 // changes so leaves the views around it undrawn from its second change on.
 //
-// A view that asked for display, left the window's drawing or moved forgets its memo; so does the
-// whole window on a full redraw. Pixel boxes are of the surface drawn on, origin top-left.
+// The window uses it for the views below every view that changed in a pass (those above would
+// rarely find the same pixels under them). A view that asked for display, left the window's
+// drawing or moved forgets its memo; so does the whole window on a full redraw or a change of
+// its key or main state. Pixel boxes are of the surface drawn on, origin top-left.
 
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXWeak.h"
@@ -53,9 +55,8 @@ public:
     }
 
     // Draws `view` into `box` of `surface` (an ARGB32 image surface): copies its memo when that
-    // holds there, else calls `draw` and, for a view that did not change in this pass (`keep`; one
-    // that did is likely to change again), keeps what it drew in `box`. Memos are kept up to a
-    // budget of pixels per window.
+    // holds there, else calls `draw` and, with `keep`, keeps what it drew in `box`. Memos are kept
+    // up to a budget of pixels per window.
     template <class Draw>
     void drawView(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box, bool keep,
                   Draw&& draw)

@@ -212,10 +212,11 @@ bool clipToPixels(UXGraphicsContext* context, const std::vector<DirtyArea>& dirt
 // part of the window: Cairo rasterises gradients and antialiased edges from where a clip lets
 // them start, so a view cut by an area would come out a level different in places. Pixels
 // outside the areas are left as they happen to be; copyPixels takes the areas out.
-// With a memo, views not in `changed` are copied from it where it holds (and kept in it).
+// With a memo, the views drawn before `memoBefore` in drawing order (below every view that
+// changed) are copied from it where it holds, and kept in it.
 void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, const std::vector<DirtyArea>& dirty,
                double height, const double background[4], const std::function<void()>& beforeViews,
-               UXViewDrawingMemo* memo = nullptr, const std::unordered_set<const UXView*>* changed = nullptr)
+               UXViewDrawingMemo* memo = nullptr, long memoBefore = -1)
 {
     UXGraphicsContext::Scope scope(context);
     cairo_t* cr = context->cairoContext();
@@ -262,13 +263,13 @@ void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
         context->concat(viewMatrix);
         UXViewLayoutCheck checking(item.view.get(), inverseTransformRect(t, item.clip));
         auto draw = [&] { item.view->drawRect(inverseTransformRect(t, bounding)); };
-        if (memo) {
+        if (memo && item.index < memoBefore) {
             const PixelBox box = pixelBoxOutside(bounding, height, context->backingScaleFactor(),
                                                  context->pixelsWide(), context->pixelsHigh());
             memo->drawView(context->surface(), item.view.get(),
                            UXViewDrawingMemo::Placement{t, item.clip, context->backingScaleFactor()},
                            UXViewDrawingMemo::Box{box.x0, box.y0, box.x1, box.y1},
-                           !changed->count(item.view.get()), draw);
+                           true, draw);
         } else {
             draw();
         }
@@ -1187,10 +1188,13 @@ void UXWindow::displayIfNeeded()
     const bool full = mNeedsFullDisplay;
     mNeedsFullDisplay = false;
     std::unordered_set<const UXView*> changed, drawn;
+    long firstChanged = long(items.size());
     for (const DrawItem& item : items) {
         drawn.insert(item.view.get());
-        if (item.view->needsDisplay())
+        if (item.view->needsDisplay()) {
             changed.insert(item.view.get());
+            firstChanged = std::min(firstChanged, item.index);
+        }
     }
     // Views may draw differently in a key or main window; the memo is kept for one state.
     const std::array<bool, 2> state{isKeyWindow(), isMainWindow()};
@@ -1233,7 +1237,7 @@ void UXWindow::displayIfNeeded()
         mScratch = UXGraphicsContext::contextWithSize(mFrame.size, scale);
     if (!mScratch)
         return;
-    drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {}, &mDrawingMemo, &changed);
+    drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {}, &mDrawingMemo, firstChanged);
     copyPixels(context, mScratch, dirty);
 }
 
