@@ -228,6 +228,9 @@ public:
     // Redraws everything.
     void display();
     bool viewsNeedDisplay() const;
+    // Whether the next display redraws everything (nothing drawn yet, or resized or rescaled
+    // since): drawing one view then would draw the whole window.
+    bool needsFullDisplay() const { return mNeedsFullDisplay; }
     // The backing surface with the window's last drawing (created on first display).
     UXGraphicsContext* backingContext() const { return mBacking.get(); }
     // The areas of the backing surface that displays drew since the last call, in its device
