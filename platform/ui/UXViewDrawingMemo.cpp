@@ -13,7 +13,7 @@ void UXViewDrawingMemo::beginPass(const std::unordered_set<const UXView*>& chang
 {
     for (auto it = mMemos.begin(); it != mMemos.end();) {
         if (changed.count(it->first) || !drawn.count(it->first) || it->second.view.lock().get() != it->first) {
-            mPixels -= it->second.under.size();
+            mPixels -= it->second.under.size;
             it = mMemos.erase(it);
         } else
             ++it;
@@ -23,7 +23,7 @@ void UXViewDrawingMemo::beginPass(const std::unordered_set<const UXView*>& chang
 bool UXViewDrawingMemo::withinBudget(const UXView* view, Box box) const
 {
     auto found = mMemos.find(view);
-    const size_t held = found == mMemos.end() ? 0 : found->second.under.size();
+    const size_t held = found == mMemos.end() ? 0 : found->second.under.size;
     return mPixels - held + size_t(box.x1 - box.x0) * size_t(box.y1 - box.y0) <= kPixelBudget;
 }
 
@@ -33,15 +33,17 @@ bool UXViewDrawingMemo::usable(cairo_surface_t* surface)
            cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
 }
 
-std::vector<uint32_t> UXViewDrawingMemo::read(cairo_surface_t* surface, Box box)
+UXViewDrawingMemo::Pixels UXViewDrawingMemo::read(cairo_surface_t* surface, Box box)
 {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const size_t wide = size_t(box.x1 - box.x0);
-    std::vector<uint32_t> pixels(wide * size_t(box.y1 - box.y0));
+    Pixels pixels;
+    pixels.size = wide * size_t(box.y1 - box.y0);
+    pixels.data.reset(new uint32_t[pixels.size]);
     for (int y = box.y0; y < box.y1; ++y)
-        std::memcpy(&pixels[size_t(y - box.y0) * wide], data + ptrdiff_t(y) * stride + ptrdiff_t(box.x0) * 4, wide * 4);
+        std::memcpy(&pixels.data[size_t(y - box.y0) * wide], data + ptrdiff_t(y) * stride + ptrdiff_t(box.x0) * 4, wide * 4);
     return pixels;
 }
 
@@ -59,20 +61,20 @@ bool UXViewDrawingMemo::replay(cairo_surface_t* surface, const UXView* view, con
     const size_t memoWide = size_t(memo.box.x1 - memo.box.x0), wide = size_t(box.x1 - box.x0);
     auto offset = [&](int y) { return size_t(y - memo.box.y0) * memoWide + size_t(box.x0 - memo.box.x0); };
     for (int y = box.y0; y < box.y1; ++y)
-        if (std::memcmp(data + ptrdiff_t(y) * stride + ptrdiff_t(box.x0) * 4, &memo.under[offset(y)], wide * 4) != 0)
+        if (std::memcmp(data + ptrdiff_t(y) * stride + ptrdiff_t(box.x0) * 4, &memo.under.data[offset(y)], wide * 4) != 0)
             return false;
     for (int y = box.y0; y < box.y1; ++y)
-        std::memcpy(data + ptrdiff_t(y) * stride + ptrdiff_t(box.x0) * 4, &memo.result[offset(y)], wide * 4);
+        std::memcpy(data + ptrdiff_t(y) * stride + ptrdiff_t(box.x0) * 4, &memo.result.data[offset(y)], wide * 4);
     cairo_surface_mark_dirty_rectangle(surface, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     ++mReplays;
     return true;
 }
 
 void UXViewDrawingMemo::store(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box,
-                              std::vector<uint32_t> under)
+                              Pixels under)
 {
     Memo& memo = mMemos[view];
-    mPixels = mPixels - memo.under.size() + under.size();
+    mPixels = mPixels - memo.under.size + under.size;
     memo.view = view;
     memo.placement = placement;
     memo.box = box;

@@ -25,9 +25,9 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 class UXViewDrawingMemo {
 public:
@@ -71,7 +71,7 @@ public:
             draw();
             return;
         }
-        std::vector<uint32_t> under = read(surface, box);
+        Pixels under = read(surface, box);
         draw();
         store(surface, view, placement, box, std::move(under));
     }
@@ -80,21 +80,25 @@ public:
     uint64_t replays() const { return mReplays; }
 
 private:
+    // Pixels of a box, row after row (left uninitialised when made: they are copied in at once).
+    struct Pixels {
+        std::unique_ptr<uint32_t[]> data;
+        size_t size = 0;
+    };
     struct Memo {
         UXWeak<UXView> view; // tells a view apart from a later one at the same address
         Placement placement;
         Box box;
-        std::vector<uint32_t> under, result;
+        Pixels under, result;
     };
 
     static constexpr size_t kPixelBudget = size_t(1) << 21; // pixels kept per window (twice: under, result)
 
     static bool usable(cairo_surface_t* surface);
     bool withinBudget(const UXView* view, Box box) const;
-    static std::vector<uint32_t> read(cairo_surface_t* surface, Box box);
+    static Pixels read(cairo_surface_t* surface, Box box);
     bool replay(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box);
-    void store(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box,
-               std::vector<uint32_t> under);
+    void store(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box, Pixels under);
 
     std::unordered_map<const UXView*, Memo> mMemos;
     size_t mPixels = 0; // kept now, summed over the memos
