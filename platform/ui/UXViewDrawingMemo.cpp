@@ -27,6 +27,27 @@ bool UXViewDrawingMemo::withinBudget(const UXView* view, Box box) const
     return mPixels - held + size_t(box.x1 - box.x0) * size_t(box.y1 - box.y0) <= kPixelBudget;
 }
 
+bool UXViewDrawingMemo::seenBefore(const UXView* view, const Placement& placement, Box box) const
+{
+    auto found = mMemos.find(view);
+    if (found == mMemos.end())
+        return false;
+    const Box& b = found->second.box;
+    return found->second.placement == placement && b.x0 == box.x0 && b.y0 == box.y0 && b.x1 == box.x1 &&
+           b.y1 == box.y1 && found->second.view.lock().get() == view;
+}
+
+void UXViewDrawingMemo::remember(const UXView* view, const Placement& placement, Box box)
+{
+    Memo& memo = mMemos[view];
+    mPixels -= memo.under.size;
+    memo.view = view;
+    memo.placement = placement;
+    memo.box = box;
+    memo.under = {};
+    memo.result = {};
+}
+
 bool UXViewDrawingMemo::usable(cairo_surface_t* surface)
 {
     return cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
@@ -53,7 +74,8 @@ bool UXViewDrawingMemo::replay(cairo_surface_t* surface, const UXView* view, con
     if (found == mMemos.end())
         return false;
     Memo& memo = found->second;
-    if (!(memo.placement == placement) || !memo.box.contains(box) || memo.view.lock().get() != view)
+    if (!memo.under.data || !(memo.placement == placement) || !memo.box.contains(box) ||
+        memo.view.lock().get() != view)
         return false;
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);

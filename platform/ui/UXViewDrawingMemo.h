@@ -11,7 +11,7 @@
 // was drawn on, the result is exactly what drawing it again would give, and is copied instead.
 // (Only the area drawn for is kept: outside it the view skipped what did not meet it, and what
 // lies below was not drawn afresh.) A knob or a meter that marks the same rectangle each time it
-// changes so leaves the views around it undrawn from its second change on.
+// changes so leaves the views around it undrawn from its third change on.
 //
 // The window uses it for the views below every view that changed in a pass (those above would
 // rarely find the same pixels under them). A view that asked for display, left the window's
@@ -55,8 +55,10 @@ public:
     }
 
     // Draws `view` into `box` of `surface` (an ARGB32 image surface): copies its memo when that
-    // holds there, else calls `draw` and, with `keep`, keeps what it drew in `box`. Memos are kept
-    // up to a budget of pixels per window.
+    // holds there, else calls `draw`. What it drew is kept when the view was drawn for the same
+    // box in the same place the time before (an area that comes back; one that moves on, as a
+    // curve's does, would only cost the copies), with `keep`, and within a budget of pixels per
+    // window.
     template <class Draw>
     void drawView(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box, bool keep,
                   Draw&& draw)
@@ -67,8 +69,9 @@ public:
         }
         if (replay(surface, view, placement, box))
             return;
-        if (!keep || !withinBudget(view, box)) {
+        if (!keep || !seenBefore(view, placement, box) || !withinBudget(view, box)) {
             draw();
+            remember(view, placement, box);
             return;
         }
         Pixels under = read(surface, box);
@@ -89,13 +92,16 @@ private:
         UXWeak<UXView> view; // tells a view apart from a later one at the same address
         Placement placement;
         Box box;
-        Pixels under, result;
+        Pixels under, result; // empty while only the place is noted
     };
 
     static constexpr size_t kPixelBudget = size_t(1) << 21; // pixels kept per window (twice: under, result)
 
     static bool usable(cairo_surface_t* surface);
     bool withinBudget(const UXView* view, Box box) const;
+    bool seenBefore(const UXView* view, const Placement& placement, Box box) const;
+    // Notes where the view was drawn, keeping no pixels.
+    void remember(const UXView* view, const Placement& placement, Box box);
     static Pixels read(cairo_surface_t* surface, Box box);
     bool replay(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box);
     void store(cairo_surface_t* surface, const UXView* view, const Placement& placement, Box box, Pixels under);

@@ -191,11 +191,12 @@ TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelo
                 ASSERT_EQ(d.count, 0u) << d.description();
             }
         };
-        // The group is drawn for the first change under it, then copied.
-        moveMeter(1);
-        EXPECT_EQ(partial, 1);
+        // The group is drawn for the first two changes under it (the second finds the area come
+        // back and keeps the drawing), then copied.
+        moveMeter(2);
+        EXPECT_EQ(partial, 2);
         moveMeter(6);
-        EXPECT_EQ(partial, 1);
+        EXPECT_EQ(partial, 2);
 
         // The group changes: drawn again (a copy would show the old tint).
         group->tint = 0.9;
@@ -203,7 +204,7 @@ TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelo
         window->displayIfNeeded();
         partial = 0;
         moveMeter(3);
-        EXPECT_EQ(partial, 1);
+        EXPECT_EQ(partial, 2);
 
         // What lies below the group changes under the meter: the group is drawn on the new pixels.
         shade->color = UXColor::colorWithDeviceRed(0.1, 0.8, 0.2, 0.7);
@@ -217,7 +218,7 @@ TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelo
         group->setFrameOrigin(UXMakePoint(11.25, 5.5));
         window->displayIfNeeded();
         partial = 0;
-        moveMeter(3);
-        EXPECT_EQ(partial, 1);
+        moveMeter(4);
+        EXPECT_EQ(partial, 2);
     }
 }
