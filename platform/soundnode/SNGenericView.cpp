@@ -172,13 +172,43 @@ void SNGenericView::updateMeterTimer()
         mMeterTimer = nullptr;
         return;
     }
+    mLastRenderedSampleTime.reset();
+    startMeterTimer(meterInterval);
+}
+
+void SNGenericView::startMeterTimer(double interval)
+{
+    if (mMeterTimer)
+        mMeterTimer->invalidate();
     // The timer must not keep the view alive: it reaches it through a weak link.
     UXWeak<SNGenericView> weak(this);
-    mMeterTimer = UXTimer::timer(meterInterval, true, nullptr, [weak](UXTimer*) {
+    mMeterTimer = UXTimer::timer(interval, true, nullptr, [weak](UXTimer*) {
         if (UXRef<SNGenericView> self = weak.lock())
-            self->readMeters();
+            self->pollMeters();
     });
+    mMeterTimerInterval = interval;
     UXRunLoop::currentRunLoop()->addTimer(mMeterTimer.get(), UXRunLoopCommonModes());
+}
+
+void SNGenericView::pollMeters()
+{
+    double sampleTime = 0;
+    uint32_t size = sizeof(sampleTime);
+    const bool known = SoundNodeGetProperty(mSN, kSNProperty_LastRenderedSampleTime, kSNScope_Global, 0, &sampleTime,
+                                            &size) == kSNNoErr &&
+                       size == sizeof(sampleTime);
+    // Any inequality counts as rendering, so a NaN on either side is a change.
+    const bool rendered = !known || !mLastRenderedSampleTime || !(sampleTime == *mLastRenderedSampleTime);
+    if (known)
+        mLastRenderedSampleTime = sampleTime;
+    if (rendered)
+        readMeters();
+    // Reading may have taken the view out of its window, and with it the timer.
+    if (!mMeterTimer)
+        return;
+    const double interval = rendered ? meterInterval : idlePollInterval;
+    if (interval != mMeterTimerInterval)
+        startMeterTimer(interval);
 }
 
 void SNGenericView::readMeters()

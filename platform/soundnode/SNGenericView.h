@@ -13,7 +13,10 @@
 // posts them), keeping its width.
 //
 // Meters (read-only metering parameters) are read again every meterInterval seconds while the
-// view is in a window, in the common modes.
+// view is in a window and its unit renders, in the common modes. The poll looks at the unit's
+// last rendered sample time ('lrst'): once that stands still the view checks it only every
+// idlePollInterval seconds, and goes back to meterInterval when it moves again (a unit that does
+// not answer 'lrst' is read every meterInterval seconds throughout).
 //
 // Its saved state (customViewPersistentData) is {"Collapsed Groups": [group keys]}.
 
@@ -26,6 +29,7 @@
 #include "platform/ui/UXView.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +44,7 @@ public:
     static constexpr double defaultWidth = 460;
     static constexpr const char* collapsedGroupsKey = "Collapsed Groups";
     static constexpr double meterInterval = 0.1;
+    static constexpr double idlePollInterval = 1.0;
 
     ~SNGenericView() override;
 
@@ -100,6 +105,8 @@ private:
     void removeRegistrations();
     void layoutRows();
     void updateMeterTimer();
+    void startMeterTimer(double interval);
+    void pollMeters();
     void readMeters();
     void notifyGesture(SNGenericParameterRow* row, uint32_t type, UXObject* sender);
 
@@ -116,4 +123,7 @@ private:
     std::vector<SoundNodeEvent> mRegistered;
     std::set<std::string> mCollapsed;
     UXRef<UXTimer> mMeterTimer;
+    double mMeterTimerInterval = 0;
+    // The last rendered sample time seen by the poll; empty before the first look.
+    std::optional<double> mLastRenderedSampleTime;
 };

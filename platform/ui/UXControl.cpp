@@ -417,9 +417,11 @@ void UXControl::performClick(UXObject*)
     if (!mCell || !isEnabled())
         return;
     UXRef<UXControl> keep(this);
-    // Show the press: draw highlighted once, then put the cell back.
+    // Show the press: draw highlighted once, then put the cell back. A window that has not
+    // shown its views yet (or must draw them all again) has no press to show: drawing it would
+    // draw a whole frame that the click is about to change.
     mCell->highlight(true, bounds(), this);
-    if (window())
+    if (window() && !window()->needsFullDisplay())
         display();
     mCell->highlight(false, bounds(), this);
     mCell->setNextState();

@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -240,8 +241,11 @@ bool clipToPixels(UXGraphicsContext* context, const std::vector<DirtyArea>& dirt
 // part of the window: Cairo rasterises gradients and antialiased edges from where a clip lets
 // them start, so a view cut by an area would come out a level different in places. Pixels
 // outside the areas are left as they happen to be; copyPixels takes the areas out.
+// With a memo, the views drawn before `memoBefore` in drawing order (below every view that
+// changed) are copied from it where it holds, and kept in it.
 void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, const std::vector<DirtyArea>& dirty,
-               double height, const double background[4], const std::function<void()>& beforeViews)
+               double height, const double background[4], const std::function<void()>& beforeViews,
+               UXViewDrawingMemo* memo = nullptr, long memoBefore = -1)
 {
     UXGraphicsContext::Scope scope(context);
     cairo_t* cr = context->cairoContext();
@@ -287,7 +291,17 @@ void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
         cairo_matrix_init(&viewMatrix, t.sx, 0, 0, -t.sy, t.tx, height - t.ty);
         context->concat(viewMatrix);
         UXViewLayoutCheck checking(item.view.get(), inverseTransformRect(t, item.clip));
-        item.view->drawRect(inverseTransformRect(t, bounding));
+        auto draw = [&] { item.view->drawRect(inverseTransformRect(t, bounding)); };
+        if (memo && item.index < memoBefore) {
+            const PixelBox box = pixelBoxOutside(bounding, height, context->backingScaleFactor(),
+                                                 context->pixelsWide(), context->pixelsHigh());
+            memo->drawView(context->surface(), item.view.get(),
+                           UXViewDrawingMemo::Placement{t, item.clip, context->backingScaleFactor()},
+                           UXViewDrawingMemo::Box{box.x0, box.y0, box.x1, box.y1},
+                           true, draw);
+        } else {
+            draw();
+        }
         context->restoreGraphicsState();
     }
     cairo_surface_flush(context->surface());
@@ -1274,6 +1288,21 @@ void UXWindow::displayIfNeeded()
     std::vector<DirtyArea> dirty;
     const bool full = mNeedsFullDisplay;
     mNeedsFullDisplay = false;
+    std::unordered_set<const UXView*> changed, drawn;
+    long firstChanged = long(items.size());
+    for (const DrawItem& item : items) {
+        drawn.insert(item.view.get());
+        if (item.view->needsDisplay()) {
+            changed.insert(item.view.get());
+            firstChanged = std::min(firstChanged, item.index);
+        }
+    }
+    // Views may draw differently in a key or main window; the memo is kept for one state.
+    const std::array<bool, 2> state{isKeyWindow(), isMainWindow()};
+    if (full || state != mMemoWindowState)
+        mDrawingMemo.forgetAll();
+    mMemoWindowState = state;
+    mDrawingMemo.beginPass(changed, drawn);
     if (full) {
         dirty.push_back(wholeSurface(context, height));
     } else {
@@ -1309,7 +1338,7 @@ void UXWindow::displayIfNeeded()
             mScratch = UXGraphicsContext::contextWithSize(mFrame.size, scale);
         if (!mScratch)
             return;
-        drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {});
+        drawViews(mScratch, items, dirty, height, backgroundComponents().data(), {}, &mDrawingMemo, firstChanged);
         copyPixels(context, mScratch, dirty);
     }
     // The kept copy follows what was redrawn, so a restore never brings back an old picture.

@@ -17,6 +17,7 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXResponder.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXViewDrawingMemo.h"
 
 #include <array>
 #include <cstdint>
@@ -255,6 +256,9 @@ public:
     // Redraws everything.
     void display();
     bool viewsNeedDisplay() const;
+    // Whether the next display redraws everything (nothing drawn yet, or resized or rescaled
+    // since): drawing one view then would draw the whole window.
+    bool needsFullDisplay() const { return mNeedsFullDisplay; }
     // The backing surface with the window's last drawing (created on first display).
     UXGraphicsContext* backingContext() const { return mBacking.get(); }
     // The areas of the backing surface that displays drew since the last call, in its device
@@ -351,6 +355,8 @@ private:
     bool mInLiveResize = false;
     UXRef<UXGraphicsContext> mBacking;
     UXRef<UXGraphicsContext> mScratch; // where partial redraws are drawn before their areas are copied
+    UXViewDrawingMemo mDrawingMemo;      // what unchanged views drew in the scratch surface
+    std::array<bool, 2> mMemoWindowState{}; // key and main when the memo was kept
     bool mNeedsFullDisplay = true;
     bool mDisplaying = false;
     std::vector<UXRect> mBackingDamage; // device pixels, y down

@@ -289,6 +289,54 @@ TEST_F(SNGenericViewTest, MetersFollowTheRenderingUnitWhileShown)
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(SNGenericViewTest, MeterPollSlowsDownWhileTheUnitIsIdle)
+{
+    show();
+    SNGenericParameterRow* meter = view->rowForParameter(SNGenericUnit::kMeterParameter);
+    auto polls = [&] {
+        int lrst = 0, meterReads = 0;
+        for (const SNSimulatedCallRecord& c : unit->calls()) {
+            lrst += c.call == SNSimulatedCall::GetProperty && c.id == kSNProperty_LastRenderedSampleTime;
+            meterReads += c.call == SNSimulatedCall::GetParameter && c.id == SNGenericUnit::kMeterParameter;
+        }
+        return std::pair{lrst, meterReads};
+    };
+    // Settled on a unit that does not render: one look a second, and the meter is not read.
+    driver.advance(1.5);
+    unit->clearCalls();
+    driver.advance(5);
+    const auto [idleLooks, idleReads] = polls();
+    EXPECT_GE(idleLooks, 4);
+    EXPECT_LE(idleLooks, 6);
+    EXPECT_EQ(idleReads, 0);
+
+    // Rendering is noticed within the slow poll, and from then on the meter follows every
+    // meterInterval of rendered time.
+    unit->setRendering(true);
+    auto tick = [&] {
+        unit->render(SNGenericView::meterInterval);
+        driver.advance(SNGenericView::meterInterval);
+    };
+    unit->clearCalls();
+    for (int step = 0; step < 11; ++step)
+        tick();
+    EXPECT_GT(polls().second, 0);
+    for (int step = 0; step < 5; ++step) {
+        tick();
+        EXPECT_FLOAT_EQ(meter->value(), unit->parameterValue(SNGenericUnit::kMeterParameter).value()) << step;
+    }
+
+    // A unit that does not answer the sample time is read at the meter interval throughout.
+    unit->setRendering(false);
+    SNSimulatedFailure unanswered;
+    unanswered.status = kSNErr_InvalidProperty;
+    unit->injectFailure(SNSimulatedCall::GetProperty, kSNProperty_LastRenderedSampleTime, unanswered);
+    driver.advance(2);
+    unit->clearCalls();
+    driver.advance(1);
+    EXPECT_GE(polls().second, 9);
+}
+
 TEST_F(SNGenericViewTest, CollapsedGroupsAreSavedAndRestored)
 {
     show();

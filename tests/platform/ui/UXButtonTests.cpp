@@ -144,6 +144,28 @@ TEST_F(UXButtonTest, EachTypeMovesItsStateOnClickAndPerformClick)
     }
 }
 
+TEST_F(UXButtonTest, PerformClickShowsThePressOnlyInAWindowThatShowsItsViews)
+{
+    UXRef<UXButton> button = addButton(UXButtonTypeToggle, UXMakeRect(10, 10, 80, 24));
+    int actions = 0;
+    button->setAction([&](UXControl*) { ++actions; });
+    // Nothing drawn yet: the click acts, and draws no frame of its own (the next display draws
+    // the window once, in its new state).
+    ASSERT_TRUE(window->needsFullDisplay());
+    button->performClick(nullptr);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(button->state(), 1);
+    EXPECT_EQ(window->backingContext(), nullptr);
+    window->displayIfNeeded();
+    EXPECT_FALSE(window->needsFullDisplay());
+
+    // Shown: the press is drawn at once, before the window's next display.
+    window->takeBackingDamage();
+    button->performClick(nullptr);
+    EXPECT_EQ(actions, 2);
+    EXPECT_FALSE(window->takeBackingDamage().empty());
+}
+
 TEST_F(UXButtonTest, ReleaseOutsideOrDisabledSendsNothing)
 {
     UXRef<UXButton> button = addButton(UXButtonTypeToggle, UXMakeRect(10, 10, 80, 24));

@@ -141,3 +141,84 @@ TEST(UXPartialRedraw, ARedrawnSnapshotShowsTheStateAndLeavesTheBackingAlone)
     EXPECT_EQ(PixelDifference::ofRedraws(window).count, 0u);
     EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(15, 15)), 0, 0, 1));
 }
+
+namespace {
+
+// A translucent, antialiased drawing over its whole bounds that counts its draws.
+class CountingView : public UXView {
+    UX_CLASS(CountingView, UXView)
+public:
+    int draws = 0;
+    double tint = 0.3;
+    void drawRect(UXRect) override
+    {
+        ++draws;
+        UXColor::colorWithDeviceRed(tint, 0.5, 0.7, 0.55)->setFill();
+        UXBezierPath::bezierPathWithOvalInRect(UXInsetRect(bounds(), 0.4, 0.7))->fill();
+    }
+};
+
+} // namespace
+
+TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelowThemChange)
+{
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        UITestDriver driver;
+        UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 120, 90), UXWindowStyleMaskBorderless);
+        window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.9, 1));
+        window->setBackingScaleFactor(scale);
+        // A translucent shade below a translucent group that holds a meter.
+        UXRef<PaintView> shade = make<PaintView>(UXMakeRect(35, 20, 10, 30)); // inside the meter
+        window->contentView()->addSubview(shade);
+        UXRef<CountingView> group = make<CountingView>(UXMakeRect(10.5, 5.25, 100, 80));
+        window->contentView()->addSubview(group);
+        // A knob-like meter: each change marks all of it.
+        UXRef<MeterView> meter = make<MeterView>(UXMakeRect(20, 5, 20, 70));
+        group->addSubview(meter);
+        window->displayIfNeeded();
+        // Each step's partial redraw, checked against a full one; `partial` counts the group's
+        // draws in the partial redraws only (the full ones draw it too).
+        int partial = 0;
+        auto moveMeter = [&](int steps) {
+            for (int step = 0; step < steps; ++step) {
+                meter->level = 35 + 25 * std::sin(0.7 * step);
+                meter->setNeedsDisplay(true);
+                const int before = group->draws;
+                window->displayIfNeeded();
+                partial += group->draws - before;
+                const PixelDifference d = PixelDifference::ofRedraws(window);
+                ASSERT_EQ(d.count, 0u) << d.description();
+            }
+        };
+        // The group is drawn for the first two changes under it (the second finds the area come
+        // back and keeps the drawing), then copied.
+        moveMeter(2);
+        EXPECT_EQ(partial, 2);
+        moveMeter(6);
+        EXPECT_EQ(partial, 2);
+
+        // The group changes: drawn again (a copy would show the old tint).
+        group->tint = 0.9;
+        group->setNeedsDisplay(true);
+        window->displayIfNeeded();
+        partial = 0;
+        moveMeter(3);
+        EXPECT_EQ(partial, 2);
+
+        // What lies below the group changes under the meter: the group is drawn on the new pixels.
+        shade->color = UXColor::colorWithDeviceRed(0.1, 0.8, 0.2, 0.7);
+        shade->setNeedsDisplay(true);
+        partial = 0;
+        moveMeter(3);
+        EXPECT_GE(partial, 1);
+
+        // Moved by a fraction of a point, the group is drawn at its new place (a copy of the
+        // old place would be off by the fraction), then copied.
+        group->setFrameOrigin(UXMakePoint(11.25, 5.5));
+        window->displayIfNeeded();
+        partial = 0;
+        moveMeter(4);
+        EXPECT_EQ(partial, 2);
+    }
+}
