@@ -3,6 +3,7 @@
 #include "platform/audiofile/UXAudioFile.h"
 #include "platform/audiofile/UXAudioFileTypes.h"
 #include "platform/audiofile/UXLatin1Text.h"
+#include "platform/audiofile/UXWaveListCheck.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,6 +22,11 @@ std::unique_ptr<UXAudioFileReader> UXAudioFileReader::open(const UXURL* url, UXA
     UXAudioFileStatus status = reader->mFile.openURL(url);
     if (status != kUXAudioFileNoErr) {
         *outStatus = status;
+        return nullptr;
+    }
+    // libsndfile can loop for ever on a list whose sub-chunks overrun it.
+    if (!UXWaveListCheck::listsAreSound(reader->mFile)) {
+        *outStatus = kUXAudioFileErr_Unsupported;
         return nullptr;
     }
     SF_INFO info{};

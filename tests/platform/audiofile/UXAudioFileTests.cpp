@@ -263,6 +263,8 @@ TEST(UXAudioFile, PathsThatAreNoReadableAudioFileAnswerTheirStatus)
         {"/dev/null", kUXAudioFileErr_NotRegularFile},
         {fixturePath("text-named.wav"), kUXAudioFileErr_Unsupported},
         {fixturePath("truncated-header.wav"), kUXAudioFileErr_Unsupported},
+        // A list whose sub-chunk's size runs past it, on which the decoder loops without end.
+        {fixturePath("list-overrun.wav"), kUXAudioFileErr_Unsupported},
         {folder.path() / "missing.wav", kUXAudioFileErr_NotFound},
         {fixturePath("ramp-16bit-stereo-44100.wav/inside"), kUXAudioFileErr_NotFound},
     };
