@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class SNUnit;
@@ -49,9 +50,11 @@ public:
         kTypeCaptionTag = 121, kFreqCaptionTag = 141, kGainCaptionTag = 161, kWidthCaptionTag = 181,
         kGainUnitTag = 201
     };
-    // The command menu's log switch; its display ranges are tags 1 to 3. The menu sends every
-    // item to setDisplayRange, which passes this one to toggleLogarithmic.
-    static constexpr int kLogarithmicItemTag = 10;
+    // The command menu's items: the display ranges are tags 1 to 3. The menu sends every item to
+    // setDisplayRange, which passes the others to their commands: the log switch, the overlay
+    // switch (enabled once a curve was imported), curve following, export and import.
+    static constexpr int kOverlayItemTag = 10, kLogarithmicItemTag = 11, kCurveFollowingItemTag = 12,
+                         kExportItemTag = 13, kImportItemTag = 14;
     // Height of one band row, and the space below the rows.
     static constexpr double kRowHeight = 20, kRowsMargin = 6;
 
@@ -87,6 +90,15 @@ public:
     void zoomOut(UXObject* sender);
     void toggleLogarithmic(UXObject* sender);
     void setDisplayRange(UXObject* sender);
+    // Curve files: the response saved through a save panel sheet, a file loaded as the overlay
+    // through an open panel sheet. A write or read that fails is shown in an alert sheet; an
+    // import that fails leaves the overlay as it was.
+    void exportCurveData(UXObject* sender);
+    void loadCurveData(UXObject* sender);
+    void toggleCurveOverlay(UXObject* sender);
+    void toggleCurveFollowing(UXObject* sender);
+    // The number the next export proposes in its file name.
+    uint32_t nextFileID() const { return fileID; }
 
     // --- unit side ---
     uint32_t numBands() const { return numBandsValue; }
@@ -152,6 +164,11 @@ private:
     // The band count property, held to 0 … 16; nullopt when it cannot be read.
     bool readNumBands(uint32_t& count);
     void observeGraph();
+    // Writes the response to `path`; answers the failure to show, or empty.
+    std::string writeCurveFile(const std::string& path);
+    // Reads `path` into the overlay; answers the failure to show, or empty.
+    std::string readCurveFile(const std::string& path);
+    void showFailure(const char* message, const std::string& reason);
     void stopObserving();
 
     SNUnit* mSN = nullptr;

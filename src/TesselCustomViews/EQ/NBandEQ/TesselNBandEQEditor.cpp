@@ -39,7 +39,11 @@ void TesselRegisterNBandEQEditor()
                          .withAction("zoomIn:", &View::zoomIn)
                          .withAction("zoomOut:", &View::zoomOut)
                          .withAction("toggleLogarithmic:", &View::toggleLogarithmic)
-                         .withAction("setDisplayRange:", &View::setDisplayRange));
+                         .withAction("setDisplayRange:", &View::setDisplayRange)
+                         .withAction("exportCurveData:", &View::exportCurveData)
+                         .withAction("loadCurveData:", &View::loadCurveData)
+                         .withAction("toggleCurveOverlay:", &View::toggleCurveOverlay)
+                         .withAction("toggleCurveFollowing:", &View::toggleCurveFollowing));
         registry.add(UXClassDescription::of<SNNBandEQViewFactory>().withOutlet(
             "uiFreshlyLoadedView", &SNNBandEQViewFactory::setUiFreshlyLoadedView));
     });
