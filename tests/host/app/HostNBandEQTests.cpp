@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 using nlohmann::json;
@@ -138,4 +141,68 @@ TEST(HostNBandEQ, ABandKnobDraggedAtEveryZoomFollowsTheDragAndSnapsToZeroDecibel
         EXPECT_TRUE(setsOf(path("trace.jsonl"), 3002).empty());
         EXPECT_TRUE(setsOf(path("trace.jsonl"), 3000).empty());
     }
+}
+
+// The command menu at (372, 92, 96, 22) exports the response through the save panel sheet and
+// imports a file as the overlay through the open panel sheet; a file without records is shown in
+// an alert and leaves the overlay drawn as it was. A German locale writes the same bytes.
+TEST(HostNBandEQ, ExportWritesTheWholeResponseImportDrawsTheOverlayAndACorruptFileKeepsIt)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    // The panel's answer, answers for the dialogs after it, the item chosen in the menu.
+    auto command = [](const char* item, const std::string& file, const std::string& later = {}) {
+        return "{\"op\":\"answer\",\"files\":[\"" + file + "\"],\"button\":1}\n" + later
+               + "{\"op\":\"choose\",\"item\":\"" + item
+               + "\"}\n{\"op\":\"click\",\"x\":420,\"y\":103}\n{\"op\":\"advance\",\"seconds\":0.2}\n";
+    };
+    writeFile(path("bad.txt"), "\"Frequency\", \"Magnitude\"\n100,-3\n1, 2, 3\nnot, numbers\n");
+    // Band 2 raised for the export, flat again before the import: only the overlay shows the peak.
+    const std::string exportScript = "{\"op\":\"automate\",\"parameter\":4001,\"value\":9}\n"
+                                     "{\"op\":\"advance\",\"seconds\":0.2}\n"
+                                     + command("Export Curve...", path("curve.txt"));
+    writeFile(path("export.jsonl"), exportScript + "{\"op\":\"close\"}\n");
+    writeFile(path("script.jsonl"),
+              exportScript + "{\"op\":\"automate\",\"parameter\":4001,\"value\":0}\n{\"op\":\"advance\",\"seconds\":0.2}\n"
+                  + "{\"op\":\"snapshot\",\"png\":\"" + path("flat.png") + "\"}\n"
+                  + command("Import Curve...", path("curve.txt")) + "{\"op\":\"snapshot\",\"png\":\""
+                  + path("overlay.png") + "\"}\n"
+                  + command("Import Curve...", path("bad.txt"), "{\"op\":\"answer\",\"button\":0}\n") + "{\"op\":\"snapshot\",\"png\":\""
+                  + path("after.png") + "\"}\n{\"op\":\"close\"}\n");
+    HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("script.jsonl"), "--trace",
+                           path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<std::string> lines = readLines(path("curve.txt"));
+    ASSERT_EQ(lines.size(), 1025u);
+    EXPECT_EQ(lines[0], "\"Frequency\", \"Magnitude\"");
+    double previous = 0, peak = -100;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        double frequency = 0, magnitude = 0;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf, %lf", &frequency, &magnitude), 2) << lines[i];
+        EXPECT_EQ(lines[i], std::to_string(int(frequency)) + ".0, " + lines[i].substr(lines[i].find(", ") + 2));
+        EXPECT_GE(frequency, previous);
+        previous = frequency;
+        peak = std::max(peak, magnitude);
+    }
+    EXPECT_EQ(lines[1].substr(0, 6), "10.0, ");      // the axis minimum …
+    EXPECT_GT(previous, 95000);                      // … up to its maximum (100 kHz)
+    EXPECT_NEAR(peak, 9, 0.5);                       // band 2's raised gain is in the file
+
+    EXPECT_NE(readFile(path("flat.png")), readFile(path("overlay.png"))) << "the overlay is drawn";
+    EXPECT_EQ(readFile(path("overlay.png")), readFile(path("after.png"))) << "the corrupt file kept the overlay";
+    bool alerted = false;
+    for (const std::string& line : readLines(path("trace.jsonl"))) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_object() && j.contains("alert"))
+            alerted = j["alert"]["message"] == "The EQ curve could not be imported.";
+    }
+    EXPECT_TRUE(alerted);
+
+    // The same export in a German locale writes the same bytes.
+    const std::string english = readFile(path("curve.txt"));
+    std::filesystem::remove(path("curve.txt"));
+    run = runHost({"open", "SNNBandEQViewFactory", "--script", path("export.jsonl")}, {"LC_ALL=de_DE.UTF-8"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(path("curve.txt")), english);
 }
