@@ -19,6 +19,7 @@
 #include "platform/ui/UXNumberFormatter.h"
 #include "platform/ui/UXOpenPanel.h"
 #include "src/TesselCustomViews/EQ/EQGraphNotifications.h"
+#include "src/TesselCustomViews/EQ/FilterControl.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/EQCurveFile.h"
 #include "src/TesselCustomViews/EQ/OrvaneEQViewBase.h"
 #include "src/utility/KMUnitParameter.h"
@@ -144,6 +145,30 @@ void SNNBandEQView::observeGraph()
     SNAdvancedEQGraphView* graph = mEqGraphView.get();
     center->addObserver(this, &SNNBandEQView::handleGraphDataChanged, EQV_ParameterChangedNotification(), graph);
     center->addObserver(this, &SNNBandEQView::handleGraphSizeChanged, EQV_GraphSizeChangedNotification(), graph);
+    center->addObserver(this, &SNNBandEQView::handleGraphGesture, EQV_GraphViewBeginGestureNotification(), graph);
+    center->addObserver(this, &SNNBandEQView::handleGraphGesture, EQV_GraphViewEndGestureNotification(), graph);
+    if (groupView)
+        center->addObserver(this, &SNNBandEQView::handleBandSelected, EQBandSelectedNotification(), groupView.get());
+}
+
+void SNNBandEQView::handleGraphGesture(UXNotification* notification)
+{
+    if (!groupView || !notification)
+        return;
+    UXDictionary* info = notification->userInfo();
+    auto* control = info ? info->objectForKeyAs<FilterControl>(kEQVGestureControlKey) : nullptr;
+    const bool begins = notification->name()->isEqualToString(EQV_GraphViewBeginGestureNotification());
+    groupView->setSelectedBand(begins && control ? bandOfParameter(control->param1()) : EQBandGroupView::kNoBand);
+}
+
+void SNNBandEQView::handleBandSelected(UXNotification* notification)
+{
+    if (!mEqGraphView || !notification)
+        return;
+    UXDictionary* info = notification->userInfo();
+    auto* band = info ? info->objectForKeyAs<UXNumber>(kEQBandSelectedBandKey) : nullptr;
+    if (band && int64_t(band->unsignedIntValue()) < mEqGraphView->numControls())
+        mEqGraphView->setActiveControlAtIndex(int64_t(band->unsignedIntValue()));
 }
 
 void SNNBandEQView::stopObserving()
@@ -708,6 +733,14 @@ void SNNBandEQView::updateGroupSizes()
         const uint32_t b = uint32_t((view->tag() - 1) % 20);
         view->setFrameOrigin(
             UXMakePoint(view->frame().origin.x, kRowsMargin + (double(rows) - 1 - b) * kRowHeight + offset));
+    }
+    // The panel's rows lie on the band rows: its first row starts verticalOffset below its top.
+    if (groupView) {
+        const UXRect panel = groupView->frame();
+        const double top = kRowsMargin + rows * kRowHeight + groupView->verticalOffset();
+        groupView->setFrame(UXMakeRect(panel.origin.x, 0, panel.size.width, top));
+        groupView->setNumBands(numBandsValue);
+        groupView->setNeedsDisplay(true);
     }
     setNeedsDisplay(true);
 }

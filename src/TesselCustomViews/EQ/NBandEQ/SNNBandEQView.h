@@ -27,6 +27,7 @@
 #include "platform/ui/UXTextField.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/EQGraphControlsRefreshing.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/SNAdvancedEQGraphView.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/EQBandGroupView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNBackgroundView.h"
 #include "src/TesselCustomViews/EQ/SNViewParameterDataSource.h"
 
@@ -75,6 +76,9 @@ public:
     void setGlobalGainSlider(UXSlider* slider) { globalGainSlider = slider; }
     void setGlobalGainField(UXTextField* field) { globalGainField = field; }
     void setBandCountPopup(UXPopUpButton* popup) { bandCountPopup = popup; }
+    // The band rows panel: sized to the rows, told the count, highlights the dragged band.
+    void setGroupView(EQBandGroupView* view) { groupView = view; }
+    EQBandGroupView* bandGroupView() const { return groupView.get(); }
     UXPopUpButton* bandCountPopupButton() const { return bandCountPopup.get(); }
     UXTextField* zoomLabelField() const { return zoomLabel.get(); }
 
@@ -157,6 +161,10 @@ private:
     void handleGraphDataChanged(UXNotification* notification);
     void handleGraphSizeChanged(UXNotification* notification);
     void handleUpdateCurve(UXNotification* notification);
+    // A drag on a band control highlights its row until the mouse-up.
+    void handleGraphGesture(UXNotification* notification);
+    // The pointer over a band's row makes its control the graph's active one.
+    void handleBandSelected(UXNotification* notification);
     double gainValueAtFrequency(double frequency);
     void showValue(int baseTag, uint32_t band, float value);
     bool readParameter(uint32_t parameter, float& value);
@@ -182,6 +190,7 @@ private:
     UXRef<UXSlider> globalGainSlider;
     UXRef<UXTextField> globalGainField;
     UXRef<UXPopUpButton> bandCountPopup;
+    UXRef<EQBandGroupView> groupView;
     std::array<float, kMaxBands> frequencies{};
     std::array<float, kMaxBands> gains{};
     std::array<float, kMaxBands> widths{};

@@ -2,7 +2,10 @@
 // automation of shown and newly shown bands, an out-of-range count, and drags on the graph.
 
 #include "host/units/SNNBandEQUnit.h"
+#include "platform/base/UXMake.h"
+#include "platform/runloop/UXNotificationCenter.h"
 #include "platform/soundnode/SoundNode.h"
+#include "platform/ui/UXApplication.h"
 #include "src/TesselCustomViews/EQ/FilterControl.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQViewFactory.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -173,3 +177,63 @@ TEST_F(NBandEQEditorTest, TypedValuesAndDragsWriteTheUnitAndAFailedWriteKeepsThe
 }
 
 } // namespace
+
+// The band rows panel lies on the rows (with 3 bands its rows span 53 … 113 px below its top):
+// the pointer over a row highlights it and makes its band's control the graph's active one,
+// leaving it clears both the highlight and the band in the notification; a drag on a band knob
+// highlights that band's row until the mouse-up.
+TEST_F(NBandEQEditorTest, TheBandRowsPanelFollowsThePointerAndTheDraggedBand)
+{
+    open();
+    chooseBandCount(3);
+    EQBandGroupView* rows = editor()->bandGroupView();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->numBands(), 3u);
+    const UXRect panel = rows->frame();
+    EXPECT_EQ(UXMaxY(rows->rowRect(0)), panel.size.height - 53);
+    EXPECT_EQ(rows->rowRect(2).origin.y, panel.size.height - 113);
+    for (uint32_t b = 0; b < 3; ++b) {
+        // Each band's row of controls lies inside the panel's row.
+        UXView* box = editor()->bandControl(SNNBandEQView::kEnableTag, b);
+        const UXRect row = rows->convertRectToView(rows->rowRect(b), editor());
+        EXPECT_GE(box->frame().origin.y, row.origin.y) << b;
+        EXPECT_LE(UXMaxY(box->frame()), UXMaxY(row)) << b;
+    }
+
+    std::vector<int64_t> posted; // the band in each notification, -1 for none
+    UXRef<UXObject> observer = UX::make<UXObject>();
+    UXNotificationCenter::defaultCenter()->addObserver(
+        observer.get(), EQBandSelectedNotification(), rows, [&](UXNotification* n) {
+            UXDictionary* info = n->userInfo();
+            auto* band = info ? info->objectForKeyAs<UXNumber>(kEQBandSelectedBandKey) : nullptr;
+            posted.push_back(band ? int64_t(band->unsignedIntValue()) : -1);
+        });
+    UXApplication::sharedApplication()->activate();
+    auto rowCenter = [&](uint32_t b) {
+        const UXRect r = rows->rowRect(b);
+        return rows->convertPointToView(UXMakePoint(UXMidX(r), UXMidY(r)), nullptr);
+    };
+    driver.moveTo(opened.window, rowCenter(0));
+    driver.moveTo(opened.window, rowCenter(2));
+    EXPECT_EQ(rows->selectedBand(), 2u);
+    EXPECT_EQ(graph()->activeControl(), graph()->controlAtIndex(2));
+    driver.moveTo(opened.window, rowCenter(1));
+    EXPECT_EQ(rows->selectedBand(), 1u);
+    EXPECT_EQ(graph()->activeControl(), graph()->controlAtIndex(1));
+    driver.moveTo(opened.window, UXMakePoint(2, 2)); // below the rows
+    EXPECT_EQ(rows->selectedBand(), EQBandGroupView::kNoBand);
+    ASSERT_GE(posted.size(), 4u);
+    EXPECT_EQ(posted.back(), -1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), 2), 1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), 1), 1);
+    UXNotificationCenter::defaultCenter()->removeObserver(observer.get());
+
+    // A drag on band 1's knob highlights its row while it lasts.
+    FilterControl* control = graph()->controlAtIndex(1);
+    const UXPoint knob = graph()->convertPointToView(control->knobLocation(), nullptr);
+    driver.mouseDown(opened.window, knob);
+    EXPECT_EQ(rows->selectedBand(), 1u);
+    driver.dragTo(opened.window, UXMakePoint(knob.x + 10, knob.y + 5));
+    driver.mouseUp(opened.window, UXMakePoint(knob.x + 10, knob.y + 5));
+    EXPECT_EQ(rows->selectedBand(), EQBandGroupView::kNoBand);
+}
