@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using nlohmann::json;
@@ -205,4 +206,53 @@ TEST(HostNBandEQ, ExportWritesTheWholeResponseImportDrawsTheOverlayAndACorruptFi
     run = runHost({"open", "SNNBandEQViewFactory", "--script", path("export.jsonl")}, {"LC_ALL=de_DE.UTF-8"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(path("curve.txt")), english);
+}
+
+// Curve following, switched on in the command menu, shows the frequency and gain under the
+// pointer: over band 2's 9 dB peak at zoom 1 the label reads about 61 Hz and 9 dB; zoomed in 8
+// times the label still follows the pointer, its frequency rising to the right.
+TEST(HostNBandEQ, CurveFollowingShowsFrequencyAndGainUnderThePointerAtAnyZoom)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    auto moveAndDump = [&](double x, const std::string& file) {
+        return "{\"op\":\"mouseMoved\",\"x\":" + std::to_string(x) + ",\"y\":250}\n{\"op\":\"advance\",\"seconds\":0.1}\n"
+               "{\"op\":\"dumpViews\",\"file\":\"" + path(file.c_str()) + "\"}\n";
+    };
+    const double peakX = kX0 + kW * std::log10(61.0 / 10) / 4;
+    std::string script = "{\"op\":\"activate\"}\n{\"op\":\"automate\",\"parameter\":4001,\"value\":9}\n"
+                         "{\"op\":\"advance\",\"seconds\":0.2}\n{\"op\":\"choose\",\"item\":\"Curve Following\"}\n"
+                         "{\"op\":\"click\",\"x\":420,\"y\":103}\n{\"op\":\"mouseMoved\",\"x\":300,\"y\":250}\n"
+                         + moveAndDump(peakX, "zoom1.json");
+    for (int i = 0; i < 3; ++i) // the + button at (560, 92, 30, 22)
+        script += "{\"op\":\"click\",\"x\":575,\"y\":103}\n";
+    script += moveAndDump(200, "zoom8a.json") + moveAndDump(260, "zoom8b.json") + "{\"op\":\"close\"}\n";
+    writeFile(path("follow.jsonl"), script);
+    HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("follow.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    auto label = [&](const char* file, double& frequency, double& gain) {
+        std::string text;
+        std::function<void(const json&)> walk = [&](const json& view) {
+            const std::string value = view.value("stringValue", "");
+            if (value.find(" Hz, ") != std::string::npos)
+                text = value;
+            if (view.contains("subviews"))
+                for (const json& child : view["subviews"])
+                    walk(child);
+        };
+        walk(json::parse(readFile(path(file)))["editor"]);
+        return std::sscanf(text.c_str(), "%lf Hz, %lf dB", &frequency, &gain) == 2;
+    };
+    double f1 = 0, g1 = 0, fa = 0, ga = 0, fb = 0, gb = 0;
+    ASSERT_TRUE(label("zoom1.json", f1, g1));
+    EXPECT_NEAR(f1, 61, 2);
+    EXPECT_NEAR(g1, 9, 0.3);
+    ASSERT_TRUE(label("zoom8a.json", fa, ga));
+    ASSERT_TRUE(label("zoom8b.json", fb, gb));
+    EXPECT_NE(readFile(path("zoom8a.json")).find("\"8x\""), std::string::npos) << "zoomed in 8 times";
+    EXPECT_GT(fb, fa);
+    EXPECT_LT(fb / fa, 2) << "60 px span far less than an octave at zoom 8";
+    EXPECT_GE(fa, 10);
+    EXPECT_LE(fb, 100000);
 }
