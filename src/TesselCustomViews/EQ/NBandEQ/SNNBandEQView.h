@@ -101,6 +101,10 @@ public:
     void loadCurveData(UXObject* sender);
     void toggleCurveOverlay(UXObject* sender);
     void toggleCurveFollowing(UXObject* sender);
+    // What the panels' OK runs: writes the response to `path`, reads `path` into the overlay;
+    // each answers the failure to show, or empty.
+    std::string writeCurveFile(const std::string& path);
+    std::string readCurveFile(const std::string& path);
     // The number the next export proposes in its file name.
     uint32_t nextFileID() const { return fileID; }
 
@@ -172,10 +176,6 @@ private:
     // The band count property, held to 0 … 16; nullopt when it cannot be read.
     bool readNumBands(uint32_t& count);
     void observeGraph();
-    // Writes the response to `path`; answers the failure to show, or empty.
-    std::string writeCurveFile(const std::string& path);
-    // Reads `path` into the overlay; answers the failure to show, or empty.
-    std::string readCurveFile(const std::string& path);
     void showFailure(const char* message, const std::string& reason);
     void stopObserving();
 
