@@ -256,3 +256,26 @@ TEST(HostNBandEQ, CurveFollowingShowsFrequencyAndGainUnderThePointerAtAnyZoom)
     EXPECT_GE(fa, 10);
     EXPECT_LE(fb, 100000);
 }
+
+// An export whose response the unit does not answer writes nothing and says why in an alert.
+TEST(HostNBandEQ, AnExportWithoutAResponseWritesNothingAndShowsAnAlert)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    writeFile(path("export.jsonl"),
+              "{\"op\":\"fail\",\"call\":\"SoundNodeGetProperty\",\"id\":52,\"status\":-10867}\n"
+              "{\"op\":\"answer\",\"files\":[\"" + path("curve.txt") + "\"],\"button\":1}\n"
+              "{\"op\":\"answer\",\"button\":0}\n{\"op\":\"choose\",\"item\":\"Export Curve...\"}\n"
+              "{\"op\":\"click\",\"x\":420,\"y\":103}\n{\"op\":\"advance\",\"seconds\":0.2}\n{\"op\":\"close\"}\n");
+    HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("export.jsonl"), "--trace",
+                           path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(path("curve.txt")));
+    std::string informative;
+    for (const std::string& line : readLines(path("trace.jsonl"))) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_object() && j.contains("alert") && j["alert"]["message"] == "The EQ curve could not be exported.")
+            informative = j["alert"]["informative"].get<std::string>();
+    }
+    EXPECT_NE(informative.find("frequency response"), std::string::npos) << informative;
+}
