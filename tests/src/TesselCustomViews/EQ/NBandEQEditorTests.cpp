@@ -5,7 +5,10 @@
 #include "platform/base/UXMake.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/soundnode/SoundNode.h"
+#include "platform/base/UXURL.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXSavePanel.h"
+#include "tests/support/TemporaryFolder.h"
 #include "src/TesselCustomViews/EQ/FilterControl.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQViewFactory.h"
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -236,4 +241,51 @@ TEST_F(NBandEQEditorTest, TheBandRowsPanelFollowsThePointerAndTheDraggedBand)
     driver.dragTo(opened.window, UXMakePoint(knob.x + 10, knob.y + 5));
     driver.mouseUp(opened.window, UXMakePoint(knob.x + 10, knob.y + 5));
     EXPECT_EQ(rows->selectedBand(), EQBandGroupView::kNoBand);
+}
+
+// Each confirmed export proposes the next number in its name, whatever name the user wrote it
+// to; a cancelled one does not count. The written file reads back through an import as 1024
+// overlay records, with no end marker, and the overlay item turns on.
+TEST_F(NBandEQEditorTest, ExportsProposeTheNextNumberAndAnExportReadsBackAsTheWholeOverlay)
+{
+    open();
+    TemporaryFolder folder;
+    auto exportAs = [&](const char* name, bool confirm) {
+        editor()->exportCurveData(nullptr);
+        auto* panel = dynamic_cast<UXSavePanel*>(opened.window->attachedSheet());
+        EXPECT_TRUE(panel);
+        if (!panel)
+            return std::string();
+        const std::string proposed = panel->nameFieldStringValue();
+        panel->setDirectoryURL(UXURL::fileURLWithPath(folder.path().string() + "/").get());
+        panel->showFolder(folder.path().string());
+        panel->setNameFieldStringValue(name);
+        if (confirm)
+            panel->ok(nullptr);
+        else
+            panel->cancel(nullptr);
+        driver.advance(0.1);
+        return proposed;
+    };
+    EXPECT_EQ(exportAs("first", true), "EQ Curve Data- 1");
+    EXPECT_EQ(exportAs("other", false), "EQ Curve Data- 2");
+    EXPECT_EQ(exportAs("second", true), "EQ Curve Data- 2");
+    EXPECT_EQ(editor()->nextFileID(), 3u);
+    ASSERT_TRUE(std::filesystem::exists(folder.path() / "first.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.txt"));
+
+    EXPECT_EQ(editor()->readCurveFile((folder.path() / "second.txt").string()), "");
+    EXPECT_EQ(graph()->overlayDataSize(), 1024u);
+    EXPECT_NE(graph()->overlayData()[1023].mFrequency, -1.0);
+    EXPECT_TRUE(graph()->drawOverlayCurve());
+    // A file of three pairs: three records and the end marker after them.
+    const std::string three = (folder.path() / "three.txt").string();
+    {
+        std::ofstream(three) << "100, -3\n1000, 0\n10000, 6\n";
+    }
+    EXPECT_EQ(editor()->readCurveFile(three), "");
+    ASSERT_EQ(graph()->overlayDataSize(), 3u);
+    EXPECT_EQ(graph()->overlayData()[2].mMagnitude, 6);
+    EXPECT_EQ(graph()->overlayData()[3].mFrequency, -1.0);
+    EXPECT_TRUE(graph()->drawOverlayCurve()) << "a second import leaves the overlay on";
 }
