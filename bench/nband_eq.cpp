@@ -1,6 +1,8 @@
 // The N-band EQ editor: opening it on a unit of 16 bands to its first frame, and one step of
 // dragging a band knob at zoom 1 and at zoom 32 (the drag event routed to the graph, the
-// parameter written, the curve re-read and plotted, the redraw of what that dirtied).
+// parameter written, the curve re-read and plotted, the redraw of what that dirtied), and one
+// export of the response to a curve file (sampled, read from the unit, formatted, written
+// atomically).
 
 #include "host/units/SNNBandEQUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
@@ -19,6 +21,9 @@
 #include "src/framework/SNTesselUIBase.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -142,5 +147,25 @@ void BM_NBandEQDragStepZoom32(benchmark::State& state)
     dragStep(state, 5);
 }
 BENCHMARK(BM_NBandEQDragStepZoom32)->Unit(benchmark::kMicrosecond);
+
+void BM_NBandEQExportCurve(benchmark::State& state)
+{
+    Opened opened = openSixteenBands();
+    if (!opened.editor()) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "tessel-bench-eq-curve.txt").string();
+    for (auto _ : state) {
+        const std::string failure = opened.editor()->writeCurveFile(path);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
+    std::filesystem::remove(path);
+    close(opened);
+}
+BENCHMARK(BM_NBandEQExportCurve)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -50,6 +50,9 @@ def action(source, name):
     connections.append({"action": name, "source": source, "destination": "editor"})
 
 
+# The band rows panel, behind the rows; the editor sizes it to the band count.
+objects.append({"id": "bandRows", "$class": "EQBandGroupView", "frame": frame(4, 0, WIDTH - 8, 385)})
+
 for b in range(BANDS):
     y = ROWS_MARGIN + (BANDS - 1 - b) * ROW_H
     n = str(b)
@@ -100,12 +103,17 @@ display = {"id": "actionPopup", "$class": "UXPopUpButton", "frame": frame(372, b
                      {"$class": "UXMenuItem", "title": "-96 to 24 dB", "tag": 1},
                      {"$class": "UXMenuItem", "title": "-24 to 12 dB", "tag": 2, "state": 1},
                      {"$class": "UXMenuItem", "title": "-9 to 6 dB", "tag": 3},
-                     {"$class": "UXMenuItem", "title": "Logarithmic", "tag": 10,
-                      "state": 1}],
+                     {"$class": "UXMenuItem", "title": "Logarithmic", "tag": 11,
+                      "state": 1},
+                     {"$class": "UXMenuItem", "title": "Curve Following", "tag": 12},
+                     {"$class": "UXMenuItem", "title": "Export Curve...", "tag": 13},
+                     {"$class": "UXMenuItem", "title": "Import Curve...", "tag": 14},
+                     {"$class": "UXMenuItem", "title": "Show Overlay", "tag": 10, "enabled": False}],
            "autoresizingMask": TOP}
 display.update(SMALL)
 objects.append(display)
-# Every item goes to setDisplayRange:, which passes the log switch (tag 10) on.
+# Every item goes to setDisplayRange:, which passes the log switch, overlay, curve following,
+# export and import items on to their commands.
 action("actionPopup", "setDisplayRange:")
 objects.append({"id": "zoomOut", "$class": "UXButton", "frame": frame(480, bar, 30, 22), "buttonType": 0,
                 "bezelStyle": 1, "title": "-", "autoresizingMask": TOP})
@@ -116,13 +124,19 @@ objects.append({"id": "zoomIn", "$class": "UXButton", "frame": frame(558, bar, 3
                 "bezelStyle": 1, "title": "+", "autoresizingMask": TOP})
 action("zoomIn", "zoomIn:")
 objects.append({"id": "graph", "$class": "SNAdvancedEQGraphView", "frame": frame(6, GRAPH_Y, WIDTH - 12, GRAPH_H),
-                "autoresizingMask": TOP | 2})
+                "autoresizingMask": TOP | 2,
+                "subviews": [{"id": "curveFollowingLabel", "$class": "UXTextField", "frame": frame(44, 200, 180, 14),
+                              "value": "", "editable": False, "bordered": False, "drawsBackground": False,
+                              "textColor": [1, 0.85, 0.4, 1], "fontName": "Lucida Grande", "fontSize": 10,
+                              "autoresizingMask": TOP}]})
 
 for outlet, dest in [("eqGraphView", "graph"), ("actionPopup", "actionPopup"), ("zoomInButton", "zoomIn"),
                      ("zoomOutButton", "zoomOut"), ("zoomLabel", "zoomLabel"),
                      ("globalGainSlider", "globalGainSlider"), ("globalGainField", "globalGainField"),
                      ("bandCountPopup", "bandCount")]:
     connections.append({"outlet": outlet, "source": "editor", "destination": dest})
+connections.append({"outlet": "groupView", "source": "editor", "destination": "bandRows"})
+connections.append({"outlet": "curveFollowingLabel", "source": "graph", "destination": "curveFollowingLabel"})
 
 layout = {"objects": [{"id": "editor", "$class": "SNNBandEQView", "frame": frame(0, 0, WIDTH, HEIGHT),
                        "subviews": objects}],

@@ -13,7 +13,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 using nlohmann::json;
@@ -138,4 +142,140 @@ TEST(HostNBandEQ, ABandKnobDraggedAtEveryZoomFollowsTheDragAndSnapsToZeroDecibel
         EXPECT_TRUE(setsOf(path("trace.jsonl"), 3002).empty());
         EXPECT_TRUE(setsOf(path("trace.jsonl"), 3000).empty());
     }
+}
+
+// The command menu at (372, 92, 96, 22) exports the response through the save panel sheet and
+// imports a file as the overlay through the open panel sheet; a file without records is shown in
+// an alert and leaves the overlay drawn as it was. A German locale writes the same bytes.
+TEST(HostNBandEQ, ExportWritesTheWholeResponseImportDrawsTheOverlayAndACorruptFileKeepsIt)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    // The panel's answer, answers for the dialogs after it, the item chosen in the menu.
+    auto command = [](const char* item, const std::string& file, const std::string& later = {}) {
+        return "{\"op\":\"answer\",\"files\":[\"" + file + "\"],\"button\":1}\n" + later
+               + "{\"op\":\"choose\",\"item\":\"" + item
+               + "\"}\n{\"op\":\"click\",\"x\":420,\"y\":103}\n{\"op\":\"advance\",\"seconds\":0.2}\n";
+    };
+    writeFile(path("bad.txt"), "\"Frequency\", \"Magnitude\"\n100,-3\n1, 2, 3\nnot, numbers\n");
+    // Band 2 raised for the export, flat again before the import: only the overlay shows the peak.
+    const std::string exportScript = "{\"op\":\"automate\",\"parameter\":4001,\"value\":9}\n"
+                                     "{\"op\":\"advance\",\"seconds\":0.2}\n"
+                                     + command("Export Curve...", path("curve.txt"));
+    writeFile(path("export.jsonl"), exportScript + "{\"op\":\"close\"}\n");
+    writeFile(path("script.jsonl"),
+              exportScript + "{\"op\":\"automate\",\"parameter\":4001,\"value\":0}\n{\"op\":\"advance\",\"seconds\":0.2}\n"
+                  + "{\"op\":\"snapshot\",\"png\":\"" + path("flat.png") + "\"}\n"
+                  + command("Import Curve...", path("curve.txt")) + "{\"op\":\"snapshot\",\"png\":\""
+                  + path("overlay.png") + "\"}\n"
+                  + command("Import Curve...", path("bad.txt"), "{\"op\":\"answer\",\"button\":0}\n") + "{\"op\":\"snapshot\",\"png\":\""
+                  + path("after.png") + "\"}\n{\"op\":\"close\"}\n");
+    HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("script.jsonl"), "--trace",
+                           path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<std::string> lines = readLines(path("curve.txt"));
+    ASSERT_EQ(lines.size(), 1025u);
+    EXPECT_EQ(lines[0], "\"Frequency\", \"Magnitude\"");
+    double previous = 0, peak = -100;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        double frequency = 0, magnitude = 0;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf, %lf", &frequency, &magnitude), 2) << lines[i];
+        EXPECT_EQ(lines[i], std::to_string(int(frequency)) + ".0, " + lines[i].substr(lines[i].find(", ") + 2));
+        EXPECT_GE(frequency, previous);
+        previous = frequency;
+        peak = std::max(peak, magnitude);
+    }
+    EXPECT_EQ(lines[1].substr(0, 6), "10.0, ");      // the axis minimum …
+    EXPECT_GT(previous, 95000);                      // … up to its maximum (100 kHz)
+    EXPECT_NEAR(peak, 9, 0.5);                       // band 2's raised gain is in the file
+
+    EXPECT_NE(readFile(path("flat.png")), readFile(path("overlay.png"))) << "the overlay is drawn";
+    EXPECT_EQ(readFile(path("overlay.png")), readFile(path("after.png"))) << "the corrupt file kept the overlay";
+    bool alerted = false;
+    for (const std::string& line : readLines(path("trace.jsonl"))) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_object() && j.contains("alert"))
+            alerted = j["alert"]["message"] == "The EQ curve could not be imported.";
+    }
+    EXPECT_TRUE(alerted);
+
+    // The same export in a German locale writes the same bytes.
+    const std::string english = readFile(path("curve.txt"));
+    std::filesystem::remove(path("curve.txt"));
+    run = runHost({"open", "SNNBandEQViewFactory", "--script", path("export.jsonl")}, {"LC_ALL=de_DE.UTF-8"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(path("curve.txt")), english);
+}
+
+// Curve following, switched on in the command menu, shows the frequency and gain under the
+// pointer: over band 2's 9 dB peak at zoom 1 the label reads about 61 Hz and 9 dB; zoomed in 8
+// times the label still follows the pointer, its frequency rising to the right.
+TEST(HostNBandEQ, CurveFollowingShowsFrequencyAndGainUnderThePointerAtAnyZoom)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    auto moveAndDump = [&](double x, const std::string& file) {
+        return "{\"op\":\"mouseMoved\",\"x\":" + std::to_string(x) + ",\"y\":250}\n{\"op\":\"advance\",\"seconds\":0.1}\n"
+               "{\"op\":\"dumpViews\",\"file\":\"" + path(file.c_str()) + "\"}\n";
+    };
+    const double peakX = kX0 + kW * std::log10(61.0 / 10) / 4;
+    std::string script = "{\"op\":\"activate\"}\n{\"op\":\"automate\",\"parameter\":4001,\"value\":9}\n"
+                         "{\"op\":\"advance\",\"seconds\":0.2}\n{\"op\":\"choose\",\"item\":\"Curve Following\"}\n"
+                         "{\"op\":\"click\",\"x\":420,\"y\":103}\n{\"op\":\"mouseMoved\",\"x\":300,\"y\":250}\n"
+                         + moveAndDump(peakX, "zoom1.json");
+    for (int i = 0; i < 3; ++i) // the + button at (560, 92, 30, 22)
+        script += "{\"op\":\"click\",\"x\":575,\"y\":103}\n";
+    script += moveAndDump(200, "zoom8a.json") + moveAndDump(260, "zoom8b.json") + "{\"op\":\"close\"}\n";
+    writeFile(path("follow.jsonl"), script);
+    HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("follow.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    auto label = [&](const char* file, double& frequency, double& gain) {
+        std::string text;
+        std::function<void(const json&)> walk = [&](const json& view) {
+            const std::string value = view.value("stringValue", "");
+            if (value.find(" Hz, ") != std::string::npos)
+                text = value;
+            if (view.contains("subviews"))
+                for (const json& child : view["subviews"])
+                    walk(child);
+        };
+        walk(json::parse(readFile(path(file)))["editor"]);
+        return std::sscanf(text.c_str(), "%lf Hz, %lf dB", &frequency, &gain) == 2;
+    };
+    double f1 = 0, g1 = 0, fa = 0, ga = 0, fb = 0, gb = 0;
+    ASSERT_TRUE(label("zoom1.json", f1, g1));
+    EXPECT_NEAR(f1, 61, 2);
+    EXPECT_NEAR(g1, 9, 0.3);
+    ASSERT_TRUE(label("zoom8a.json", fa, ga));
+    ASSERT_TRUE(label("zoom8b.json", fb, gb));
+    EXPECT_NE(readFile(path("zoom8a.json")).find("\"8x\""), std::string::npos) << "zoomed in 8 times";
+    EXPECT_GT(fb, fa);
+    EXPECT_LT(fb / fa, 2) << "60 px span far less than an octave at zoom 8";
+    EXPECT_GE(fa, 10);
+    EXPECT_LE(fb, 100000);
+}
+
+// An export whose response the unit does not answer writes nothing and says why in an alert.
+TEST(HostNBandEQ, AnExportWithoutAResponseWritesNothingAndShowsAnAlert)
+{
+    TemporaryFolder folder;
+    auto path = [&](const char* name) { return (folder.path() / name).string(); };
+    writeFile(path("export.jsonl"),
+              "{\"op\":\"fail\",\"call\":\"SoundNodeGetProperty\",\"id\":52,\"status\":-10867}\n"
+              "{\"op\":\"answer\",\"files\":[\"" + path("curve.txt") + "\"],\"button\":1}\n"
+              "{\"op\":\"answer\",\"button\":0}\n{\"op\":\"choose\",\"item\":\"Export Curve...\"}\n"
+              "{\"op\":\"click\",\"x\":420,\"y\":103}\n{\"op\":\"advance\",\"seconds\":0.2}\n{\"op\":\"close\"}\n");
+    HostRun run = runHost({"open", "SNNBandEQViewFactory", "--script", path("export.jsonl"), "--trace",
+                           path("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(path("curve.txt")));
+    std::string informative;
+    for (const std::string& line : readLines(path("trace.jsonl"))) {
+        json j = json::parse(line, nullptr, false);
+        if (j.is_object() && j.contains("alert") && j["alert"]["message"] == "The EQ curve could not be exported.")
+            informative = j["alert"]["informative"].get<std::string>();
+    }
+    EXPECT_NE(informative.find("frequency response"), std::string::npos) << informative;
 }

@@ -576,6 +576,11 @@ void SNAdvancedEQGraphView::updateCurveLabelForFreqValue(float frequency, float 
     mCurveFollowingLabel->setStringValue(fillPlaceholders(format->view(), {f->view(), g->view()}));
 }
 
+UXView* SNAdvancedEQGraphView::hitTest(UXPoint point)
+{
+    return OrvaneEQGraphView::hitTest(point) ? this : nullptr;
+}
+
 // --- events -------------------------------------------------------------------------------------
 
 UXPoint SNAdvancedEQGraphView::translateEventPoint(UXEvent* event) const

@@ -116,6 +116,9 @@ public:
     void mouseEntered(UXEvent* event) override;
     void mouseExited(UXEvent* event) override;
     void mouseMoved(UXEvent* event) override;
+    // Every point inside the graph is the graph's: the curve-following label on it only shows
+    // text and takes no clicks from the knobs under it.
+    UXView* hitTest(UXPoint point) override;
 
     // --- events ---------------------------------------------------------------------------------
     void mouseDown(UXEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "platform/base/UXArray.h"
 #include "platform/base/UXDictionary.h"
+#include "platform/base/UXError.h"
 #include "platform/base/UXLocaleFormat.h"
 #include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
@@ -10,16 +11,22 @@
 #include "platform/resources/UXBundle.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
+#include "platform/services/UXTextFile.h"
 #include "platform/soundnode/SoundNode.h"
+#include "platform/ui/UXAlert.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXNumberFormatter.h"
+#include "platform/ui/UXOpenPanel.h"
 #include "src/TesselCustomViews/EQ/EQGraphNotifications.h"
+#include "src/TesselCustomViews/EQ/FilterControl.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/EQCurveFile.h"
 #include "src/TesselCustomViews/EQ/OrvaneEQViewBase.h"
 #include "src/utility/KMUnitParameter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -138,6 +145,30 @@ void SNNBandEQView::observeGraph()
     SNAdvancedEQGraphView* graph = mEqGraphView.get();
     center->addObserver(this, &SNNBandEQView::handleGraphDataChanged, EQV_ParameterChangedNotification(), graph);
     center->addObserver(this, &SNNBandEQView::handleGraphSizeChanged, EQV_GraphSizeChangedNotification(), graph);
+    center->addObserver(this, &SNNBandEQView::handleGraphGesture, EQV_GraphViewBeginGestureNotification(), graph);
+    center->addObserver(this, &SNNBandEQView::handleGraphGesture, EQV_GraphViewEndGestureNotification(), graph);
+    if (groupView)
+        center->addObserver(this, &SNNBandEQView::handleBandSelected, EQBandSelectedNotification(), groupView.get());
+}
+
+void SNNBandEQView::handleGraphGesture(UXNotification* notification)
+{
+    if (!groupView || !notification)
+        return;
+    UXDictionary* info = notification->userInfo();
+    auto* control = info ? info->objectForKeyAs<FilterControl>(kEQVGestureControlKey) : nullptr;
+    const bool begins = notification->name()->isEqualToString(EQV_GraphViewBeginGestureNotification());
+    groupView->setSelectedBand(begins && control ? bandOfParameter(control->param1()) : EQBandGroupView::kNoBand);
+}
+
+void SNNBandEQView::handleBandSelected(UXNotification* notification)
+{
+    if (!mEqGraphView || !notification)
+        return;
+    UXDictionary* info = notification->userInfo();
+    auto* band = info ? info->objectForKeyAs<UXNumber>(kEQBandSelectedBandKey) : nullptr;
+    if (band && int64_t(band->unsignedIntValue()) < mEqGraphView->numControls())
+        mEqGraphView->setActiveControlAtIndex(int64_t(band->unsignedIntValue()));
 }
 
 void SNNBandEQView::stopObserving()
@@ -703,6 +734,14 @@ void SNNBandEQView::updateGroupSizes()
         view->setFrameOrigin(
             UXMakePoint(view->frame().origin.x, kRowsMargin + (double(rows) - 1 - b) * kRowHeight + offset));
     }
+    // The panel's rows lie on the band rows: its first row starts verticalOffset below its top.
+    if (groupView) {
+        const UXRect panel = groupView->frame();
+        const double top = kRowsMargin + rows * kRowHeight + groupView->verticalOffset();
+        groupView->setFrame(UXMakeRect(panel.origin.x, 0, panel.size.width, top));
+        groupView->setNumBands(numBandsValue);
+        groupView->setNeedsDisplay(true);
+    }
     setNeedsDisplay(true);
 }
 
@@ -841,9 +880,13 @@ void SNNBandEQView::setDisplayRange(UXObject* sender)
     auto* item = dynamic_cast<UXMenuItem*>(sender);
     if (!item || !mEqGraphView)
         return;
-    if (item->tag() == kLogarithmicItemTag) {
-        toggleLogarithmic(item);
-        return;
+    switch (item->tag()) {
+    case kLogarithmicItemTag: toggleLogarithmic(item); return;
+    case kOverlayItemTag: toggleCurveOverlay(item); return;
+    case kCurveFollowingItemTag: toggleCurveFollowing(item); return;
+    case kExportItemTag: exportCurveData(item); return;
+    case kImportItemTag: loadCurveData(item); return;
+    default: break;
     }
     AxisSettings* y = mEqGraphView->yAxisSettings();
     switch (item->tag()) {
@@ -860,6 +903,136 @@ void SNNBandEQView::setDisplayRange(UXObject* sender)
                 other->setState(other == item ? UXOnState : UXOffState);
     mEqGraphView->setNeedsDisplay(true);
     refreshControls();
+}
+
+// --- curve files --------------------------------------------------------------------------------
+
+void SNNBandEQView::exportCurveData(UXObject*)
+{
+    UXRef<UXSavePanel> panel = UXSavePanel::savePanel();
+    if (!panel)
+        return;
+    panel->setTitle(localized("Export EQ Curve Data").get());
+    panel->setAllowedFileTypes(std::vector<std::string>{"txt"});
+    std::string name = localized("EQ Curve Data- %d")->UTF8String();
+    if (size_t at = name.find("%d"); at != std::string::npos)
+        name.replace(at, 2, std::to_string(fileID));
+    panel->setNameFieldStringValue(name);
+    UXRef<SNNBandEQView> keep(this);
+    panel->beginSheetModalForWindow(window(), [this, keep, panel](long code) {
+        if (code != UXModalResponseOK)
+            return;
+        // The next export proposes the next number, wherever this one was written.
+        ++fileID;
+        UXRef<UXURL> url = panel->URL();
+        const std::string failure = url ? writeCurveFile(url->path()) : std::string("No file was chosen.");
+        if (!failure.empty())
+            showFailure("The EQ curve could not be exported.", failure);
+    });
+}
+
+std::string SNNBandEQView::writeCurveFile(const std::string& path)
+{
+    if (!mSN || !mEqGraphView)
+        return "The editor has no unit.";
+    std::vector<SoundNodeFrequencyResponseBin> records(kSNFrequencyResponseBinCount);
+    mEqGraphView->prepareCurveForExport(records.data());
+    uint32_t size = uint32_t(records.size() * sizeof(SoundNodeFrequencyResponseBin));
+    const SNStatus status =
+        SoundNodeGetProperty(mSN, kSNProperty_FrequencyResponse, kSNScope_Global, 0, records.data(), &size);
+    if (status != kSNNoErr)
+        return "The unit did not answer its frequency response (error " + std::to_string(status) + ").";
+    const std::string text = EQCurveFile::format(records.data(), kSNFrequencyResponseBinCount);
+    UXRef<UXError> error;
+    if (!UXTextFile::writeToFile(UXStr(text).get(), path, UXRomanStringEncoding, &error))
+        return error ? error->localizedDescription()->UTF8String() : "The file could not be written.";
+    return {};
+}
+
+void SNNBandEQView::loadCurveData(UXObject*)
+{
+    UXRef<UXOpenPanel> panel = UXOpenPanel::openPanel();
+    if (!panel)
+        return;
+    panel->setCanChooseDirectories(false);
+    panel->setTitle(localized("Import EQ Curve Data").get());
+    panel->setAllowedFileTypes(std::vector<std::string>{"txt"});
+    UXRef<SNNBandEQView> keep(this);
+    panel->beginSheetModalForWindow(window(), [this, keep, panel](long code) {
+        if (code != UXModalResponseOK)
+            return;
+        UXRef<UXURL> url = panel->URL();
+        const std::string failure = url ? readCurveFile(url->path()) : std::string("No file was chosen.");
+        if (!failure.empty())
+            showFailure("The EQ curve could not be imported.", failure);
+    });
+}
+
+std::string SNNBandEQView::readCurveFile(const std::string& path)
+{
+    if (!mEqGraphView)
+        return "The editor has no graph.";
+    UXRef<UXError> error;
+    UXRef<UXString> text = UXTextFile::stringWithContentsOfFile(path, UXRomanStringEncoding, &error);
+    if (!text)
+        return error ? error->localizedDescription()->UTF8String() : "The file could not be read.";
+    const std::vector<SoundNodeFrequencyResponseBin> records = EQCurveFile::parse(text->UTF8String());
+    if (records.empty())
+        return "The file holds no frequency and magnitude lines.";
+    // The graph owns a zero-filled buffer of the overlay's full size, freed with free; a shorter
+    // list ends with the -1.0 frequency.
+    constexpr size_t kOverlayRecords = 16384;
+    auto* data = static_cast<SoundNodeFrequencyResponseBin*>(std::calloc(kOverlayRecords, sizeof(SoundNodeFrequencyResponseBin)));
+    if (!data)
+        return "Out of memory.";
+    std::copy(records.begin(), records.end(), data);
+    if (records.size() < kSNFrequencyResponseBinCount)
+        data[records.size()].mFrequency = -1.0;
+    mEqGraphView->setOverlayData(data, uint32_t(records.size()));
+    UXMenuItem* item = actionPopup && actionPopup->menu() ? actionPopup->menu()->itemWithTag(kOverlayItemTag) : nullptr;
+    if (item)
+        item->setEnabled(true);
+    if (!item || item->state() != UXOnState)
+        toggleCurveOverlay(item);
+    else
+        mEqGraphView->updateOverlayCurve();
+    mEqGraphView->setNeedsDisplay(true);
+    return {};
+}
+
+void SNNBandEQView::showFailure(const char* message, const std::string& reason)
+{
+    UXRef<UXAlert> alert = UX::make<UXAlert>();
+    if (!alert)
+        return;
+    alert->setMessageText(localized(message).get());
+    alert->setInformativeText(reason);
+    alert->addButtonWithTitle(localized("OK").get());
+    if (window())
+        alert->beginSheetModalForWindow(window(), [](UXModalResponse) {});
+    else
+        alert->runModal();
+}
+
+void SNNBandEQView::toggleCurveOverlay(UXObject*)
+{
+    if (!mEqGraphView)
+        return;
+    UXMenuItem* item = actionPopup && actionPopup->menu() ? actionPopup->menu()->itemWithTag(kOverlayItemTag) : nullptr;
+    const bool on = item ? item->state() != UXOnState : !mEqGraphView->drawOverlayCurve();
+    if (item)
+        item->setState(on ? UXOnState : UXOffState);
+    mEqGraphView->setDrawOverlayCurve(on);
+}
+
+void SNNBandEQView::toggleCurveFollowing(UXObject* sender)
+{
+    auto* item = dynamic_cast<UXMenuItem*>(sender);
+    if (!item || !mEqGraphView)
+        return;
+    const bool on = item->state() != UXOnState;
+    item->setState(on ? UXOnState : UXOffState);
+    mEqGraphView->setCurveFollowingEnabled(on);
 }
 
 void SNNBandEQView::cleanup()

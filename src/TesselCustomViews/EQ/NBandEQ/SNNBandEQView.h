@@ -27,11 +27,13 @@
 #include "platform/ui/UXTextField.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/EQGraphControlsRefreshing.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/SNAdvancedEQGraphView.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/EQBandGroupView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNBackgroundView.h"
 #include "src/TesselCustomViews/EQ/SNViewParameterDataSource.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class SNUnit;
@@ -49,9 +51,11 @@ public:
         kTypeCaptionTag = 121, kFreqCaptionTag = 141, kGainCaptionTag = 161, kWidthCaptionTag = 181,
         kGainUnitTag = 201
     };
-    // The command menu's log switch; its display ranges are tags 1 to 3. The menu sends every
-    // item to setDisplayRange, which passes this one to toggleLogarithmic.
-    static constexpr int kLogarithmicItemTag = 10;
+    // The command menu's items: the display ranges are tags 1 to 3. The menu sends every item to
+    // setDisplayRange, which passes the others to their commands: the log switch, the overlay
+    // switch (enabled once a curve was imported), curve following, export and import.
+    static constexpr int kOverlayItemTag = 10, kLogarithmicItemTag = 11, kCurveFollowingItemTag = 12,
+                         kExportItemTag = 13, kImportItemTag = 14;
     // Height of one band row, and the space below the rows.
     static constexpr double kRowHeight = 20, kRowsMargin = 6;
 
@@ -72,6 +76,9 @@ public:
     void setGlobalGainSlider(UXSlider* slider) { globalGainSlider = slider; }
     void setGlobalGainField(UXTextField* field) { globalGainField = field; }
     void setBandCountPopup(UXPopUpButton* popup) { bandCountPopup = popup; }
+    // The band rows panel: sized to the rows, told the count, highlights the dragged band.
+    void setGroupView(EQBandGroupView* view) { groupView = view; }
+    EQBandGroupView* bandGroupView() const { return groupView.get(); }
     UXPopUpButton* bandCountPopupButton() const { return bandCountPopup.get(); }
     UXTextField* zoomLabelField() const { return zoomLabel.get(); }
 
@@ -87,6 +94,19 @@ public:
     void zoomOut(UXObject* sender);
     void toggleLogarithmic(UXObject* sender);
     void setDisplayRange(UXObject* sender);
+    // Curve files: the response saved through a save panel sheet, a file loaded as the overlay
+    // through an open panel sheet. A write or read that fails is shown in an alert sheet; an
+    // import that fails leaves the overlay as it was.
+    void exportCurveData(UXObject* sender);
+    void loadCurveData(UXObject* sender);
+    void toggleCurveOverlay(UXObject* sender);
+    void toggleCurveFollowing(UXObject* sender);
+    // What the panels' OK runs: writes the response to `path`, reads `path` into the overlay;
+    // each answers the failure to show, or empty.
+    std::string writeCurveFile(const std::string& path);
+    std::string readCurveFile(const std::string& path);
+    // The number the next export proposes in its file name.
+    uint32_t nextFileID() const { return fileID; }
 
     // --- unit side ---
     uint32_t numBands() const { return numBandsValue; }
@@ -145,6 +165,10 @@ private:
     void handleGraphDataChanged(UXNotification* notification);
     void handleGraphSizeChanged(UXNotification* notification);
     void handleUpdateCurve(UXNotification* notification);
+    // A drag on a band control highlights its row until the mouse-up.
+    void handleGraphGesture(UXNotification* notification);
+    // The pointer over a band's row makes its control the graph's active one.
+    void handleBandSelected(UXNotification* notification);
     double gainValueAtFrequency(double frequency);
     void showValue(int baseTag, uint32_t band, float value);
     bool readParameter(uint32_t parameter, float& value);
@@ -152,6 +176,7 @@ private:
     // The band count property, held to 0 … 16; nullopt when it cannot be read.
     bool readNumBands(uint32_t& count);
     void observeGraph();
+    void showFailure(const char* message, const std::string& reason);
     void stopObserving();
 
     SNUnit* mSN = nullptr;
@@ -165,6 +190,7 @@ private:
     UXRef<UXSlider> globalGainSlider;
     UXRef<UXTextField> globalGainField;
     UXRef<UXPopUpButton> bandCountPopup;
+    UXRef<EQBandGroupView> groupView;
     std::array<float, kMaxBands> frequencies{};
     std::array<float, kMaxBands> gains{};
     std::array<float, kMaxBands> widths{};

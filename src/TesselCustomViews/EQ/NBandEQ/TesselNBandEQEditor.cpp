@@ -2,6 +2,7 @@
 
 #include "platform/base/UXClassRegistry.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/TesselAdvancedEQClasses.h"
+#include "src/TesselCustomViews/EQ/NBandEQ/EQBandGroupView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNBackgroundView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQViewFactory.h"
@@ -18,6 +19,7 @@ void TesselRegisterNBandEQEditor()
     std::call_once(once, [] {
         UXClassRegistry& registry = UXClassRegistry::shared();
         registry.add(UXClassDescription::of<SNBackgroundView>("UXView").withFrameCreator<SNBackgroundView>());
+        registry.add(UXClassDescription::of<EQBandGroupView>("UXView").withFrameCreator<EQBandGroupView>());
         using View = SNNBandEQView;
         registry.add(UXClassDescription::of<View>("SNBackgroundView")
                          .withFrameCreator<View>()
@@ -29,6 +31,7 @@ void TesselRegisterNBandEQEditor()
                          .withOutlet("globalGainSlider", &View::setGlobalGainSlider)
                          .withOutlet("globalGainField", &View::setGlobalGainField)
                          .withOutlet("bandCountPopup", &View::setBandCountPopup)
+                         .withOutlet("groupView", &View::setGroupView)
                          .withAction("setGlobalGain:", &View::setGlobalGain)
                          .withAction("setNumBands:", &View::setNumBands)
                          .withAction("setEnabled:", &View::setEnabled)
@@ -39,7 +42,11 @@ void TesselRegisterNBandEQEditor()
                          .withAction("zoomIn:", &View::zoomIn)
                          .withAction("zoomOut:", &View::zoomOut)
                          .withAction("toggleLogarithmic:", &View::toggleLogarithmic)
-                         .withAction("setDisplayRange:", &View::setDisplayRange));
+                         .withAction("setDisplayRange:", &View::setDisplayRange)
+                         .withAction("exportCurveData:", &View::exportCurveData)
+                         .withAction("loadCurveData:", &View::loadCurveData)
+                         .withAction("toggleCurveOverlay:", &View::toggleCurveOverlay)
+                         .withAction("toggleCurveFollowing:", &View::toggleCurveFollowing));
         registry.add(UXClassDescription::of<SNNBandEQViewFactory>().withOutlet(
             "uiFreshlyLoadedView", &SNNBandEQViewFactory::setUiFreshlyLoadedView));
     });

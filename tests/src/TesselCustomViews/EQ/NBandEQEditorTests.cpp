@@ -2,7 +2,13 @@
 // automation of shown and newly shown bands, an out-of-range count, and drags on the graph.
 
 #include "host/units/SNNBandEQUnit.h"
+#include "platform/base/UXMake.h"
+#include "platform/runloop/UXNotificationCenter.h"
 #include "platform/soundnode/SoundNode.h"
+#include "platform/base/UXURL.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXSavePanel.h"
+#include "tests/support/TemporaryFolder.h"
 #include "src/TesselCustomViews/EQ/FilterControl.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNNBandEQViewFactory.h"
@@ -10,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -173,3 +182,110 @@ TEST_F(NBandEQEditorTest, TypedValuesAndDragsWriteTheUnitAndAFailedWriteKeepsThe
 }
 
 } // namespace
+
+// The band rows panel lies on the rows (with 3 bands its rows span 53 … 113 px below its top):
+// the pointer over a row highlights it and makes its band's control the graph's active one,
+// leaving it clears both the highlight and the band in the notification; a drag on a band knob
+// highlights that band's row until the mouse-up.
+TEST_F(NBandEQEditorTest, TheBandRowsPanelFollowsThePointerAndTheDraggedBand)
+{
+    open();
+    chooseBandCount(3);
+    EQBandGroupView* rows = editor()->bandGroupView();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->numBands(), 3u);
+    const UXRect panel = rows->frame();
+    EXPECT_EQ(UXMaxY(rows->rowRect(0)), panel.size.height - 53);
+    EXPECT_EQ(rows->rowRect(2).origin.y, panel.size.height - 113);
+    for (uint32_t b = 0; b < 3; ++b) {
+        // Each band's row of controls lies inside the panel's row.
+        UXView* box = editor()->bandControl(SNNBandEQView::kEnableTag, b);
+        const UXRect row = rows->convertRectToView(rows->rowRect(b), editor());
+        EXPECT_GE(box->frame().origin.y, row.origin.y) << b;
+        EXPECT_LE(UXMaxY(box->frame()), UXMaxY(row)) << b;
+    }
+
+    std::vector<int64_t> posted; // the band in each notification, -1 for none
+    UXRef<UXObject> observer = UX::make<UXObject>();
+    UXNotificationCenter::defaultCenter()->addObserver(
+        observer.get(), EQBandSelectedNotification(), rows, [&](UXNotification* n) {
+            UXDictionary* info = n->userInfo();
+            auto* band = info ? info->objectForKeyAs<UXNumber>(kEQBandSelectedBandKey) : nullptr;
+            posted.push_back(band ? int64_t(band->unsignedIntValue()) : -1);
+        });
+    UXApplication::sharedApplication()->activate();
+    auto rowCenter = [&](uint32_t b) {
+        const UXRect r = rows->rowRect(b);
+        return rows->convertPointToView(UXMakePoint(UXMidX(r), UXMidY(r)), nullptr);
+    };
+    driver.moveTo(opened.window, rowCenter(0));
+    driver.moveTo(opened.window, rowCenter(2));
+    EXPECT_EQ(rows->selectedBand(), 2u);
+    EXPECT_EQ(graph()->activeControl(), graph()->controlAtIndex(2));
+    driver.moveTo(opened.window, rowCenter(1));
+    EXPECT_EQ(rows->selectedBand(), 1u);
+    EXPECT_EQ(graph()->activeControl(), graph()->controlAtIndex(1));
+    driver.moveTo(opened.window, UXMakePoint(2, 2)); // below the rows
+    EXPECT_EQ(rows->selectedBand(), EQBandGroupView::kNoBand);
+    ASSERT_GE(posted.size(), 4u);
+    EXPECT_EQ(posted.back(), -1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), 2), 1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), 1), 1);
+    UXNotificationCenter::defaultCenter()->removeObserver(observer.get());
+
+    // A drag on band 1's knob highlights its row while it lasts.
+    FilterControl* control = graph()->controlAtIndex(1);
+    const UXPoint knob = graph()->convertPointToView(control->knobLocation(), nullptr);
+    driver.mouseDown(opened.window, knob);
+    EXPECT_EQ(rows->selectedBand(), 1u);
+    driver.dragTo(opened.window, UXMakePoint(knob.x + 10, knob.y + 5));
+    driver.mouseUp(opened.window, UXMakePoint(knob.x + 10, knob.y + 5));
+    EXPECT_EQ(rows->selectedBand(), EQBandGroupView::kNoBand);
+}
+
+// Each confirmed export proposes the next number in its name, whatever name the user wrote it
+// to; a cancelled one does not count. The written file reads back through an import as 1024
+// overlay records, with no end marker, and the overlay item turns on.
+TEST_F(NBandEQEditorTest, ExportsProposeTheNextNumberAndAnExportReadsBackAsTheWholeOverlay)
+{
+    open();
+    TemporaryFolder folder;
+    auto exportAs = [&](const char* name, bool confirm) {
+        editor()->exportCurveData(nullptr);
+        auto* panel = dynamic_cast<UXSavePanel*>(opened.window->attachedSheet());
+        EXPECT_TRUE(panel);
+        if (!panel)
+            return std::string();
+        const std::string proposed = panel->nameFieldStringValue();
+        panel->setDirectoryURL(UXURL::fileURLWithPath(folder.path().string() + "/").get());
+        panel->showFolder(folder.path().string());
+        panel->setNameFieldStringValue(name);
+        if (confirm)
+            panel->ok(nullptr);
+        else
+            panel->cancel(nullptr);
+        driver.advance(0.1);
+        return proposed;
+    };
+    EXPECT_EQ(exportAs("first", true), "EQ Curve Data- 1");
+    EXPECT_EQ(exportAs("other", false), "EQ Curve Data- 2");
+    EXPECT_EQ(exportAs("second", true), "EQ Curve Data- 2");
+    EXPECT_EQ(editor()->nextFileID(), 3u);
+    ASSERT_TRUE(std::filesystem::exists(folder.path() / "first.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.txt"));
+
+    EXPECT_EQ(editor()->readCurveFile((folder.path() / "second.txt").string()), "");
+    EXPECT_EQ(graph()->overlayDataSize(), 1024u);
+    EXPECT_NE(graph()->overlayData()[1023].mFrequency, -1.0);
+    EXPECT_TRUE(graph()->drawOverlayCurve());
+    // A file of three pairs: three records and the end marker after them.
+    const std::string three = (folder.path() / "three.txt").string();
+    {
+        std::ofstream(three) << "100, -3\n1000, 0\n10000, 6\n";
+    }
+    EXPECT_EQ(editor()->readCurveFile(three), "");
+    ASSERT_EQ(graph()->overlayDataSize(), 3u);
+    EXPECT_EQ(graph()->overlayData()[2].mMagnitude, 6);
+    EXPECT_EQ(graph()->overlayData()[3].mFrequency, -1.0);
+    EXPECT_TRUE(graph()->drawOverlayCurve()) << "a second import leaves the overlay on";
+}
