@@ -24,7 +24,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr double kX0 = 41, kY0 = 137, kW = 543, kH = 202;
+// The plot area of the graph in the editor (it ends 8 points above the band rows panel).
+constexpr double kX0 = 41, kY0 = 162, kW = 543, kH = 177;
 
 // Every view of the dump's editor with that tag.
 void collect(const json& view, int tag, std::vector<json>& out)

@@ -741,6 +741,14 @@ void SNNBandEQView::updateGroupSizes()
         groupView->setFrame(UXMakeRect(panel.origin.x, 0, panel.size.width, top));
         groupView->setNumBands(numBandsValue);
         groupView->setNeedsDisplay(true);
+        // The graph ends 8 points above the panel, keeping its top edge.
+        if (mEqGraphView) {
+            const UXRect graph = mEqGraphView->frame();
+            const double lacking = top + 8 - graph.origin.y;
+            if (lacking > 0 && lacking < graph.size.height / 2)
+                mEqGraphView->setFrame(
+                    UXMakeRect(graph.origin.x, graph.origin.y + lacking, graph.size.width, graph.size.height - lacking));
+        }
     }
     setNeedsDisplay(true);
 }
