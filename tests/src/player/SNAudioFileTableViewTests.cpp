@@ -20,6 +20,7 @@
 #include "platform/ui/UXTableColumn.h"
 #include "platform/ui/UXWindow.h"
 #include "src/player/SNAudioFileTableView.h"
+#include "src/player/SNDragHighlight.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
 
@@ -364,12 +365,14 @@ TEST_F(FileListTest, AHeaderClickAddsTheFilesChosenInTheOpenPanel)
 {
     PanelAnswers answers;
     answers.files = {kWav, kCaf};
+    // The column's title sits in the header above the rows, at the top of the scroll view.
+    const UXPoint header = UXMakePoint(50, 112);
     list->setEnabled(false);
-    list->headerViewDidClickColumn(0);
+    driver.click(window, header);
     EXPECT_EQ(answers.questions, 0) << "no panel while disabled";
 
     list->setEnabled(true);
-    list->headerViewDidClickColumn(0);
+    driver.click(window, header);
     EXPECT_EQ(answers.questions, 1);
     EXPECT_EQ(answers.kind, UXModalQuestion::Kind::OpenPanel);
     EXPECT_TRUE(answers.refusals.empty());
@@ -423,6 +426,25 @@ TEST_F(FileListTest, AFolderAndAFifoAreListedAndSelectedWithoutBlocking)
     list->selectRowIndexes({0}, false);
     EXPECT_EQ(recorder->lines.back(), "NewFileSelected a folder");
     EXPECT_EQ(list->selectedAudioFileID(), kUXAudioFileNone);
+}
+
+TEST(DragHighlight, TheOuterFormFramesTheViewsFrameGrownBy3PointsInTheSuperview)
+{
+    UITestDriver driver;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 100, 100), UXWindowStyleMaskBorderless);
+    window->setBackgroundColor(UXColor::whiteColor());
+    UXRef<UXView> view = UX::makeWithFrame<UXView>(UXMakeRect(30, 30, 40, 40));
+    window->contentView()->addSubview(view.get());
+    window->displayIfNeeded();
+
+    drawDragHighlightOutside(*view, true);
+    const double r = 0.7, g = 0.84, b = 1.0;
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(28.5, 50)), r, g, b)) << "just left of the frame";
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(50, 71.5)), r, g, b)) << "just above it";
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(31, 50)), 1, 1, 1)) << "the view itself is left alone";
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(26, 50)), 1, 1, 1));
+    clearDragHighlightOutside(*view);
+    EXPECT_TRUE(UIColorNear(driver.pixelAt(window, UXMakePoint(28.5, 50)), 1, 1, 1));
 }
 
 } // namespace
