@@ -125,6 +125,7 @@ TEST_P(StripAtScale, DrawsSpanTicksAndPlayheadWhereTheFormulasPlaceThem)
     EXPECT_TRUE(UIColorNear(s.probe(108, 2), 0.15, 0.35, 0.85, 1, 0.03)); // the blue playhead
     EXPECT_TRUE(UIColorNear(s.probe(108.5, 17), 0, 0, 0, 1, 0.05));       // its black line
     EXPECT_TRUE(UIColorNear(s.probe(120, 2), 1, 1, 1));
+    s.driver.writePNG(s.window, "transport-strip-scale-" + std::to_string(int(GetParam())));
 }
 
 TEST_P(StripAtScale, NonKeyWindowShowsHalfOpacityTicksAndAGrayPlayhead)
@@ -270,6 +271,33 @@ TEST(SNAudioTransportView, APlayheadMoveRedrawsOnlyAroundThePlayhead)
         EXPECT_GE(r.origin.x, 100);
         EXPECT_LE(r.origin.x + r.size.width, 126);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SNAudioTransportView, RedrawsOnItsRegionsUpdateAndEndsAShiftDragOnceWhenLeavingTheWindow)
+{
+    StripFixture s;
+    // Another view changed the selected region and says so: the strip shows the new span.
+    s.box->region().mStartFrame = 0;
+    s.center->postNotificationName(SNFPViewRegionUpdatedNotification(), s.box.get());
+    s.window->displayIfNeeded();
+    EXPECT_TRUE(UIColorNear(s.probe(20, 9), 0.45, 0.65, 1.0, 1, 0.03));
+    EXPECT_EQ(s.strip->selectionRect().origin.x, 8);
+
+    // A shift-drag under way when the strip leaves its window: the window ends the gesture with a
+    // release at the last point (one add notice), and a stray release afterwards adds nothing.
+    s.driver.mouseDown(s.window, StripFixture::at(150, 9), UXEventModifierFlagShift);
+    s.driver.dragTo(s.window, StripFixture::at(90, 9), UXEventModifierFlagShift);
+    s.notices.clear();
+    s.strip->removeFromSuperview();
+    ASSERT_EQ(s.names(), std::vector<std::string>{"SNFPVIEW_NOTIFICATION_ADDREGIONVIANOTIFICATION"});
+    EXPECT_EQ(s.notices[0].start, 18081); // 82 / 200 of the file
+    EXPECT_EQ(s.notices[0].frames, 31311 - 18081);
+    s.strip->mouseUp(UXEvent::mouseEvent(UXEventTypeLeftMouseUp, StripFixture::at(90, 9), 0, 0, nullptr).get());
+    EXPECT_EQ(s.notices.size(), 1u);
 }
 
 } // namespace
