@@ -25,6 +25,7 @@ UXString* SNFPViewRegionUpdatedNotification();           // "SNFPVIEW_NOTIFICATI
 UXString* SNFPViewAddRegionNotification();               // "SNFPVIEW_NOTIFICATION_ADDREGIONVIANOTIFICATION"
 
 class SNAudioTransportView : public UXView {
+    UX_CLASS(SNAudioTransportView, UXView)
 public:
     ~SNAudioTransportView() override;
 

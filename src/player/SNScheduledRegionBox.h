@@ -7,6 +7,7 @@
 #include "platform/soundnode/ScheduledAudioFileRegion.h"
 
 class SNScheduledRegionBox : public UXObject {
+    UX_CLASS(SNScheduledRegionBox, UXObject)
 public:
     bool init() override;
     bool init(const ScheduledAudioFileRegion& region);
