@@ -85,11 +85,12 @@ UXBundle* UXBundle::componentsBundle()
     std::error_code error;
     if (!std::filesystem::is_directory(path, error))
         return nullptr;
-    // One bundle per folder, kept for the process, so answers stay valid.
+    // One bundle per folder, kept for the process (never destroyed, so the bundles stay
+    // reachable to the end), so answers stay valid.
     static std::mutex mutex;
-    static std::map<std::string, UXBundle*> made;
+    static auto* made = new std::map<std::string, UXBundle*>();
     std::lock_guard lock(mutex);
-    UXBundle*& bundle = made[path];
+    UXBundle*& bundle = (*made)[path];
     if (!bundle)
         bundle = UX::make<UXBundle>(std::string_view(kComponentsBundleIdentifier), std::string_view(path)).leak();
     return bundle;
