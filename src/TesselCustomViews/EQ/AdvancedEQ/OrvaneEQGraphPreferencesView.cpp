@@ -3,6 +3,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/ui/UXNumberFormatter.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/EQGraphControlsRefreshing.h"
 
 namespace {
@@ -24,6 +25,17 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
     mPrevXAxisMax = x->maxValue();
     mPrevXAxisMin = x->minValue();
     mPrevNumGridlines = static_cast<uint32_t>(std::max(x->gridLineCount(), 0));
+    // Fields without a formatter get a decimal one, so that a maximum of 100000 reads as such and
+    // not in exponent notation.
+    for (UXTextField* field : {mXAxisMinField.get(), mXAxisMaxField.get(), mNumGridlinesXField.get(),
+                               mYAxisMinField.get(), mYAxisMaxField.get(), mNumGridlinesYField.get()}) {
+        if (!field || field->formatter())
+            continue;
+        UXRef<UXNumberFormatter> formatter = UX::make<UXNumberFormatter>();
+        formatter->setNumberStyle(UXNumberFormatter::Style::Decimal);
+        formatter->setMaximumFractionDigits(2);
+        field->setFormatter(formatter);
+    }
     if (mXAxisMinField)
         mXAxisMinField->setFloatValue(x->minValue());
     if (mXAxisMaxField)
