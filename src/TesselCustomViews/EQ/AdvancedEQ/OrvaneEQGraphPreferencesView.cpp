@@ -21,7 +21,6 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
     if (!graph)
         return;
     AxisSettings* x = graph->xAxisSettings();
-    AxisSettings* y = graph->yAxisSettings();
     mPrevXAxisMax = x->maxValue();
     mPrevXAxisMin = x->minValue();
     mPrevNumGridlines = static_cast<uint32_t>(std::max(x->gridLineCount(), 0));
@@ -36,19 +35,6 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
         formatter->setMaximumFractionDigits(2);
         field->setFormatter(formatter);
     }
-    if (mXAxisMinField)
-        mXAxisMinField->setFloatValue(x->minValue());
-    if (mXAxisMaxField)
-        mXAxisMaxField->setFloatValue(x->maxValue());
-    if (mNumGridlinesXField)
-        mNumGridlinesXField->setIntValue(x->gridLineCount());
-    if (mYAxisMinField)
-        mYAxisMinField->setFloatValue(y->minValue());
-    if (mYAxisMaxField)
-        mYAxisMaxField->setFloatValue(y->maxValue());
-    if (mNumGridlinesYField)
-        mNumGridlinesYField->setIntValue(y->gridLineCount());
-
     mUseLogForXAxis = dynamic_cast<UXButton*>(viewWithTag(kUseLogForXAxisTag));
     mShowZeroDBLine = dynamic_cast<UXButton*>(viewWithTag(kShowZeroDBLineTag));
     // The boxes may outlive the panel: their actions hold it weakly.
@@ -59,7 +45,6 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
             if (UXRef<OrvaneEQGraphPreferencesView> panel = weakSelf.lock())
                 panel->setUseLogForXAxis(sender);
         });
-        mUseLogForXAxis->setState(x->logBase() != 0 ? UXOnState : UXOffState);
     }
     if (mShowZeroDBLine) {
         mShowZeroDBLine->setTarget(this);
@@ -67,8 +52,31 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
             if (UXRef<OrvaneEQGraphPreferencesView> panel = weakSelf.lock())
                 panel->setShowZeroDBLine(sender);
         });
-        mShowZeroDBLine->setState(y->centerLineColor() ? UXOnState : UXOffState);
     }
+    showAxes();
+}
+
+void OrvaneEQGraphPreferencesView::showAxes()
+{
+    UXRef<OrvaneEQGraphView> graph = mGraphView.lock();
+    if (!graph)
+        return;
+    AxisSettings* x = graph->xAxisSettings();
+    AxisSettings* y = graph->yAxisSettings();
+    auto show = [](AxisSettings* axis, UXTextField* min, UXTextField* max, UXTextField* lines) {
+        if (min)
+            min->setFloatValue(axis->minValue());
+        if (max)
+            max->setFloatValue(axis->maxValue());
+        if (lines)
+            lines->setIntValue(axis->gridLineCount());
+    };
+    show(x, mXAxisMinField.get(), mXAxisMaxField.get(), mNumGridlinesXField.get());
+    show(y, mYAxisMinField.get(), mYAxisMaxField.get(), mNumGridlinesYField.get());
+    if (mUseLogForXAxis)
+        mUseLogForXAxis->setState(x->logBase() != 0 ? UXOnState : UXOffState);
+    if (mShowZeroDBLine)
+        mShowZeroDBLine->setState(y->centerLineColor() ? UXOnState : UXOffState);
 }
 
 void OrvaneEQGraphPreferencesView::refreshOwner()

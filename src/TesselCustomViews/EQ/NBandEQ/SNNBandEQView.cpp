@@ -889,6 +889,9 @@ void SNNBandEQView::toggleLogarithmic(UXObject* sender)
         x->setGridLineCount(3);
         item->setState(UXOnState);
     }
+    // The preferences panel shows the axis the menu set.
+    if (settingsView)
+        settingsView->showAxes();
     mEqGraphView->setNeedsDisplay(true);
     refreshControls();
 }
@@ -919,6 +922,8 @@ void SNNBandEQView::setDisplayRange(UXObject* sender)
         for (int tag = 1; tag <= 3; ++tag)
             if (UXMenuItem* other = menu->itemWithTag(tag))
                 other->setState(other == item ? UXOnState : UXOffState);
+    if (settingsView)
+        settingsView->showAxes();
     mEqGraphView->setNeedsDisplay(true);
     refreshControls();
 }

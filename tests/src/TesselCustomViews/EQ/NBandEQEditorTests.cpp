@@ -7,6 +7,7 @@
 #include "platform/soundnode/SoundNode.h"
 #include "platform/base/UXURL.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXSavePanel.h"
 #include "tests/support/TemporaryFolder.h"
 #include "src/TesselCustomViews/EQ/FilterControl.h"
@@ -126,7 +127,8 @@ TEST_F(NBandEQEditorTest, AUnitAnsweringMoreThanSixteenBandsShowsSixteen)
 
 // The graph preferences panel is connected to the editor's graph once its axes are set up: it
 // shows them, and an axis typed or switched in it moves the band knobs, which the editor places
-// again when the panel asks. Switching the log scale off restores the editor's x axis.
+// again when the panel asks. Switching the log scale off restores the editor's x axis; axes set
+// from the command menu show in the panel.
 TEST_F(NBandEQEditorTest, ThePreferencesPanelEditsTheGraphsAxesAndTheKnobsFollow)
 {
     open();
@@ -182,6 +184,22 @@ TEST_F(NBandEQEditorTest, ThePreferencesPanelEditsTheGraphsAxesAndTheKnobsFollow
     EXPECT_FALSE(graph()->hideTooltip());
     tooltip->performClick(nullptr);
     EXPECT_TRUE(graph()->hideTooltip());
+
+    // Axes set from the command menu show in the panel: a display range, the log switch off
+    // (a linear axis of 15 grid lines) and on again.
+    UXRef<UXMenuItem> range = UXMenuItem::itemWithTitle("-96 to 24 dB", 1);
+    editor()->setDisplayRange(range.get());
+    EXPECT_FLOAT_EQ(prefs->yAxisMinField()->floatValue(), -96);
+    EXPECT_FLOAT_EQ(prefs->yAxisMaxField()->floatValue(), 24);
+    EXPECT_EQ(prefs->numGridlinesYField()->intValue(), 9);
+    UXRef<UXMenuItem> logItem = UXMenuItem::itemWithTitle("Logarithmic", SNNBandEQView::kLogarithmicItemTag);
+    logItem->setState(UXOnState);
+    editor()->setDisplayRange(logItem.get());
+    EXPECT_EQ(prefs->numGridlinesXField()->intValue(), 15);
+    EXPECT_EQ(prefs->useLogForXAxisButton()->state(), UXOffState);
+    editor()->setDisplayRange(logItem.get());
+    EXPECT_EQ(prefs->useLogForXAxisButton()->state(), UXOnState);
+    EXPECT_EQ(prefs->numGridlinesXField()->intValue(), 3);
 }
 
 // Beside the band rows the preferences panel keeps its top on the rows panel's top; with few
