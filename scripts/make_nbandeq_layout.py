@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Writes resources/layouts/NBandEQView.json, the N-band EQ editor's layout: a top bar, the graph
-and sixteen band rows whose controls carry the tags the editor finds them by (see
-src/TesselCustomViews/EQ/NBandEQ/SNNBandEQView.h). Run it again after changing the geometry."""
+"""Writes resources/layouts/NBandEQView.json, the N-band EQ editor's layout: a top bar, the graph,
+sixteen band rows whose controls carry the tags the editor finds them by (see
+src/TesselCustomViews/EQ/NBandEQ/SNNBandEQView.h) and, right of the rows, the graph preferences
+panel. Run it again after changing the geometry."""
 
 import json
 import os
 
-WIDTH = 600
+WIDTH = 600  # the band rows and the top bar
+PREFS_W = 192  # the graph preferences panel, right of the band rows
+PREFS_H = 114
+EDITOR_W = WIDTH + PREFS_W + 8
 ROW_H = 20
 ROWS_MARGIN = 6
 BANDS = 16
 ROWS_TOP = ROWS_MARGIN + BANDS * ROW_H  # 326
+ROWS_HEADER = 53  # the band rows panel reaches this far above the rows (its verticalOffset)
 BAR_Y = ROWS_TOP + 6
 GRAPH_Y = BAR_Y + 30
 GRAPH_H = 220
@@ -123,12 +128,58 @@ objects[-1]["autoresizingMask"] = TOP
 objects.append({"id": "zoomIn", "$class": "UXButton", "frame": frame(558, bar, 30, 22), "buttonType": 0,
                 "bezelStyle": 1, "title": "+", "autoresizingMask": TOP})
 action("zoomIn", "zoomIn:")
-objects.append({"id": "graph", "$class": "SNAdvancedEQGraphView", "frame": frame(6, GRAPH_Y, WIDTH - 12, GRAPH_H),
+objects.append({"id": "graph", "$class": "SNAdvancedEQGraphView", "frame": frame(6, GRAPH_Y, EDITOR_W - 12, GRAPH_H),
                 "autoresizingMask": TOP | 2,
                 "subviews": [{"id": "curveFollowingLabel", "$class": "UXTextField", "frame": frame(44, 200, 180, 14),
                               "value": "", "editable": False, "bordered": False, "drawsBackground": False,
                               "textColor": [1, 0.85, 0.4, 1], "fontName": "Lucida Grande", "fontSize": 10,
                               "autoresizingMask": TOP}]})
+
+# The graph preferences panel, its top on the band rows panel's top (as the editor sizes that for
+# 16 bands), pinned to the top edge. Check boxes have no title: light captions beside them read on
+# the dark panel.
+prefs = []
+
+
+def prefs_action(source, name):
+    connections.append({"action": name, "source": source, "destination": "prefs"})
+
+
+def check(ident, x, y, tag, state, text, width):
+    box = {"id": ident, "$class": "UXButton", "frame": frame(x, y, 18, 18), "buttonType": 3, "title": "",
+           "state": state}
+    if tag is not None:
+        box["tag"] = tag
+    prefs.append(box)
+    prefs.append(caption(ident + "Caption", x + 18, y + 1, width, text))
+
+
+for axis, y, box_tag, box_text in [("x", 93, 500, "Log"), ("y", 48, 501, "0 dB")]:
+    prefs.append(caption(axis + "AxisCaption", 6, y, 40, axis.upper() + " axis"))
+    prefs.append(caption(axis + "LinesCaption", 48, y, 30, "Lines"))
+    prefs.append(field(axis + "Lines", 78, y - 1, 28, 0))
+    prefs_action(axis + "Lines", "setNumGridlines%s:" % axis.upper())
+    check(axis + "Box", 114, y - 1, box_tag, 1, box_text, 56)
+    prefs.append(caption(axis + "MinCaption", 6, y - 22, 24, "Min"))
+    prefs.append(field(axis + "Min", 30, y - 23, 56, 0))
+    prefs_action(axis + "Min", "set%sAxisMin:" % axis.upper())
+    prefs.append(caption(axis + "MaxCaption", 94, y - 22, 26, "Max"))
+    prefs.append(field(axis + "Max", 120, y - 23, 64, 0))
+    prefs_action(axis + "Max", "set%sAxisMax:" % axis.upper())
+    for outlet, dest in [("AxisMinField", "Min"), ("AxisMaxField", "Max")]:
+        connections.append({"outlet": axis + outlet, "source": "prefs", "destination": axis + dest})
+    connections.append({"outlet": "numGridlines%sField" % axis.upper(), "source": "prefs",
+                        "destination": axis + "Lines"})
+check("tooltipBox", 6, 3, None, 1, "Band tooltips", 100)
+prefs_action("tooltipBox", "setShowTooltip:")
+for o in prefs:
+    if "tag" in o and o["tag"] == 0:
+        del o["tag"]
+connections.append({"outlet": "showTooltip", "source": "prefs", "destination": "tooltipBox"})
+connections.append({"outlet": "graphView", "source": "prefs", "destination": "graph"})
+objects.append({"id": "prefs", "$class": "OrvaneEQGraphPreferencesView",
+                "frame": frame(WIDTH, ROWS_TOP + ROWS_HEADER - PREFS_H, PREFS_W, PREFS_H), "autoresizingMask": TOP,
+                "subviews": prefs})
 
 for outlet, dest in [("eqGraphView", "graph"), ("actionPopup", "actionPopup"), ("zoomInButton", "zoomIn"),
                      ("zoomOutButton", "zoomOut"), ("zoomLabel", "zoomLabel"),
@@ -136,9 +187,10 @@ for outlet, dest in [("eqGraphView", "graph"), ("actionPopup", "actionPopup"), (
                      ("bandCountPopup", "bandCount")]:
     connections.append({"outlet": outlet, "source": "editor", "destination": dest})
 connections.append({"outlet": "groupView", "source": "editor", "destination": "bandRows"})
+connections.append({"outlet": "settingsView", "source": "editor", "destination": "prefs"})
 connections.append({"outlet": "curveFollowingLabel", "source": "graph", "destination": "curveFollowingLabel"})
 
-layout = {"objects": [{"id": "editor", "$class": "SNNBandEQView", "frame": frame(0, 0, WIDTH, HEIGHT),
+layout = {"objects": [{"id": "editor", "$class": "SNNBandEQView", "frame": frame(0, 0, EDITOR_W, HEIGHT),
                        "subviews": objects}],
           "connections": connections}
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")

@@ -3,8 +3,9 @@
 // dragged at zoom 1, 2, 8 and 32 changes its frequency and gain in the drag's direction, with the
 // 0 dB snap landing on 0 dB exactly.
 //
-// Geometry at four bands: the editor is 600 × 346; the graph view sits at (6, 122, 588, 220), so
-// its graph rectangle is (41, 137, 543, 202): x 10 Hz … 100 kHz on four decades, y -24 … 12 dB.
+// Geometry at four bands (from a view dump): the editor is 800 × 346; the graph view sits at
+// (6, 147, 788, 195), so its graph rectangle is (41, 162, 743, 177): x 10 Hz … 100 kHz on four
+// decades, y -24 … 12 dB.
 
 #include "HostTestSupport.h"
 
@@ -25,7 +26,7 @@ using nlohmann::json;
 namespace {
 
 // The plot area of the graph in the editor (it ends 8 points above the band rows panel).
-constexpr double kX0 = 41, kY0 = 162, kW = 543, kH = 177;
+constexpr double kX0 = 41, kY0 = 162, kW = 743, kH = 177;
 
 // Every view of the dump's editor with that tag.
 void collect(const json& view, int tag, std::vector<json>& out)

@@ -3,6 +3,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/ui/UXNumberFormatter.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/EQGraphControlsRefreshing.h"
 
 namespace {
@@ -20,23 +21,20 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
     if (!graph)
         return;
     AxisSettings* x = graph->xAxisSettings();
-    AxisSettings* y = graph->yAxisSettings();
     mPrevXAxisMax = x->maxValue();
     mPrevXAxisMin = x->minValue();
     mPrevNumGridlines = static_cast<uint32_t>(std::max(x->gridLineCount(), 0));
-    if (mXAxisMinField)
-        mXAxisMinField->setFloatValue(x->minValue());
-    if (mXAxisMaxField)
-        mXAxisMaxField->setFloatValue(x->maxValue());
-    if (mNumGridlinesXField)
-        mNumGridlinesXField->setIntValue(x->gridLineCount());
-    if (mYAxisMinField)
-        mYAxisMinField->setFloatValue(y->minValue());
-    if (mYAxisMaxField)
-        mYAxisMaxField->setFloatValue(y->maxValue());
-    if (mNumGridlinesYField)
-        mNumGridlinesYField->setIntValue(y->gridLineCount());
-
+    // Fields without a formatter get a decimal one, so that a maximum of 100000 reads as such and
+    // not in exponent notation.
+    for (UXTextField* field : {mXAxisMinField.get(), mXAxisMaxField.get(), mNumGridlinesXField.get(),
+                               mYAxisMinField.get(), mYAxisMaxField.get(), mNumGridlinesYField.get()}) {
+        if (!field || field->formatter())
+            continue;
+        UXRef<UXNumberFormatter> formatter = UX::make<UXNumberFormatter>();
+        formatter->setNumberStyle(UXNumberFormatter::Style::Decimal);
+        formatter->setMaximumFractionDigits(2);
+        field->setFormatter(formatter);
+    }
     mUseLogForXAxis = dynamic_cast<UXButton*>(viewWithTag(kUseLogForXAxisTag));
     mShowZeroDBLine = dynamic_cast<UXButton*>(viewWithTag(kShowZeroDBLineTag));
     // The boxes may outlive the panel: their actions hold it weakly.
@@ -47,7 +45,6 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
             if (UXRef<OrvaneEQGraphPreferencesView> panel = weakSelf.lock())
                 panel->setUseLogForXAxis(sender);
         });
-        mUseLogForXAxis->setState(x->logBase() != 0 ? UXOnState : UXOffState);
     }
     if (mShowZeroDBLine) {
         mShowZeroDBLine->setTarget(this);
@@ -55,8 +52,31 @@ void OrvaneEQGraphPreferencesView::setGraphView(OrvaneEQGraphView* graph)
             if (UXRef<OrvaneEQGraphPreferencesView> panel = weakSelf.lock())
                 panel->setShowZeroDBLine(sender);
         });
-        mShowZeroDBLine->setState(y->centerLineColor() ? UXOnState : UXOffState);
     }
+    showAxes();
+}
+
+void OrvaneEQGraphPreferencesView::showAxes()
+{
+    UXRef<OrvaneEQGraphView> graph = mGraphView.lock();
+    if (!graph)
+        return;
+    AxisSettings* x = graph->xAxisSettings();
+    AxisSettings* y = graph->yAxisSettings();
+    auto show = [](AxisSettings* axis, UXTextField* min, UXTextField* max, UXTextField* lines) {
+        if (min)
+            min->setFloatValue(axis->minValue());
+        if (max)
+            max->setFloatValue(axis->maxValue());
+        if (lines)
+            lines->setIntValue(axis->gridLineCount());
+    };
+    show(x, mXAxisMinField.get(), mXAxisMaxField.get(), mNumGridlinesXField.get());
+    show(y, mYAxisMinField.get(), mYAxisMaxField.get(), mNumGridlinesYField.get());
+    if (mUseLogForXAxis)
+        mUseLogForXAxis->setState(x->logBase() != 0 ? UXOnState : UXOffState);
+    if (mShowZeroDBLine)
+        mShowZeroDBLine->setState(y->centerLineColor() ? UXOnState : UXOffState);
 }
 
 void OrvaneEQGraphPreferencesView::refreshOwner()

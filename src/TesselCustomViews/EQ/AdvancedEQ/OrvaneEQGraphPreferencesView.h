@@ -28,6 +28,9 @@ public:
     // and wires the two tagged check boxes to this panel.
     void setGraphView(OrvaneEQGraphView* graph);
     OrvaneEQGraphView* graphView() const { return mGraphView.lock().get(); }
+    // Fills the fields and the two tagged boxes from the graph's axes, after the owner changed
+    // them; the x axis remembered at connection stays.
+    void showAxes();
     void drawRect(UXRect dirtyRect) override;
 
     // Actions, each given the sending control.

@@ -99,6 +99,10 @@ void SNNBandEQView::setSN(SNUnit* unit)
     if (!mEqGraphView)
         return;
     prepareGraph();
+    // The preferences panel was connected before the axes were set up: connected again, it shows
+    // them and remembers the x axis the editor starts with.
+    if (settingsView)
+        settingsView->setGraphView(mEqGraphView.get());
     updateControls();
     registerParameters();
     registerProperties();
@@ -726,18 +730,24 @@ void SNNBandEQView::updateGroupSizes()
         layoutMeasured = true;
     }
     const uint32_t rows = std::max(numBandsValue, 1u);
-    // Resizing moves the graph and the top bar with the top edge (their flexible bottom
-    // margins); the rows, which keep to the bottom, are placed afterwards.
-    setFrameSize(UXMakeSize(frame().size.width, heightWithoutRows + kRowsMargin + rows * kRowHeight));
+    // The rows area below the band rows panel's header: the rows and their margin, or, when the
+    // graph preferences panel beside it is taller, that panel and 8 points below it. The rows
+    // then keep to the top of the area.
+    const double needed = kRowsMargin + rows * kRowHeight;
+    const double header = groupView ? groupView->verticalOffset() : 0;
+    const double area = settingsView ? std::max(needed, settingsView->frame().size.height + 8 - header) : needed;
+    // Resizing moves the graph, the top bar and the preferences panel with the top edge (their
+    // flexible bottom margins); the rows are placed afterwards.
+    setFrameSize(UXMakeSize(frame().size.width, heightWithoutRows + area));
     for (const auto& [view, offset] : rowOffsets) {
         const uint32_t b = uint32_t((view->tag() - 1) % 20);
-        view->setFrameOrigin(
-            UXMakePoint(view->frame().origin.x, kRowsMargin + (double(rows) - 1 - b) * kRowHeight + offset));
+        view->setFrameOrigin(UXMakePoint(view->frame().origin.x,
+                                         area - needed + kRowsMargin + (double(rows) - 1 - b) * kRowHeight + offset));
     }
     // The panel's rows lie on the band rows: its first row starts verticalOffset below its top.
     if (groupView) {
         const UXRect panel = groupView->frame();
-        const double top = kRowsMargin + rows * kRowHeight + groupView->verticalOffset();
+        const double top = area + header;
         groupView->setFrame(UXMakeRect(panel.origin.x, 0, panel.size.width, top));
         groupView->setNumBands(numBandsValue);
         groupView->setNeedsDisplay(true);
@@ -879,6 +889,9 @@ void SNNBandEQView::toggleLogarithmic(UXObject* sender)
         x->setGridLineCount(3);
         item->setState(UXOnState);
     }
+    // The preferences panel shows the axis the menu set.
+    if (settingsView)
+        settingsView->showAxes();
     mEqGraphView->setNeedsDisplay(true);
     refreshControls();
 }
@@ -909,6 +922,8 @@ void SNNBandEQView::setDisplayRange(UXObject* sender)
         for (int tag = 1; tag <= 3; ++tag)
             if (UXMenuItem* other = menu->itemWithTag(tag))
                 other->setState(other == item ? UXOnState : UXOffState);
+    if (settingsView)
+        settingsView->showAxes();
     mEqGraphView->setNeedsDisplay(true);
     refreshControls();
 }

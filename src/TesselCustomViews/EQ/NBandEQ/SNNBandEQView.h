@@ -26,6 +26,7 @@
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXTextField.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/EQGraphControlsRefreshing.h"
+#include "src/TesselCustomViews/EQ/AdvancedEQ/OrvaneEQGraphPreferencesView.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/SNAdvancedEQGraphView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/EQBandGroupView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNBackgroundView.h"
@@ -79,6 +80,10 @@ public:
     // The band rows panel: sized to the rows, told the count, highlights the dragged band.
     void setGroupView(EQBandGroupView* view) { groupView = view; }
     EQBandGroupView* bandGroupView() const { return groupView.get(); }
+    // The graph preferences panel beside the band rows: it edits the graph's axes and asks for
+    // refreshControls; the rows area is kept at least as tall as the panel and 8 points more.
+    void setSettingsView(OrvaneEQGraphPreferencesView* view) { settingsView = view; }
+    OrvaneEQGraphPreferencesView* graphPreferencesView() const { return settingsView.get(); }
     UXPopUpButton* bandCountPopupButton() const { return bandCountPopup.get(); }
     UXTextField* zoomLabelField() const { return zoomLabel.get(); }
 
@@ -191,6 +196,7 @@ private:
     UXRef<UXTextField> globalGainField;
     UXRef<UXPopUpButton> bandCountPopup;
     UXRef<EQBandGroupView> groupView;
+    UXRef<OrvaneEQGraphPreferencesView> settingsView;
     std::array<float, kMaxBands> frequencies{};
     std::array<float, kMaxBands> gains{};
     std::array<float, kMaxBands> widths{};

@@ -7,6 +7,7 @@
 #include "platform/soundnode/SoundNode.h"
 #include "platform/base/UXURL.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXSavePanel.h"
 #include "tests/support/TemporaryFolder.h"
 #include "src/TesselCustomViews/EQ/FilterControl.h"
@@ -122,6 +123,122 @@ TEST_F(NBandEQEditorTest, AUnitAnsweringMoreThanSixteenBandsShowsSixteen)
     ASSERT_EQ(opened.unit->automateParameter(4015, kSNScope_Global, 0, 3), kSNNoErr);
     driver.advance(0.1);
     EXPECT_FLOAT_EQ(editor()->cachedGain(15), 3);
+}
+
+// The graph preferences panel is connected to the editor's graph once its axes are set up: it
+// shows them, and an axis typed or switched in it moves the band knobs, which the editor places
+// again when the panel asks. Switching the log scale off restores the editor's x axis; axes set
+// from the command menu show in the panel.
+TEST_F(NBandEQEditorTest, ThePreferencesPanelEditsTheGraphsAxesAndTheKnobsFollow)
+{
+    open();
+    OrvaneEQGraphPreferencesView* prefs = editor()->graphPreferencesView();
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->superview(), editor());
+    EXPECT_EQ(prefs->graphView(), graph());
+    AxisSettings* x = graph()->xAxisSettings();
+    AxisSettings* y = graph()->yAxisSettings();
+    const float xMin = x->minValue(), xMax = x->maxValue();
+    const int32_t xLines = x->gridLineCount();
+    EXPECT_FLOAT_EQ(prefs->xAxisMinField()->floatValue(), xMin);
+    EXPECT_FLOAT_EQ(prefs->xAxisMaxField()->floatValue(), xMax);
+    EXPECT_EQ(prefs->numGridlinesXField()->intValue(), xLines);
+    EXPECT_FLOAT_EQ(prefs->yAxisMinField()->floatValue(), -24);
+    EXPECT_FLOAT_EQ(prefs->yAxisMaxField()->floatValue(), 12);
+    EXPECT_EQ(prefs->numGridlinesYField()->intValue(), 8);
+    ASSERT_TRUE(prefs->useLogForXAxisButton() && prefs->showZeroDBLineButton());
+    EXPECT_EQ(prefs->useLogForXAxisButton()->state(), UXOnState);
+    EXPECT_EQ(prefs->showZeroDBLineButton()->state(), UXOnState);
+
+    ASSERT_EQ(opened.unit->automateParameter(4000, kSNScope_Global, 0, 7), kSNNoErr);
+    driver.advance(0.1);
+    FilterControl* control = graph()->controlAtIndex(0);
+    const UXPoint before = control->knobLocation();
+
+    // A y maximum typed in the panel, sent through the layout's connection.
+    prefs->yAxisMaxField()->setStringValue("24");
+    ASSERT_TRUE(prefs->yAxisMaxField()->sendAction());
+    EXPECT_FLOAT_EQ(y->maxValue(), 24);
+    EXPECT_NEAR(control->knobLocation().y, graph()->locationForYValue(7), 1e-6);
+    EXPECT_LT(control->knobLocation().y, before.y - 1);
+
+    // The log box off: a linear x axis as the editor set it up, the knob placed on it.
+    prefs->useLogForXAxisButton()->performClick(nullptr);
+    EXPECT_EQ(x->logBase(), 0);
+    EXPECT_FLOAT_EQ(x->minValue(), xMin);
+    EXPECT_FLOAT_EQ(x->maxValue(), xMax);
+    EXPECT_EQ(x->gridLineCount(), xLines);
+    EXPECT_TRUE(prefs->xAxisMaxField()->isEnabled());
+    EXPECT_NEAR(control->knobLocation().x, graph()->locationForXValue(editor()->cachedFrequency(0)), 1e-6);
+    EXPECT_GT(std::abs(control->knobLocation().x - before.x), 1);
+
+    // The 0 dB box removes the centre line; the tooltip box hides the band tooltips.
+    prefs->showZeroDBLineButton()->performClick(nullptr);
+    EXPECT_FALSE(y->centerLineColor());
+    UXButton* tooltip = nullptr;
+    for (const UXRef<UXView>& view : prefs->subviews())
+        if (auto* button = dynamic_cast<UXButton*>(view.get());
+            button && button != prefs->useLogForXAxisButton() && button != prefs->showZeroDBLineButton())
+            tooltip = button;
+    ASSERT_TRUE(tooltip);
+    EXPECT_FALSE(graph()->hideTooltip());
+    tooltip->performClick(nullptr);
+    EXPECT_TRUE(graph()->hideTooltip());
+
+    // Axes set from the command menu show in the panel: a display range, the log switch off
+    // (a linear axis of 15 grid lines) and on again.
+    UXRef<UXMenuItem> range = UXMenuItem::itemWithTitle("-96 to 24 dB", 1);
+    editor()->setDisplayRange(range.get());
+    EXPECT_FLOAT_EQ(prefs->yAxisMinField()->floatValue(), -96);
+    EXPECT_FLOAT_EQ(prefs->yAxisMaxField()->floatValue(), 24);
+    EXPECT_EQ(prefs->numGridlinesYField()->intValue(), 9);
+    UXRef<UXMenuItem> logItem = UXMenuItem::itemWithTitle("Logarithmic", SNNBandEQView::kLogarithmicItemTag);
+    logItem->setState(UXOnState);
+    editor()->setDisplayRange(logItem.get());
+    EXPECT_EQ(prefs->numGridlinesXField()->intValue(), 15);
+    EXPECT_EQ(prefs->useLogForXAxisButton()->state(), UXOffState);
+    editor()->setDisplayRange(logItem.get());
+    EXPECT_EQ(prefs->useLogForXAxisButton()->state(), UXOnState);
+    EXPECT_EQ(prefs->numGridlinesXField()->intValue(), 3);
+}
+
+// Beside the band rows the preferences panel keeps its top on the rows panel's top; with few
+// bands the rows area stays tall enough for it and 8 points below, the rows keeping to its top.
+// The graph always ends 8 points above the rows panel.
+TEST_F(NBandEQEditorTest, TheRowsAreaHoldsThePreferencesPanelAtAnyBandCount)
+{
+    open();
+    OrvaneEQGraphPreferencesView* prefs = editor()->graphPreferencesView();
+    EQBandGroupView* rows = editor()->bandGroupView();
+    ASSERT_TRUE(prefs && rows);
+    const double panelHeight = prefs->frame().size.height;
+    double panelDecidedHeight = 0;
+    for (int count : {1, 3, 2, 4, 16}) {
+        SCOPED_TRACE(count);
+        chooseBandCount(count);
+        ASSERT_EQ(editor()->numBands(), uint32_t(count));
+        const UXRect panel = prefs->frame(), group = rows->frame(), graphFrame = graph()->frame();
+        EXPECT_DOUBLE_EQ(UXMaxY(panel), UXMaxY(group));
+        EXPECT_DOUBLE_EQ(graphFrame.origin.y, UXMaxY(group) + 8);
+        EXPECT_LE(UXMaxX(group), panel.origin.x);
+        const bool panelDecides = rows->verticalOffset() + 20.0 * count + 6 < panelHeight + 8;
+        if (panelDecides) {
+            EXPECT_DOUBLE_EQ(panel.origin.y, 8);
+            if (panelDecidedHeight == 0)
+                panelDecidedHeight = editor()->frame().size.height;
+            EXPECT_DOUBLE_EQ(editor()->frame().size.height, panelDecidedHeight);
+        } else {
+            EXPECT_GT(panel.origin.y, 8);
+            EXPECT_DOUBLE_EQ(group.size.height, rows->verticalOffset() + 20.0 * count + 6);
+        }
+        for (uint32_t b = 0; b < uint32_t(count); ++b) {
+            UXView* box = editor()->bandControl(SNNBandEQView::kEnableTag, b);
+            const UXRect row = rows->convertRectToView(rows->rowRect(b), editor());
+            EXPECT_GE(box->frame().origin.y, row.origin.y) << b;
+            EXPECT_LE(UXMaxY(box->frame()), UXMaxY(row)) << b;
+        }
+    }
+    EXPECT_GT(panelDecidedHeight, 0);
 }
 
 TEST_F(NBandEQEditorTest, TypesDecideWhichFieldsShowAndTheControlsShape)
