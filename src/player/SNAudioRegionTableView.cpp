@@ -1,5 +1,6 @@
 #include "src/player/SNAudioRegionTableView.h"
 
+#include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/resources/UXBundle.h"
@@ -38,7 +39,8 @@ bool booleanOf(UXObject* value)
 UXRef<UXString> newRegionName()
 {
     UXBundle* bundle = UXBundle::mainBundle();
-    UXRef<UXString> name = bundle ? bundle->localizedString("New Region") : UXRef<UXString>();
+    UXRef<UXString> name = bundle ? bundle->localizedString("New Region", "New Region") : UXRef<UXString>();
+    // A copy, so a rename never touches the bundle's string.
     return UXStr(name ? name->UTF8String() : std::string("New Region"));
 }
 
@@ -60,6 +62,15 @@ SNAudioRegionTableView::~SNAudioRegionTableView()
 {
     if (mNC)
         mNC->removeObserver(this);
+}
+
+void SNAudioRegionTableView::addStandardColumns(double width)
+{
+    for (const char* identifier : {kNameColumn, kStartColumn, kLengthColumn, kLoopColumn}) {
+        UXRef<UXTableColumn> column = UX::make<UXTableColumn>(UXStr(identifier).get());
+        column->setWidth(width);
+        addTableColumn(column.get());
+    }
 }
 
 void SNAudioRegionTableView::awakeFromNib()

@@ -43,6 +43,9 @@ public:
     SNAudioRegionTableView() = default;
     ~SNAudioRegionTableView() override;
 
+    // The four columns, each `width` wide, for a list made in code rather than loaded from an
+    // interface file; call before awakeFromNib.
+    void addStandardColumns(double width);
     // Font, row height, the check-box cell of "Loop", data source and delegate.
     void awakeFromNib() override;
 

@@ -101,12 +101,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* identifier : {SNAudioRegionTableView::kNameColumn, SNAudioRegionTableView::kStartColumn,
-                                       SNAudioRegionTableView::kLengthColumn, SNAudioRegionTableView::kLoopColumn}) {
-            UXRef<UXTableColumn> column = UX::make<UXTableColumn>(UXStr(identifier).get());
-            column->setWidth(76);
-            list->addTableColumn(column.get());
-        }
+        list->addStandardColumns(76);
         list->awakeFromNib();
         list->setBackgroundColor(UXColor::whiteColor());
         list->setNotificationCenter(center.get());
