@@ -166,17 +166,16 @@ void SNAudioRegionTableView::setCurrentFile(UXString* path, UXAudioFileID fileID
 
 void SNAudioRegionTableView::addRegion(const ScheduledAudioFileRegion& region)
 {
-    SNRegionList* list = listForPath(mCurrentFileName.get());
+    // The current list: a file without a handle shows no rows and takes no regions.
+    SNRegionList* list = mScheduledAudioFileRegionList;
     if (!list)
         return;
     UXRef<DescriptiveSAFR> entry = UX::make<DescriptiveSAFR>(newRegionName().get(), false, region);
     list->push_back(entry);
     reloadData();
-    if (list == mScheduledAudioFileRegionList) {
-        const int last = int(list->size()) - 1;
-        selectRowIndexes({last}, false);
-        scrollRowToVisible(last);
-    }
+    const int last = int(list->size()) - 1;
+    selectRowIndexes({last}, false);
+    scrollRowToVisible(last);
     postRegionUpdated(entry.get(), false);
 }
 

@@ -336,6 +336,12 @@ TEST_F(RegionListTest, EachFilesRegionsSurviveSwitchingFiles)
     EXPECT_EQ(list->numberOfRows(), 0);
     addRegion(0, 1); // no current list: nothing
     EXPECT_EQ(list->regionCountForAudioFileName(longPath.get()), 2);
+    // A known path without a handle shows no rows and takes no regions either.
+    list->setCurrentFile(longPath.get(), kUXAudioFileNone);
+    EXPECT_EQ(list->numberOfRows(), 0);
+    EXPECT_EQ(list->currentAudioFileLength(), 0);
+    addRegion(0, 1);
+    EXPECT_EQ(list->regionCountForAudioFileName(longPath.get()), 2);
 
     list->setCurrentFile(longPath.get(), longFile);
     EXPECT_EQ(list->numberOfRows(), 2);
