@@ -1,5 +1,6 @@
 #include "platform/audiofile/UXRIFFReader.h"
 
+#include "platform/audiofile/UXByteOrder.h"
 #include "platform/audiofile/UXRegularFile.h"
 #include "platform/soundnode/SoundNodeTypes.h"
 
@@ -11,16 +12,6 @@ namespace {
 constexpr size_t kWindowSize = 16 * 1024;
 constexpr uint32_t kRIFF = SNFourCharCode("RIFF");
 constexpr uint32_t kLIST = SNFourCharCode("LIST");
-
-uint32_t bigEndianWord(const unsigned char* bytes)
-{
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
-}
-
-uint32_t littleEndianWord(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
 
 } // namespace
 
@@ -47,14 +38,14 @@ UXAudioFileStatus UXRIFFReader::read(uint32_t* outFormType)
 {
     mChunks.clear();
     unsigned char header[12];
-    if (!readAt(0, header, sizeof header) || bigEndianWord(header) != kRIFF)
+    if (!readAt(0, header, sizeof header) || UXBigEndianWord(header) != kRIFF)
         return kUXSoundBankErr_NotABank;
-    uint32_t size = littleEndianWord(header + 4);
+    uint32_t size = UXLittleEndianWord(header + 4);
     if (size < 4 || uint64_t(size) + 8 > mFile.size())
         return kUXSoundBankErr_ChunkOutOfBounds;
     if ((size & 1) && uint64_t(size) + 9 > mFile.size())
         return kUXSoundBankErr_MissingPadByte;
-    *outFormType = bigEndianWord(header + 8);
+    *outFormType = UXBigEndianWord(header + 8);
     return readList(12, uint64_t(size) + 8, -1, 1);
 }
 
@@ -68,9 +59,9 @@ UXAudioFileStatus UXRIFFReader::readList(uint64_t start, uint64_t end, int32_t p
         if (end - position < 8 || !readAt(position, header, 8))
             return kUXSoundBankErr_ChunkOutOfBounds;
         UXRIFFChunk chunk;
-        chunk.mID = bigEndianWord(header);
+        chunk.mID = UXBigEndianWord(header);
         chunk.mDataOffset = position + 8;
-        chunk.mDataSize = littleEndianWord(header + 4);
+        chunk.mDataSize = UXLittleEndianWord(header + 4);
         chunk.mParent = parent;
         chunk.mDepth = depth;
         uint64_t dataEnd = chunk.mDataOffset + chunk.mDataSize;
@@ -84,7 +75,7 @@ UXAudioFileStatus UXRIFFReader::readList(uint64_t start, uint64_t end, int32_t p
                 return kUXSoundBankErr_ChunkOutOfBounds;
             if (depth + 1 > kMaxDepth)
                 return kUXSoundBankErr_TooDeep;
-            chunk.mListType = bigEndianWord(header + 8);
+            chunk.mListType = UXBigEndianWord(header + 8);
             chunk.mDataOffset += 4;
             chunk.mDataSize -= 4;
             mChunks.push_back(chunk);

@@ -1,5 +1,6 @@
 #include "platform/audiofile/UXSoundBankReader.h"
 
+#include "platform/audiofile/UXByteOrder.h"
 #include "platform/audiofile/UXLatin1Text.h"
 #include "platform/audiofile/UXRIFFReader.h"
 #include "platform/audiofile/UXRegularFile.h"
@@ -22,13 +23,6 @@ constexpr size_t kInstrumentHeaderSize = 12;
 constexpr uint32_t kDLSDrumBit = 0x80000000u;
 // Preset records read at a time.
 constexpr size_t kPresetBatch = 256;
-
-uint16_t littleEndianHalf(const unsigned char* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
-
-uint32_t littleEndianWord(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
 
 // Opens the file and reads its chunk tree; the form must be one of the two bank forms.
 UXAudioFileStatus openBank(const UXURL* url, UXRegularFile& file, UXRIFFReader& reader, uint32_t* outForm)
@@ -73,8 +67,8 @@ UXAudioFileStatus readPresets(UXRIFFReader& reader, std::vector<UXSoundBankInstr
             return kUXAudioFileErr_ReadFailed;
         for (size_t k = 0; k < inBatch; ++k) {
             const unsigned char* record = batch + k * kPresetRecordSize;
-            uint32_t preset = littleEndianHalf(record + kPresetNameSize);
-            uint32_t bank = littleEndianHalf(record + kPresetNameSize + 2);
+            uint32_t preset = UXLittleEndianHalf(record + kPresetNameSize);
+            uint32_t bank = UXLittleEndianHalf(record + kPresetNameSize + 2);
             UXSoundBankInstrument instrument;
             if (bank == kPercussionBank) {
                 instrument.mMSB = kPercussionMSB;
@@ -112,8 +106,8 @@ UXAudioFileStatus readDLSInstruments(UXRIFFReader& reader, std::vector<UXSoundBa
         unsigned char bytes[kInstrumentHeaderSize];
         if (!reader.readData(chunk, 0, bytes, sizeof bytes))
             return kUXAudioFileErr_ReadFailed;
-        uint32_t bank = littleEndianWord(bytes + 4);
-        uint32_t program = littleEndianWord(bytes + 8);
+        uint32_t bank = UXLittleEndianWord(bytes + 4);
+        uint32_t program = UXLittleEndianWord(bytes + 8);
         UXSoundBankInstrument instrument;
         instrument.mMSB = (bank & kDLSDrumBit) ? kPercussionMSB : (bank >> 8) & 0x7F;
         instrument.mLSB = bank & 0x7F;

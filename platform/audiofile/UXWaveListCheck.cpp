@@ -1,20 +1,15 @@
 #include "platform/audiofile/UXWaveListCheck.h"
 
+#include "platform/audiofile/UXByteOrder.h"
 #include "platform/audiofile/UXRegularFile.h"
+#include "platform/soundnode/SoundNodeTypes.h"
 
 #include <algorithm>
 
 namespace {
 
-uint32_t littleEndianWord(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-bool isID(const unsigned char* bytes, const char* id)
-{
-    return std::equal(id, id + 4, bytes);
-}
+constexpr uint32_t kRIFF = SNFourCharCode("RIFF");
+constexpr uint32_t kLIST = SNFourCharCode("LIST");
 
 struct Walk {
     const UXRegularFile& file;
@@ -30,8 +25,8 @@ struct Walk {
             unsigned char header[12];
             if (!file.readAt(position, header, 8))
                 return false;
-            const uint64_t dataEnd = position + 8 + littleEndianWord(header + 4);
-            if (isID(header, "LIST")) {
+            const uint64_t dataEnd = position + 8 + UXLittleEndianWord(header + 4);
+            if (UXBigEndianWord(header) == kLIST) {
                 if (dataEnd > end || depth >= UXWaveListCheck::kMaxDepth)
                     return false;
                 if (!chunksAreSound(position + 12, dataEnd, true, depth + 1))
@@ -50,9 +45,9 @@ struct Walk {
 bool UXWaveListCheck::listsAreSound(const UXRegularFile& file)
 {
     unsigned char header[12];
-    if (file.size() < 12 || !file.readAt(0, header, sizeof header) || !isID(header, "RIFF"))
+    if (file.size() < 12 || !file.readAt(0, header, sizeof header) || UXBigEndianWord(header) != kRIFF)
         return true;
-    const uint64_t end = std::min<uint64_t>(file.size(), uint64_t(littleEndianWord(header + 4)) + 8);
+    const uint64_t end = std::min<uint64_t>(file.size(), uint64_t(UXLittleEndianWord(header + 4)) + 8);
     Walk walk{file};
     return walk.chunksAreSound(12, end, false, 1);
 }
