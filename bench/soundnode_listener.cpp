@@ -18,7 +18,7 @@ class StormUnit : public SNUnit {
 public:
     SNStatus getPropertyInfo(uint32_t, uint32_t, uint32_t, uint32_t*, bool*) override { return kSNErr_InvalidProperty; }
     SNStatus getProperty(uint32_t, uint32_t, uint32_t, void*, uint32_t*) override { return kSNErr_InvalidProperty; }
-    SNStatus setProperty(uint32_t, uint32_t, uint32_t, const void*, uint32_t) override { return kSNErr_InvalidProperty; }
+    SNStatus setProperty(uint32_t, uint32_t, uint32_t, void*, uint32_t) override { return kSNErr_InvalidProperty; }
     SNStatus getParameter(uint32_t id, uint32_t, uint32_t, float* value) override
     {
         *value = mValue;

@@ -693,7 +693,7 @@ void HostSession::setUnitProperty(const HostScriptStep& step)
     const std::string name = "property " + std::to_string(step.id) + " (scope " + std::to_string(step.scope) +
                              ", element " + std::to_string(step.element) + ")";
     UXRef<UXObject> keep;
-    const std::vector<uint8_t> bytes = propertyBytes(step, name, &keep);
+    std::vector<uint8_t> bytes = propertyBytes(step, name, &keep);
     const std::optional<SNSimulatedProperty> declaration = mUnit->propertyDeclaration(step.id);
     nlohmann::ordered_json line = {{"property", step.id}, {"scope", step.scope}, {"element", step.element}};
     if (std::optional<nlohmann::ordered_json> value =
@@ -823,8 +823,9 @@ void HostSession::choosePreset(const HostScriptStep& step)
         stepFailed(step, "the unit \"" + mUnitName + "\" has " + std::to_string(presets->count()) +
                              " factory presets, numbered from 0");
     traceHostLine("preset", {{"number", number}});
-    const SNStatus set = mUnit->setProperty(kSNProperty_PresentPreset, kSNScope_Global, 0, record->bytes(),
-                                            uint32_t(record->length()));
+    std::vector<uint8_t> bytes(record->bytes(), record->bytes() + record->length());
+    const SNStatus set = mUnit->setProperty(kSNProperty_PresentPreset, kSNScope_Global, 0, bytes.data(),
+                                            uint32_t(bytes.size()));
     if (set != kSNNoErr)
         stepFailed(step, "the unit refused preset " + std::to_string(number) + " (status " + std::to_string(set) + ")");
     settle();

@@ -57,7 +57,7 @@ SNStatus SNBankSynthUnit::getProperty(uint32_t propertyID, uint32_t scope, uint3
     return status;
 }
 
-SNStatus SNBankSynthUnit::setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+SNStatus SNBankSynthUnit::setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
                                       uint32_t dataSize)
 {
     if (propertyID != kBankURLProperty || !isBankAddress(scope, element))

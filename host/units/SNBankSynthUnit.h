@@ -43,7 +43,7 @@ public:
 
     SNStatus getProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
                          uint32_t* ioDataSize) override;
-    SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+    SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
                          uint32_t dataSize) override;
 
     // The current bank's file URL (null when the default bank's resource is missing) and name.

@@ -86,7 +86,7 @@ SNStatus SNNBandEQUnit::frequencyResponse(SoundNodeFrequencyResponseBin* bins, u
     return kSNNoErr;
 }
 
-SNStatus SNNBandEQUnit::setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+SNStatus SNNBandEQUnit::setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
                                     uint32_t dataSize)
 {
     if (propertyID == kNumberOfBandsProperty && scope == kSNScope_Global && element == 0 && data &&

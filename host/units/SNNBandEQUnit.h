@@ -30,7 +30,7 @@ public:
     std::vector<SNSimulatedParameter> parameterTable(double sampleRate) const override;
     std::vector<SNBiquad> sections(double sampleRate) const override;
     // Band counts outside 1 … 16 are refused (kSNErr_InvalidValue).
-    SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+    SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
                          uint32_t dataSize) override;
 
     uint32_t numberOfBands() const;

@@ -517,7 +517,7 @@ SNStatus SNSimulatedUnit::getPropertyLocked(uint32_t propertyID, uint32_t scope,
     }
 }
 
-SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
                                       uint32_t dataSize)
 {
     SNStatus status = kSNNoErr;

@@ -75,7 +75,7 @@ public:
                              bool* outWritable) override;
     SNStatus getProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
                          uint32_t* ioDataSize) override;
-    SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+    SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
                          uint32_t dataSize) override;
     SNStatus getParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float* outValue) override;
     SNStatus setParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float value,

@@ -39,7 +39,8 @@ public:
     // (the frequencies of the frequency response) before writing their answer.
     virtual SNStatus getProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
                                  uint32_t* ioDataSize) = 0;
-    virtual SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, const void* data,
+    // The buffer is the caller's too: an add request writes the new object's ID back into it.
+    virtual SNStatus setProperty(uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
                                  uint32_t dataSize) = 0;
     virtual SNStatus getParameter(uint32_t parameterID, uint32_t scope, uint32_t element, float* outValue) = 0;
     // Sets the value only; notifying listeners is the event-listener service's business.

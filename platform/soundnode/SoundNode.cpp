@@ -62,6 +62,12 @@ SNStatus SoundNodeGetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope,
 SNStatus SoundNodeSetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope, uint32_t element,
                               const void* data, uint32_t dataSize)
 {
+    return SoundNodeSetProperty(unit, propertyID, scope, element, const_cast<void*>(data), dataSize);
+}
+
+SNStatus SoundNodeSetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
+                              uint32_t dataSize)
+{
     SNStatus status = kSNErr_InvalidUnit;
     if (UXRef<SNUnit> live = SNUnit::unitForHandle(unit))
         status = (!data && dataSize != 0) ? kSNErr_InvalidArgument

@@ -8,6 +8,7 @@
 #include "platform/soundnode/SoundNodeStatus.h"
 #include "platform/soundnode/SoundNodeTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The property's current data size and whether it can be written; either out pointer may be null.
@@ -17,9 +18,18 @@ SNStatus SoundNodeGetPropertyInfo(SNUnit* unit, uint32_t propertyID, uint32_t sc
 // Any status but 0 leaves nothing usable in the buffer.
 SNStatus SoundNodeGetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
                               uint32_t* ioDataSize);
-// data may be null only with a size of 0.
+// data may be null only with a size of 0. The buffer is the caller's, passed through untouched:
+// an add request's unit writes the new object's ID back into it during the set.
+SNStatus SoundNodeSetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope, uint32_t element, void* data,
+                              uint32_t dataSize);
+// For values the caller cannot lend writable; only properties that write nothing back take them.
 SNStatus SoundNodeSetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope, uint32_t element,
                               const void* data, uint32_t dataSize);
+inline SNStatus SoundNodeSetProperty(SNUnit* unit, uint32_t propertyID, uint32_t scope, uint32_t element,
+                                     std::nullptr_t, uint32_t dataSize)
+{
+    return SoundNodeSetProperty(unit, propertyID, scope, element, static_cast<void*>(nullptr), dataSize);
+}
 SNStatus SoundNodeGetParameter(SNUnit* unit, uint32_t parameterID, uint32_t scope, uint32_t element,
                                float* outValue);
 // Sets the value without notifying any listener and without gestures (see SNParameterSet).

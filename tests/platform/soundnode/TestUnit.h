@@ -51,7 +51,7 @@ public:
         }
         return kSNErr_InvalidProperty;
     }
-    SNStatus setProperty(uint32_t id, uint32_t scope, uint32_t element, const void* data, uint32_t size) override
+    SNStatus setProperty(uint32_t id, uint32_t scope, uint32_t element, void* data, uint32_t size) override
     {
         lastSetBuffer = data;
         if (id != kSNProperty_RenderQuality)
