@@ -55,6 +55,21 @@ void UXKeyedArchiver::setGlobalClassName(std::string_view archivedName, std::str
     globalClassNames()[std::string(forClassName)] = std::string(archivedName);
 }
 
+std::optional<std::string> UXKeyedArchiver::globalClassNameForClass(std::string_view forClassName)
+{
+    std::lock_guard<std::mutex> lock(gGlobalNamesMutex);
+    if (auto found = globalClassNames().find(forClassName); found != globalClassNames().end())
+        return found->second;
+    return std::nullopt;
+}
+
+void UXKeyedArchiver::removeGlobalClassName(std::string_view forClassName)
+{
+    std::lock_guard<std::mutex> lock(gGlobalNamesMutex);
+    if (auto found = globalClassNames().find(forClassName); found != globalClassNames().end())
+        globalClassNames().erase(found);
+}
+
 void UXKeyedArchiver::setClassName(std::string_view archivedName, std::string_view forClassName)
 {
     mClassNames[std::string(forClassName)] = std::string(archivedName);

@@ -9,6 +9,7 @@
 #include "platform/base/UXDictionary.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     static UXRef<UXData> archivedDataWithRootObject(const UXObject* root);
     // Class-name substitution for every archiver: objects of the class are written under the name.
     static void setGlobalClassName(std::string_view archivedName, std::string_view forClassName);
+    // The global name objects of the class are written under, if one was set; and its removal.
+    // Code that substitutes a name for one archive reads the previous one and puts it back.
+    static std::optional<std::string> globalClassNameForClass(std::string_view forClassName);
+    static void removeGlobalClassName(std::string_view forClassName);
 
     bool init() override;
     // Substitution for this archiver only; it wins over the global one.

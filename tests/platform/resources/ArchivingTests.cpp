@@ -180,6 +180,31 @@ TEST_F(ArchivingTest, ClassNamesAreSubstitutedOnBothSides)
     EXPECT_EQ(plain->steps, 4);
 }
 
+TEST_F(ArchivingTest, TheGlobalClassNameTableCanBeReadSetAndRestoredAroundOneArchive)
+{
+    UXRef<Dial> dial = UX::make<Dial>();
+    dial->steps = 9;
+    EXPECT_FALSE(UXKeyedArchiver::globalClassNameForClass("Dial"));
+
+    UXKeyedArchiver::setGlobalClassName("FancyDial", "Dial");
+    EXPECT_EQ(UXKeyedArchiver::globalClassNameForClass("Dial"), "FancyDial");
+    UXRef<UXDictionary> archive = UXKeyedArchiver::archivedDictionaryWithRootObject(dial);
+    ASSERT_TRUE(archive);
+    EXPECT_TRUE(archive->objectForKey("$class")->isEqual(UXStr("FancyDial")));
+    // A per-archiver name still wins over the global one.
+    UXRef<UXKeyedArchiver> own = UX::make<UXKeyedArchiver>();
+    own->setClassName("Dial", "Dial");
+    EXPECT_TRUE(own->encodeRootObject(dial)->objectForKey("$class")->isEqual(UXStr("Dial")));
+
+    UXKeyedArchiver::removeGlobalClassName("Dial");
+    EXPECT_FALSE(UXKeyedArchiver::globalClassNameForClass("Dial"));
+    archive = UXKeyedArchiver::archivedDictionaryWithRootObject(dial);
+    ASSERT_TRUE(archive);
+    EXPECT_TRUE(archive->objectForKey("$class")->isEqual(UXStr("Dial")));
+    UXKeyedArchiver::removeGlobalClassName("Dial"); // removing what is not there does nothing
+    EXPECT_FALSE(UXKeyedArchiver::globalClassNameForClass("Dial"));
+}
+
 TEST_F(ArchivingTest, UndecodableArchivesFailWithAReasonAndNoObject)
 {
     struct Case {
