@@ -92,9 +92,10 @@ void UXSplitView::adjustSubviews()
     std::vector<double> lengths;
     double given = 0;
     for (size_t i = 0; i < panes.size(); ++i) {
-        // Shares kept; panes that had no length share the space equally.
-        const double share = current > 0 ? lengthOf(panes[i]) / current : 1.0 / double(panes.size());
-        const double length = i + 1 == panes.size() ? available - given : std::floor(available * share);
+        // Shares kept; panes that had no length share the space equally. Multiplied before
+        // dividing, so a pane that already has its whole-point share keeps it exactly.
+        const double scaled = current > 0 ? available * lengthOf(panes[i]) / current : available / double(panes.size());
+        const double length = i + 1 == panes.size() ? available - given : std::floor(scaled);
         lengths.push_back(length);
         given += length;
     }

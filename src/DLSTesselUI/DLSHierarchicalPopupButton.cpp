@@ -193,9 +193,10 @@ UXMenuItem* DLSHierarchicalPopupButton::itemWithTitle(std::string_view title, UX
     return nullptr;
 }
 
-void DLSHierarchicalPopupButton::setStateOnWayUp(UXMenuItem* leaf, UXControlStateValue state)
+std::vector<UXMenuItem*> DLSHierarchicalPopupButton::itemsOnWayUp(UXMenuItem* item)
 {
-    UXMenu* current = leaf ? leaf->menu() : nullptr;
+    std::vector<UXMenuItem*> items;
+    UXMenu* current = item ? item->menu() : nullptr;
     // Bounded by the depth of the tree: each step goes one menu up.
     while (current) {
         UXMenu* super = current->supermenu();
@@ -204,9 +205,16 @@ void DLSHierarchicalPopupButton::setStateOnWayUp(UXMenuItem* leaf, UXControlStat
         UXMenuItem* parent = super->itemWithTitle(current->title() ? current->title()->UTF8String() : std::string());
         if (!parent)
             break;
-        parent->setState(state);
+        items.push_back(parent);
         current = parent->menu();
     }
+    return items;
+}
+
+void DLSHierarchicalPopupButton::setStateOnWayUp(UXMenuItem* leaf, UXControlStateValue state)
+{
+    for (UXMenuItem* parent : itemsOnWayUp(leaf))
+        parent->setState(state);
 }
 
 void DLSHierarchicalPopupButton::takeChosenItem(UXMenuItem* item)

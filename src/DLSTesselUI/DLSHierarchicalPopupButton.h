@@ -19,6 +19,7 @@
 #include "src/DLSTesselUI/DLSPopupCell.h"
 
 #include <string>
+#include <vector>
 
 class DLSHierarchicalPopupButton : public UXPopUpButton {
     UX_CLASS(DLSHierarchicalPopupButton, UXPopUpButton)
@@ -73,6 +74,10 @@ public:
     // The chosen and the previously chosen leaf.
     UXMenuItem* currItem() const { return mCurrItem.get(); }
     UXMenuItem* prevItem() const { return mPrevItem.get(); }
+
+    // The items that open the menus on the way from the item up to the top-level menu, innermost
+    // first, found by titles (see above); empty for a top-level item.
+    static std::vector<UXMenuItem*> itemsOnWayUp(UXMenuItem* item);
 
     // -1, 0 or 1 for two titles or elements: by DLSSortComparable, as strings, as numbers, or else
     // by their descriptions.

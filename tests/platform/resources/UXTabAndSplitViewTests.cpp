@@ -396,3 +396,20 @@ TEST(UXSplitViewTest, WithoutDividersASubclasssDragIsClampedToItsDelegatesLimits
     EXPECT_TRUE(notices.empty());
     center->removeObserver(observer);
 }
+
+TEST(UXSplitViewTest, PanesThatAlreadyFillTheViewOnWholePointsKeepTheirLengths)
+{
+    // Scaling a share back (171 / 300 × 300) used to round some whole lengths down a point.
+    for (double width : {300.0, 307.0, 1000.0}) {
+        for (double left : {123.0, 158.0, 171.0, 194.0, 207.0}) {
+            SCOPED_TRACE(testing::Message() << width << " " << left);
+            UXRef<UXSplitView> split = UX::makeWithFrame<UXSplitView>(UXMakeRect(0, 0, width, 50));
+            split->setVertical(true);
+            for (double length : {left, width - left - split->dividerThickness()})
+                split->addSubview(UX::makeWithFrame<UXView>(UXMakeRect(0, 0, length, 50)));
+            split->adjustSubviews();
+            EXPECT_DOUBLE_EQ(split->subviews()[0]->frame().size.width, left);
+            EXPECT_DOUBLE_EQ(UXMaxX(split->subviews()[1]->frame()), width);
+        }
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// KMSplitDragButton: the footer handle from which KMSplitView's left pane is resized. It shows
+// the left-right resize cursor over its bounds and passes presses and drags to its superview,
+// from where they reach the split view.
+
+#include "src/SNSynthUI/controls/KMOutlineFooterButton.h"
+
+class KMSplitDragButton : public KMOutlineFooterButton {
+    UX_CLASS(KMSplitDragButton, KMOutlineFooterButton)
+public:
+    KMSplitDragButton() = default;
+
+    void resetCursorRects() override;
+    void mouseDown(UXEvent* event) override;
+    void mouseDragged(UXEvent* event) override;
+};

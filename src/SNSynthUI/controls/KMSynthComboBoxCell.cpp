@@ -1,0 +1,1 @@
+#include "src/SNSynthUI/controls/KMSynthComboBoxCell.h"
