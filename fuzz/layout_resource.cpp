@@ -6,6 +6,7 @@
 #include "platform/resources/UXLayoutLoader.h"
 #include "platform/ui/UXActionSender.h"
 #include "platform/ui/UXView.h"
+#include "src/SNSynthUI/controls/SNSynthControlClasses.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,8 @@ void registerClasses()
                      .withOutlet("keeper", &FuzzView::setKeeper)
                      .withAction("act:", &FuzzView::act));
     registry.add(UXClassDescription::of<FuzzOwner>().withOutlet("view", &FuzzOwner::setView));
+    // The sampler's controls and chrome views, which install their own cells while they load.
+    SNSynthRegisterControlClasses();
     UXLogSetHook([](const UXLogRecord&) {});
 }
 
