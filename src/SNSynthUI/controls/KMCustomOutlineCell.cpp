@@ -1,5 +1,6 @@
 #include "src/SNSynthUI/controls/KMCustomOutlineCell.h"
 
+#include "platform/ui/UXValueCoder.h"
 #include "platform/ui/UXView.h"
 #include "src/SNSynthUI/controls/KMSynthBundleImages.h"
 
@@ -25,6 +26,27 @@ UXImage* KMCustomOutlineCell::checkDarkImage()
 {
     static UXImage* image = sharedImage(kCheckDarkImageName);
     return image;
+}
+
+bool KMCustomOutlineCell::initWithCoder(UXCoder* coder)
+{
+    if (!UXTextFieldCell::initWithCoder(coder))
+        return false;
+    setSupportsBypass(coder->decodeBoolForKey("supportsBypass"));
+    mIsBypassed = coder->decodeBoolForKey("bypassed");
+    if (auto* own = dynamic_cast<UXImage*>(coder->decodeObjectForKey("image").get()))
+        setImage(own);
+    return true;
+}
+
+void KMCustomOutlineCell::encodeWithCoder(UXCoder* coder) const
+{
+    UXTextFieldCell::encodeWithCoder(coder);
+    coder->encodeBool(mSupportsBypass, "supportsBypass");
+    coder->encodeBool(mIsBypassed, "bypassed");
+    // Images are not archived; a copy shares the reference.
+    if (image() && image() != checkLightImage() && dynamic_cast<UXValueCoder*>(coder))
+        coder->encodeObject(image(), "image");
 }
 
 void KMCustomOutlineCell::setSupportsBypass(bool value)

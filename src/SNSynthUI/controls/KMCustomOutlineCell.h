@@ -23,6 +23,11 @@ public:
 
     KMCustomOutlineCell() = default;
 
+    // Keys: the text field cell's, "supportsBypass" and "bypassed". A copy (the toolkit's value
+    // coder, which tables use to edit a row) also takes a reference to the cell's own image.
+    bool initWithCoder(UXCoder* coder) override;
+    void encodeWithCoder(UXCoder* coder) const override;
+
     bool supportsBypass() const { return mSupportsBypass; }
     // YES puts the light check mark in, NO takes the image away; nothing without a change.
     void setSupportsBypass(bool value);
