@@ -19,3 +19,9 @@ void KMSplitDragButton::mouseDragged(UXEvent* event)
     if (UXView* parent = superview())
         parent->mouseDragged(event);
 }
+
+void KMSplitDragButton::mouseUp(UXEvent* event)
+{
+    if (UXView* parent = superview())
+        parent->mouseUp(event);
+}
