@@ -133,6 +133,7 @@ TEST(KMSynthCheckboxTest, OffOnMixedAndDisabledLooks)
             window->contentView()->addSubview(box);
             driver.advance(0);
             EXPECT_EQ(cell->disabledColor() != nullptr, !look.enabled) << "made on the first disabled drawing";
+            driver.writePNG(window, std::string("synth-checkbox-") + look.name + "-x" + std::to_string(int(scale)));
             UXRef<UXGraphicsContext> shot = driver.snapshot(window);
             auto at = [&](double x, double y) { return UITestDriver::pixel(shot, window, UXMakePoint(10 + x, 10 + y)); };
             const auto edge = at(30, 0.5); // the outline's bottom line (inset 0.5)

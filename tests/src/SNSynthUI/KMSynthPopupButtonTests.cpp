@@ -111,6 +111,7 @@ TEST(KMSynthPopupButtonTest, APressOpensTheMenuOnlyWithMoreThanOneItemOrWhenAske
         f.button->synthCell()->setDrawPopupForSingleItem(c.drawPopupForSingleItem);
         f.driver.mouseDown(f.window, f.at(60, 10));
         EXPECT_EQ(f.button->menu()->menuWindow() != nullptr, c.opens);
+        EXPECT_EQ(f.window->childWindows().size(), c.opens ? 1u : 0u) << "a menu window beside the editor's";
         f.driver.mouseUp(f.window, f.at(60, 10));
         if (c.items == 1 && c.drawPopupForSingleItem) {
             // Asked to, a single item draws the whole pop-up.

@@ -53,6 +53,8 @@ TEST(KMOutlineFooterTest, ButtonCellsDrawBezelBackgroundAndImageButNoTitle)
                 button->setEnabled(enabled);
                 window->contentView()->addSubview(button);
                 driver.advance(0);
+                driver.writePNG(window, "footer-button-" + std::to_string(p.position) + (enabled ? "" : "-disabled") + "-x" +
+                                            std::to_string(int(scale)));
                 // Image frame: y = (22 − 8 − 4) / 2 + 2 = 7.
                 EXPECT_EQ(cell->imageFrameForFrame(button->bounds()), UXMakeRect(p.imageX, 7, 8, 8));
                 UXRef<UXGraphicsContext> shot = driver.snapshot(window);
