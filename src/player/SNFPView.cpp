@@ -5,6 +5,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
 #include "platform/base/UXPathUtilities.h"
+#include "platform/base/UXURL.h"
 #include "platform/base/UXUTF8.h"
 #include "platform/base/UXWeak.h"
 #include "platform/resources/UXBundle.h"
@@ -596,7 +597,8 @@ void SNFPView::privSynchronizePlayState()
 
 void SNFPView::privSynchronizeMetadata()
 {
-    if (!mCurrentFileName) {
+    // Without a file, or with one whose format cannot be read, there is nothing to show.
+    if (!mCurrentFileName || !mCurrentAudioFileFormat || mCurrentAudioFileID == kUXAudioFileNone) {
         UXRef<UXString> none = localized("n/a");
         if (uiMetadata_SampleRate)
             uiMetadata_SampleRate->setStringValue(none.get());
@@ -604,8 +606,7 @@ void SNFPView::privSynchronizeMetadata()
             uiMetadata_FileLength->setStringValue(none.get());
         return;
     }
-    const double rate =
-        mCurrentAudioFileFormat && mCurrentAudioFileID != kUXAudioFileNone ? mCurrentAudioFileFormat->mSampleRate : 0;
+    const double rate = mCurrentAudioFileFormat->mSampleRate;
     if (uiMetadata_SampleRate)
         uiMetadata_SampleRate->setStringValue(UXString::stringWithFormat(localized("%.0f Hz")->UTF8String().c_str(), rate).get());
     if (uiMetadata_FileLength)
@@ -706,7 +707,14 @@ void SNFPView::privHandleNewFile(UXString* path)
                   UXAudioFileStatusText(status));
         }
     } else {
-        UXLog("file player: cannot open %s", path->UTF8String().c_str());
+        // The file list could not open it: open it once more for the reason.
+        UXAudioFileID again = kUXAudioFileNone;
+        UXRef<UXURL> url = UXURL::fileURLWithPath(path->UTF8String());
+        const UXAudioFileStatus status = url ? UXAudioFileOpenURL(url.get(), kUXAudioFileReadPermission, 0, &again)
+                                             : kUXAudioFileErr_NotFound;
+        if (status == kUXAudioFileNoErr)
+            UXAudioFileClose(again);
+        UXLog("file player: cannot open %s (%s)", path->UTF8String().c_str(), UXAudioFileStatusText(status));
     }
     if (!readable) {
         // A file whose format cannot be read cannot be played.
