@@ -27,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,7 +74,7 @@ UXRef<UXImage> bundleImage(const char* name)
     return path ? UXImage::imageWithContentsOfFile(path->UTF8String()) : UXRef<UXImage>();
 }
 
-UXRef<UXString> localized(const char* key)
+UXRef<UXString> filePlayerText(const char* key)
 {
     UXBundle* bundle = UXBundle::editorsBundle();
     return bundle ? bundle->localizedString(key) : UXStr(key);
@@ -599,7 +600,7 @@ void SNFPView::privSynchronizeMetadata()
 {
     // Without a file, or with one whose format cannot be read, there is nothing to show.
     if (!mCurrentFileName || !mCurrentAudioFileFormat || mCurrentAudioFileID == kUXAudioFileNone) {
-        UXRef<UXString> none = localized("n/a");
+        UXRef<UXString> none = filePlayerText("n/a");
         if (uiMetadata_SampleRate)
             uiMetadata_SampleRate->setStringValue(none.get());
         if (uiMetadata_FileLength)
@@ -608,7 +609,7 @@ void SNFPView::privSynchronizeMetadata()
     }
     const double rate = mCurrentAudioFileFormat->mSampleRate;
     if (uiMetadata_SampleRate)
-        uiMetadata_SampleRate->setStringValue(UXString::stringWithFormat(localized("%.0f Hz")->UTF8String().c_str(), rate).get());
+        uiMetadata_SampleRate->setStringValue(UXString::stringWithFormat(filePlayerText("%.0f Hz")->UTF8String().c_str(), rate).get());
     if (uiMetadata_FileLength)
         uiMetadata_FileLength->setStringValue(SNStringUtilities::formattedTimeStringForFrameCount(
             uint64_t(std::max<int64_t>(mCurrentAudioFileLengthInFrames, 0)), rate, true).get());
@@ -650,7 +651,7 @@ void SNFPView::privHandleNewFile(UXString* path)
     mCurrentFileName = path;
     if (!path) {
         if (uiCurrentAFTitle)
-            uiCurrentAFTitle->setStringValue(localized("no file selected").get());
+            uiCurrentAFTitle->setStringValue(filePlayerText("no file selected").get());
         mCurrentAudioFileFormat.reset();
         // No file: no handle either, so play cannot write a closed one.
         mCurrentAudioFileID = kUXAudioFileNone;
@@ -960,6 +961,12 @@ void SNFPView::setPersistentData(const UXObject* stateObject, const UXObject* re
     if (!state || !uiAudioFileTableView || !uiAudioRegionTableView)
         return;
     UXRef<SNFPView> keep(this);
+    // The lists' own notices are not handled while they are rebuilt.
+    struct Restoring {
+        bool& flag;
+        bool was;
+        ~Restoring() { flag = was; }
+    } restoring{mPersistentStateIsCurrentlyBeingSet, std::exchange(mPersistentStateIsCurrentlyBeingSet, true)};
     int fileRow = -1;
     int regionRow = -1;
     int added = 0;
