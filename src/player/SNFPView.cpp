@@ -116,7 +116,7 @@ void regionCompletionCallback(void* userData, ScheduledAudioFileRegion* region, 
     if (!region || status == 0 || status == kSNFPRegionErrorStatus)
         return;
     UXRef<SNFPView> view = viewForUserData(userData);
-    if (!view)
+    if (!view || view->isInFinalRelease())
         return;
     UXWeak<SNFPView> weak(view);
     UXRunLoop::performOnMainThread(nullptr, [weak] {
@@ -967,26 +967,32 @@ void SNFPView::setPersistentData(const UXObject* stateObject, const UXObject* re
         bool was;
         ~Restoring() { flag = was; }
     } restoring{mPersistentStateIsCurrentlyBeingSet, std::exchange(mPersistentStateIsCurrentlyBeingSet, true)};
-    int fileRow = -1;
-    int regionRow = -1;
-    int added = 0;
-    for (size_t i = 0; i < state->count(); ++i) {
+    // The entries with a path, as many as the file list takes: added in one batch (one rebuild
+    // of the list rather than one per file), so the file row counts only files really added.
+    std::vector<std::pair<UXRef<UXString>, const UXDictionary*>> taken;
+    const uint32_t room = SNAudioFileTableView::kMaximumFileCount - std::min(uiAudioFileTableView->audioFileCount(),
+                                                                           SNAudioFileTableView::kMaximumFileCount);
+    for (size_t i = 0; i < state->count() && taken.size() < room; ++i) {
         auto* entry = state->objectAtIndexAs<UXDictionary>(i);
         if (!entry)
             continue;
         UXString* path = references ? references->objectForKeyAs<UXString>(fileReferenceKey(i + 1)) : nullptr;
         if (!path)
             path = entry->objectForKeyAs<UXString>(kSNFPFileNameKey);
-        if (!path)
-            continue;
-        UXRef<UXString> held = path->copy();
-        const uint32_t before = uiAudioFileTableView->audioFileCount();
-        uiAudioFileTableView->addFilesToMasterList(UXArray::arrayWithObjects({held.get()}).get());
-        if (uiAudioFileTableView->audioFileCount() == before)
-            continue; // refused by the file limit: it is not a file of the list
+        if (path)
+            taken.push_back({path->copy(), entry});
+    }
+    UXRef<UXMutableArray> batch = UXMutableArray::array();
+    for (const auto& [path, entry] : taken)
+        batch->addObject(path.get());
+    if (batch->count() > 0)
+        uiAudioFileTableView->addFilesToMasterList(batch.get());
+    int fileRow = -1;
+    int regionRow = -1;
+    for (size_t added = 0; added < taken.size(); ++added) {
+        const auto& [path, entry] = taken[added];
         if (flagValue(entry, kSNFPIsSelectedFileKey))
-            fileRow = added;
-        ++added;
+            fileRow = int(added);
         auto* regions = entry->objectForKeyAs<UXArray>(kSNFPRegionsKey);
         int counted = 0;
         for (size_t j = 0; regions && j < regions->count(); ++j) {
@@ -1003,7 +1009,7 @@ void SNFPView::setPersistentData(const UXObject* stateObject, const UXObject* re
                 UX::make<DescriptiveSAFR>(nameCopy.get(), flagValue(described, kSNFPRegionDoesLoopKey), record);
             if (!region)
                 continue;
-            uiAudioRegionTableView->addDescriptiveRegion(region.get(), held.get());
+            uiAudioRegionTableView->addDescriptiveRegion(region.get(), path.get());
             if (flagValue(described, kSNFPIsSelectedRegionKey))
                 regionRow = counted;
             ++counted;

@@ -124,6 +124,8 @@ public:
     void playbackHadError();
 
     bool isPlaying() const { return mIsPlaying; }
+    // The view has left its superview: completions are ignored (read from any thread).
+    bool isInFinalRelease() const { return mInFinalRelease; }
     int64_t translatedLastTimeRendered() const { return mTranslatedLastTimeRendered; }
     const ScheduledAudioFileRegion& initialSAFR() const { return mInitialSAFR; }
     const ScheduledAudioFileRegion& loopSAFR() const { return mLoopSAFR; }

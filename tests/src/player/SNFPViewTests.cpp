@@ -580,6 +580,31 @@ TEST_F(FilePlayerViewTest, HandMadeStatesTakeWhatIsWellFormedAndSkipTheRest)
             EXPECT_EQ(taken->region().mAudioFile, files()->selectedAudioFileID()) << c.what << ": the loaded file's handle";
         }
     }
+    // Entries past the 2048-file limit are not files of the list: their marks count for nothing.
+    std::string many = "[";
+    for (int i = 0; i < 2050; ++i)
+        many += std::string(i ? "," : "") + "{\"FileName\":\"/none/" + std::to_string(i) + ".wav\"" +
+                (i == 3 || i == 2049 ? ",\"IsSelectedFile\":true" : "") + "}";
+    UXRef<UXObject> manyState = UXPropertyList::propertyListWithJSONString(many + "]");
+    unit->defineReferenceProperty(kSNFPPersistentStateProperty, 0, 0, manyState.get(), true);
+    unit->defineReferenceProperty(kSNFPFileReferencesProperty, 0, 0, UXDictionary::dictionary().get(), true);
+    view->privSynchronizeUIWithPersistentState();
+    EXPECT_EQ(files()->audioFileCount(), 2048u);
+    EXPECT_EQ(files()->selectedRow(), 3);
+    EXPECT_EQ(text(view->currentAFTitle()), "3.wav");
+
+    // A region reaching past its file is held inside it once the file loads.
+    ScheduledAudioFileRegion past = ::span(400000, 100000, kUXAudioFileNone);
+    UXRef<UXObject> pastState = UXPropertyList::propertyListWithJSONString(
+        "[{\"FileName\":\"" + first + "\",\"IsSelectedFile\":true,\"Regions\":[{\"RegionData\":{\"$data\":\"" +
+        UXData::dataWithBytes(&past, sizeof past)->base64EncodedString() + "\"}}]}]");
+    unit->defineReferenceProperty(kSNFPPersistentStateProperty, 0, 0, pastState.get(), true);
+    unit->defineReferenceProperty(kSNFPFileReferencesProperty, 0, 0, UXDictionary::dictionary().get(), true);
+    view->privSynchronizeUIWithPersistentState();
+    ASSERT_TRUE(regions()->selectedRegion());
+    EXPECT_EQ(regions()->selectedRegion()->region().mStartFrame, 400000);
+    EXPECT_EQ(regions()->selectedRegion()->region().mFramesToPlay, kFileFrames - 400000);
+
     // The 112-byte region of the second case, as it was restored.
     UXRef<UXObject> state = UXPropertyList::propertyListWithJSONString(cases[1].state);
     unit->defineReferenceProperty(kSNFPPersistentStateProperty, 0, 0, state.get(), true);
