@@ -18,11 +18,29 @@
 
 namespace {
 
+// One editor for the run, in a superview as a host shows it, taken out of it at exit.
+struct Editor {
+    UXRef<SNFilePlayerUnit> unit = UX::make<SNFilePlayerUnit>();
+    UXRef<UXView> container = UX::makeWithFrame<UXView>(UXMakeRect(0, 0, 600, 400));
+    UXRef<SNFPView> view;
+    Editor()
+    {
+        UXRef<UXView> made = UX::make<SNFilePlayerViewFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
+        view = UXRef<SNFPView>(dynamic_cast<SNFPView*>(made.get()));
+        if (view)
+            container->addSubview(view.get());
+    }
+    ~Editor()
+    {
+        if (view)
+            view->removeFromSuperview();
+    }
+};
+
 SNFPView* editor()
 {
-    static UXRef<SNFilePlayerUnit> unit = UX::make<SNFilePlayerUnit>();
-    static UXRef<UXView> view = UX::make<SNFilePlayerViewFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-    return dynamic_cast<SNFPView*>(view.get());
+    static Editor editor;
+    return editor.view.get();
 }
 
 } // namespace

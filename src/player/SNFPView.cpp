@@ -274,12 +274,11 @@ void SNFPView::makeFirstResponderIfInWindow(UXResponder* responder)
 
 // --- listeners -------------------------------------------------------------------------------
 
+// The view takes no hold on itself for its listeners: their callbacks reach it through the
+// table of weak links, and the destructor lets go of them, so a view that is never shown is not
+// kept alive for ever.
 void SNFPView::privAddListeners()
 {
-    if (!mHoldsItself) {
-        retain();
-        mHoldsItself = true;
-    }
     if (!mPlayerUnit)
         return;
     if (!mEventListener) {
@@ -305,11 +304,6 @@ void SNFPView::privRemoveListeners()
         if (mPropertyListenerAdded)
             SoundNodeRemovePropertyListener(mPlayerUnit, kSNFPResetNoticeProperty, unitResetCallback, this);
         mPropertyListenerAdded = false;
-    }
-    // Only the hold privAddListeners took: leaving twice, or without listeners, releases nothing.
-    if (mHoldsItself) {
-        mHoldsItself = false;
-        release();
     }
 }
 

@@ -216,7 +216,5 @@ private:
     bool mIgnoreTimer = false;
     std::atomic<bool> mInFinalRelease{false};
     int32_t mIgnoreNextReset = 0;
-    // The hold on itself that privAddListeners took (released once, only when taken).
-    bool mHoldsItself = false;
     bool mPropertyListenerAdded = false;
 };

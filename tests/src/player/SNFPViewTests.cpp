@@ -428,6 +428,15 @@ TEST_F(FilePlayerViewTest, LeavingTheSuperviewTwiceOrWithoutListenersKeepsTheVie
     UXNotificationCenter::defaultCenter()->removeObserver(observer.get());
     held = nullptr;
     EXPECT_FALSE(weak.lock());
+
+    // An editor that is never shown goes with its host's reference, and lets go of its unit.
+    UXRef<SNSimulatedUnit> made = SNSimulatedUnitCatalog::shared().makeUnit(SNFilePlayerUnit::kUnitName);
+    UXRef<UXView> unshown = factory->uiViewForSoundNode(made.get(), UXMakeSize(0, 0));
+    ASSERT_TRUE(unshown);
+    UXWeak<UXView> unshownWeak(unshown);
+    unshown = nullptr;
+    EXPECT_FALSE(unshownWeak.lock());
+    EXPECT_FALSE(SNFPView::viewExistsForSN(made.get()));
 }
 
 TEST_F(FilePlayerViewTest, AFileWhoseFormatCannotBeReadShowsItsNameAndNoDataAndCannotPlay)
@@ -622,4 +631,36 @@ TEST_F(FilePlayerViewTest, HandMadeStatesTakeWhatIsWellFormedAndSkipTheRest)
     EXPECT_EQ(regions()->numberOfRows(), 1);
     play();
     EXPECT_TRUE(view->isPlaying()) << "play still works after the failed read";
+}
+
+TEST_F(FilePlayerViewTest, AGrabbedPlayheadSuspendsPlaybackAndTheReleaseRestartsAtTheNewPosition)
+{
+    files()->addFilesToMasterList(paths({first}).get());
+    UXNotificationCenter* center = files()->notificationCenter();
+    ASSERT_TRUE(center);
+    play();
+    run(0.3);
+    center->postNotificationName(SNFPViewStopPlaybackNotification(), view->audioTransportView());
+    EXPECT_FALSE(view->isPlaying());
+    EXPECT_TRUE(unit->scheduledRegions().empty()) << "the schedule is cleared at once";
+    EXPECT_TRUE(hostNotices == std::vector<std::string>{"Start"}) << "no Stop: the restart follows";
+    center->postNotificationName(SNFPViewPlayheadLocationChangedNotification(), UXNumber::numberWithDouble(100000).get());
+    center->postNotificationName(SNFPViewStartPlaybackNotification(), nullptr);
+    EXPECT_TRUE(view->isPlaying());
+    EXPECT_EQ(unit->scheduledRegions().at(0).mStartFrame, 100000);
+
+    // A restart that does not play leaves the strip and the region list usable.
+    center->postNotificationName(SNFPViewStopPlaybackNotification(), view->audioTransportView());
+    unit->injectFailure(SNSimulatedCall::SetProperty, kSNFPScheduledFileRegionProperty, {kSNErr_Unsupported, {}, false, 1});
+    center->postNotificationName(SNFPViewStartPlaybackNotification(), nullptr);
+    EXPECT_FALSE(view->isPlaying());
+    EXPECT_TRUE(view->audioTransportView()->isEnabled());
+    EXPECT_TRUE(regions()->isEnabled());
+
+    // Removing the file that plays stops first.
+    play();
+    ASSERT_TRUE(view->isPlaying());
+    files()->removeFiles({0});
+    EXPECT_FALSE(view->isPlaying());
+    EXPECT_EQ(hostNotices.back(), "Stop");
 }
