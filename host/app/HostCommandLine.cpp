@@ -57,6 +57,7 @@ std::string HostCommandLine::usage()
            "                        [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]\n"
            "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
            "                        [--unit-state-in FILE] [--unit-state-out FILE] [--render]\n"
+           "                        [--render-out FILE]\n"
            "                        [--check-layout]\n"
            "       tessel-host gallery DIR [--scale 1|2] [--check-layout]\n"
            "       (before or after the command: [--control-tint blue|graphite] [--services local|avahi]\n"
@@ -136,6 +137,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.unitStateIn = value(i, a);
         else if (a == "--unit-state-out")
             line.unitStateOut = value(i, a);
+        else if (a == "--render-out")
+            line.renderOut = value(i, a);
         else if (a == "--dump-views")
             line.dumpViews = value(i, a);
         else if (a == "--window")

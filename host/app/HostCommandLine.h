@@ -36,6 +36,8 @@ struct HostCommandLine {
     // The unit's own saved state (SNSimulatedUnit::savedState): restored before the editor opens,
     // written at the end.
     std::string unitStateIn, unitStateOut;
+    // The rendered output of a unit that renders audio, written as a 32-bit float WAV at the end.
+    std::string renderOut;
     bool traceReads = false;
     bool window = false;
     // The unit renders from the start, as after the script op {"op":"render","on":true}; in the

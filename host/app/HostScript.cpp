@@ -190,6 +190,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"controlTint", Op::ControlTint}, {"activate", Op::Activate},
         {"drop", Op::Drop},             {"preset", Op::Preset},             {"saveUnitState", Op::SaveUnitState},
         {"restoreUnitState", Op::RestoreUnitState},
+        {"resetUnit", Op::ResetUnit},
     };
     return names;
 }
@@ -219,7 +220,7 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Choose: return {"item", "path", "hold"};
     case Op::Preset: return {"number"};
     case Op::Answer: return {"files", "button", "steps"};
-    case Op::Close: return {};
+    case Op::Close: case Op::ResetUnit: return {};
     case Op::Fail: return {"call", "id", "scope", "element", "status", "count", "nan", "size"};
     case Op::SetProperty: return {"property", "scope", "element", "value"};
     case Op::Channels: return {"count"};
@@ -439,7 +440,7 @@ HostScriptStep parseStep(const json& object)
         if (object.contains("steps"))
             step.answerSteps = answerSteps(object);
         break;
-    case Op::Close:
+    case Op::Close: case Op::ResetUnit:
         break;
     case Op::Fail:
         parseFailure(object, step);

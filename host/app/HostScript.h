@@ -22,6 +22,7 @@
 //   {"op":"channels","count":n}
 //   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
 //   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
+//   {"op":"resetUnit"}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -101,6 +102,8 @@
 //     redraws. activate: "key":false turns the application away (the key window resigns, its
 //     notice posted), as when the user clicks another program; true (the default) comes back
 //     and makes the editor's window key.
+//   resetUnit: another client of the unit resets it (global scope, element 0), as a host does
+//     when it stops; traced as {"host":"resetUnit"}.
 //   drop: a drag of file names (the paths of "files") enters the window at the point, the
 //     source allowing the "operations" (copy, link, generic, private, move, delete; all of them
 //     when not given), and drops there, or with "leave":true leaves the window without dropping.
@@ -120,6 +123,7 @@ struct HostScriptStep {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
         Fail, SetProperty, Channels, ControlTint, Activate, Drop, Preset, SaveUnitState, RestoreUnitState,
+        ResetUnit,
     };
 
     Op op = Op::Click;

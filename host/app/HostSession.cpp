@@ -8,7 +8,9 @@
 #include "host/app/HostTermination.h"
 #include "host/app/HostTrace.h"
 #include "host/app/HostViewDump.h"
+#include "host/units/SNRenderedOutput.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
+#include "platform/audiofile/UXAudioFileWriter.h"
 #include "platform/base/UXError.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXPropertyList.h"
@@ -222,6 +224,12 @@ void HostSession::open()
         throw HostError("the unit \"" + mUnitName + "\" cannot take " + std::to_string(*mOptions.channels) + " channels");
     for (const HostScriptStep& step : mOpeningFailures)
         injectFailure(step);
+    if (!mOptions.renderOut.empty()) {
+        auto* rendered = dynamic_cast<SNRenderedOutput*>(mUnit.get());
+        if (!rendered)
+            throw HostError("the unit \"" + mUnitName + "\" renders no audio to write (--render-out)");
+        rendered->setKeepsRenderedOutput(true);
+    }
 
     if (!mOptions.trace.empty()) {
         mTrace = std::make_unique<HostTrace>(mOptions.trace, mOptions.traceReads, [this] { return now(); });
@@ -292,6 +300,13 @@ void HostSession::open()
     mEditor->setPostsFrameChangedNotifications(true);
     UXNotificationCenter::defaultCenter()->addObserver(mContainer.get(), UXViewFrameDidChangeNotification(), mEditor.get(),
                                                        [this](UXNotification*) { syncWindowSize(); });
+    // An editor that plays (the file player) tells its host when playback starts and stops.
+    for (const char* name : {"Start", "Stop"})
+        UXNotificationCenter::defaultCenter()->addObserver(mContainer.get(), UXStr(name).get(), mEditor.get(),
+                                                           [this, name](UXNotification*) {
+                                                               if (mTrace)
+                                                                   mTrace->write(nlohmann::json({{"notification", name}}).dump());
+                                                           });
     mWindow->makeKeyAndOrderFront();
 
     if (mOptions.window) {
@@ -646,6 +661,14 @@ void HostSession::runStep(const HostScriptStep& step)
             break;
         case Op::RestoreUnitState: restoreUnitState(step.file); settle(); break;
         case Op::Drop: dropFiles(step); break;
+        case Op::ResetUnit: {
+            traceHostLine("resetUnit", nlohmann::ordered_json::object());
+            const SNStatus status = mUnit->reset(kSNScope_Global, 0);
+            if (status != kSNNoErr)
+                stepFailed(step, "the unit refused the reset (status " + std::to_string(status) + ")");
+            settle();
+            break;
+        }
         case Op::Channels:
             if (!mUnit->setChannelCount(step.count))
                 stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
@@ -754,7 +777,7 @@ std::vector<uint8_t> HostSession::propertyBytes(const HostScriptStep& step, cons
             auto field = std::find_if(declared->fields.begin(), declared->fields.end(),
                                       [&](const SNSimulatedProperty::Field& f) { return f.name == entry.key(); });
             using Type = SNSimulatedProperty::Field::Type;
-            if (field == declared->fields.end() || field->type == Type::Reference)
+            if (field == declared->fields.end() || SNSimulatedProperty::Field::isWide(field->type))
                 stepFailed(step, name + " has no number field \"" + entry.key() + "\"");
             if (!entry->is_number())
                 stepFailed(step, "the field \"" + entry.key() + "\" is a number");
@@ -904,6 +927,14 @@ void HostSession::finish(bool closeFirst)
         writeText(mOptions.stateOut, state, "saved state");
     if (!mOptions.unitStateOut.empty())
         saveUnitState(mOptions.unitStateOut);
+    if (!mOptions.renderOut.empty())
+        if (auto* rendered = dynamic_cast<SNRenderedOutput*>(mUnit.get())) {
+            const std::vector<float> frames = rendered->renderedOutput();
+            const uint32_t channels = rendered->renderedChannels();
+            if (UXAudioFileWriteFloatWAV(mOptions.renderOut, frames.data(), frames.size() / channels, channels,
+                                         rendered->renderedRate()) != kUXAudioFileNoErr)
+                throw HostError("cannot write the rendered output " + mOptions.renderOut);
+        }
     if (mTrace)
         mTrace->finish();
 }
@@ -915,6 +946,7 @@ void HostSession::run()
     checkWritable(mOptions.dumpViews, "view dump");
     checkWritable(mOptions.trace, "trace");
     checkWritable(mOptions.unitStateOut, "unit state");
+    checkWritable(mOptions.renderOut, "rendered output");
     std::vector<HostScriptStep> steps;
     if (!mOptions.script.empty())
         steps = HostScript::load(mOptions.script);

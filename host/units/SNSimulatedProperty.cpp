@@ -36,7 +36,7 @@ ordered_json floating(double value)
 uint32_t fieldWidth(SNSimulatedProperty::Field::Type type)
 {
     using Type = SNSimulatedProperty::Field::Type;
-    return type == Type::Float64 || type == Type::Reference ? 8 : 4;
+    return type == Type::Float64 || SNSimulatedProperty::Field::isWide(type) ? 8 : 4;
 }
 
 } // namespace
@@ -120,6 +120,8 @@ std::optional<ordered_json> SNSimulatedProperty::describe(const void* data, uint
             case Field::Type::UInt32: fieldsJSON[field.name] = read<uint32_t>(data, field.offset); break;
             case Field::Type::Float32: fieldsJSON[field.name] = floating(read<float>(data, field.offset)); break;
             case Field::Type::Float64: fieldsJSON[field.name] = floating(read<double>(data, field.offset)); break;
+            case Field::Type::Int64: fieldsJSON[field.name] = read<int64_t>(data, field.offset); break;
+            case Field::Type::UInt64: fieldsJSON[field.name] = read<uint64_t>(data, field.offset); break;
             case Field::Type::Reference: break; // an address: never written
             }
         }

@@ -25,7 +25,10 @@ struct SNSimulatedProperty {
     enum class Kind { Bytes, UInt32, Int32, Float32, Float64, String, URL, Array, Dictionary, Record };
 
     struct Field {
-        enum class Type { Int32, UInt32, Float32, Float64, Reference };
+        // Int64 and UInt64 (a frame position, a file handle) are only written in the trace: a
+        // record with them is, like one with references, neither saved nor set from a script.
+        enum class Type { Int32, UInt32, Float32, Float64, Reference, Int64, UInt64 };
+        static bool isWide(Type type) { return type == Type::Reference || type == Type::Int64 || type == Type::UInt64; }
         std::string name;
         uint32_t offset = 0;
         Type type = Type::UInt32;

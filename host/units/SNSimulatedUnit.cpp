@@ -1026,7 +1026,7 @@ UXRef<UXDictionary> recordFields(const SNSimulatedProperty& declaration, const s
     UXRef<UXMutableDictionary> fields = UXMutableDictionary::dictionary();
     for (const SNSimulatedProperty::Field& field : declaration.fields) {
         const uint8_t* at = data.data() + field.offset;
-        if (field.type == Type::Reference)
+        if (SNSimulatedProperty::Field::isWide(field.type))
             return {};
         if (field.offset + (field.type == Type::Float64 ? 8u : 4u) > data.size())
             continue;
@@ -1060,7 +1060,7 @@ bool writeRecordFields(const SNSimulatedProperty& declaration, const UXDictionar
         auto field = std::find_if(declaration.fields.begin(), declaration.fields.end(), [&](const auto& f) {
             return name && f.name == name->UTF8String();
         });
-        if (!number || field == declaration.fields.end() || field->type == Type::Reference ||
+        if (!number || field == declaration.fields.end() || SNSimulatedProperty::Field::isWide(field->type) ||
             field->offset + (field->type == Type::Float64 ? 8u : 4u) > data.size())
             return false;
         uint8_t* at = data.data() + field->offset;
@@ -1084,7 +1084,7 @@ bool writeRecordFields(const SNSimulatedProperty& declaration, const UXDictionar
 bool hasReferenceFields(const SNSimulatedProperty& declaration)
 {
     for (const SNSimulatedProperty::Field& field : declaration.fields)
-        if (field.type == SNSimulatedProperty::Field::Type::Reference)
+        if (SNSimulatedProperty::Field::isWide(field.type))
             return true;
     return false;
 }

@@ -4,6 +4,7 @@
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNDistortionUnit.h"
 #include "host/units/SNDynamicsProcessorUnit.h"
+#include "host/units/SNFilePlayerUnit.h"
 #include "host/units/SNFilterUnits.h"
 #include "host/units/SNFixtureUnit.h"
 #include "host/units/SNGenericUnit.h"
@@ -30,6 +31,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNDistortionUnitRegister(*made);
         SNFixtureUnitRegister(*made);
         SNBankSynthUnitRegister(*made);
+        SNFilePlayerUnitRegister(*made);
         return made;
     }();
     return *catalog;

@@ -12,6 +12,7 @@
 #include "src/TesselCustomViews/Multiband/TesselMultibandEditor.h"
 #include "src/TesselCustomViews/Pitch/TesselPitchEditors.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
+#include "src/player/TesselPlayerEditor.h"
 
 // Add one line per editor family, with its header above:
 //   SNFilterEditorsRegisterFactories(registry);
@@ -28,4 +29,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNDistortionEditorRegisterFactories(registry);
     SNMultibandEditorRegisterFactories(registry);
     SNDLSEditorRegisterFactories(registry);
+    SNPlayerEditorRegisterFactories(registry);
 }

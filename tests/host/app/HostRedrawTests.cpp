@@ -107,10 +107,12 @@ TEST(HostRedraws, EveryEditorsPartialRedrawsLeaveTheFullRedrawsPixels)
                 // The fixture's cramped editor is a fixed caption that never reads its unit (it
                 // exists for the layout check), the fixture unit's editor shows none of the unit's
                 // state, and its dialog and panel editors are rows of buttons (for the answer
-                // steps): nothing of them can move. Every other editor shows the unit's state,
-                // and the run must have changed its picture.
+                // steps): nothing of them can move; nor can the file player's, which shows the
+                // unit's play position only once files are added. Every other editor shows the
+                // unit's state, and the run must have changed its picture.
                 if (factory != kFixedCaptionFactory && factory != kFixtureEditorFactory &&
-                    factory != kDialogButtonsFactory && factory != kPanelButtonsFactory) {
+                    factory != kDialogButtonsFactory && factory != kPanelButtonsFactory &&
+                    factory != "SNFilePlayerViewFactory") {
                     EXPECT_GT(PixelDifference::between(opened.get(), session.window()->snapshotContext().get()).count,
                               0u)
                         << "the editor changed as the unit ran";
