@@ -138,7 +138,10 @@ void SNNetSendUnit::propertyDidChange(uint32_t id, uint32_t scope, uint32_t elem
         break;
     case kPortProperty:
     case kServiceNameProperty:
-        if (isListening() && !mRestarting) {
+        // The same port and name again (a field left untouched) keep the receiver connected.
+        if (isListening() && !mRestarting &&
+            (propertyValue<uint32_t>(kPortProperty, kSNScope_Global, 0) != mListeningPort ||
+             serviceName() != mListeningName)) {
             mRestarting = true;
             stopListening();
             mRestarting = false;
@@ -199,6 +202,8 @@ void SNNetSendUnit::startListening()
         return;
     }
     mListenFd = fd;
+    mListeningPort = port;
+    mListeningName = serviceName();
     UXWeak<SNNetSendUnit> weak(this);
     mListenSource = UXRunLoop::mainRunLoop()->addFileDescriptor(
         fd, POLLIN,
@@ -339,6 +344,7 @@ void SNNetSendUnit::netServiceDidPublish(UXNetService* service)
     if (service != mPublication.get() || !service->name() || service->name()->UTF8String() == serviceName())
         return;
     defineReferenceProperty(kServiceNameProperty, kSNScope_Global, 0, service->name(), true);
+    mListeningName = service->name()->UTF8String();
     propertyChanged(kServiceNameProperty, kSNScope_Global, 0);
 }
 

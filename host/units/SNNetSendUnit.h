@@ -102,6 +102,8 @@ private:
     std::vector<Waiting> mWaiting;
     UXRef<SNNetConnection> mReceiver;
     bool mRestarting = false;
+    uint32_t mListeningPort = 0;    // what the running publication uses
+    std::string mListeningName;
 };
 
 // Adds "netsend" to a catalog; idempotent.
