@@ -68,6 +68,7 @@ void SNNetReceiveView::awakeFromNib()
             if (UXRef<SNNetReceiveView> self = weak.lock())
                 self->editHost(sender);
         });
+        reloadHosts(); // the select button follows the rows from the start
     }
 }
 
@@ -374,9 +375,17 @@ void SNNetReceiveView::enableRemoveButton(UXButton* button, bool flag)
 
 void SNNetReceiveView::visibleServicesDidChange(NetServiceDirectory*)
 {
-    if (mHostList)
-        mHostList->reloadData();
+    reloadHosts();
     getHostPort();
+}
+
+void SNNetReceiveView::reloadHosts()
+{
+    if (!mHostList)
+        return;
+    mHostList->reloadData();
+    // The selected row may now be another host (rows moved under it): the remove button follows.
+    tableViewSelectionDidChange(nullptr);
 }
 
 // ---- Actions
@@ -495,8 +504,7 @@ void SNNetReceiveView::sheetDidEnd(UXWindow* sheet, long returnCode, void*)
             mKnownHostPasswords.push_back(password);
         }
         writeHosts();
-        if (mHostList)
-            mHostList->reloadData();
+        reloadHosts();
         connect(nullptr);
     }
     mEditRowIndex = -1;
@@ -515,8 +523,7 @@ void SNNetReceiveView::removeHost(UXObject*)
     mKnownHostAddresses.erase(mKnownHostAddresses.begin() + at);
     mKnownHostPasswords.erase(mKnownHostPasswords.begin() + at);
     writeHosts();
-    if (mHostList)
-        mHostList->reloadData();
+    reloadHosts();
 }
 
 void SNNetReceiveView::keyDown(UXEvent* event)

@@ -139,6 +139,7 @@ private:
     void titleButton(bool disconnected);
     void beginHostSheet();
     void showFailure(const Failure& failure);
+    void reloadHosts();
 
     UXRef<UXTableView> mHostList;
     UXRef<UXTextField> mCurrentHostField;
