@@ -166,13 +166,13 @@ void SNNetReceiveView::titleButton(bool disconnected)
 {
     if (mDisconnectButton)
         mDisconnectButton->setTitle(
-            SNRemoteStrings::localized(this, disconnected ? SNRemoteStrings::kConnect : SNRemoteStrings::kDisconnect).get());
+            SNRemoteStrings::remoteText(this, disconnected ? SNRemoteStrings::kConnect : SNRemoteStrings::kDisconnect).get());
 }
 
 void SNNetReceiveView::setStatus(int code)
 {
     if (const char* key = SNRemoteStrings::statusKey(code, 4); key && mStatusField)
-        mStatusField->setStringValue(SNRemoteStrings::localized(this, key).get());
+        mStatusField->setStringValue(SNRemoteStrings::remoteText(this, key).get());
     getHostPort();
 }
 
@@ -281,10 +281,10 @@ void SNNetReceiveView::writeHosts()
 
 void SNNetReceiveView::showFailure(const Failure& failure)
 {
-    UXRef<UXString> format = SNRemoteStrings::localized(this, SNRemoteStrings::kPasswordNotSaved);
+    UXRef<UXString> format = SNRemoteStrings::remoteText(this, SNRemoteStrings::kPasswordNotSaved);
     UXRef<UXString> name = UXStr(failure.name);
     UXRef<UXString> message = UXString::stringWithFormat(format->UTF8String().c_str(), name.get(), failure.reason.get());
-    UXBeginAlertSheet(message.get(), UXStr("OK").get(), nullptr, nullptr, window(), this, nullptr, nullptr, nullptr);
+    UXBeginAlertSheet(message.get(), SNRemoteStrings::remoteText(this, "OK").get(), nullptr, nullptr, window(), this, nullptr, nullptr, nullptr);
 }
 
 int SNNetReceiveView::numKnownHosts()

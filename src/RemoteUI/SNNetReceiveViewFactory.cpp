@@ -9,7 +9,7 @@
 
 UXRef<UXString> SNNetReceiveViewFactory::description() const
 {
-    return SNRemoteStrings::localized(this, "Orvane's SNNetReceive View");
+    return SNRemoteStrings::remoteText(this, "Orvane's SNNetReceive View");
 }
 
 UXRef<UXView> SNNetReceiveViewFactory::uiViewForSoundNode(SNUnit* unit, UXSize)

@@ -181,27 +181,38 @@ void SNNetSendView::titleButton(bool disconnected)
 {
     if (mDisconnectButton)
         mDisconnectButton->setTitle(
-            SNRemoteStrings::localized(this, disconnected ? SNRemoteStrings::kConnect : SNRemoteStrings::kDisconnect).get());
+            SNRemoteStrings::remoteText(this, disconnected ? SNRemoteStrings::kConnect : SNRemoteStrings::kDisconnect).get());
 }
 
 void SNNetSendView::setStatus(int code)
 {
     if (const char* key = SNRemoteStrings::statusKey(code, 5); key && mStatusField)
-        mStatusField->setStringValue(SNRemoteStrings::localized(this, key).get());
+        mStatusField->setStringValue(SNRemoteStrings::remoteText(this, key).get());
 }
 
 std::optional<SNNetSendView::FormatTitle> SNNetSendView::formatTitle(int tag)
 {
+    // Keys of the host's own default table.
+    constexpr const char* kHostTable = "Localizable";
     static const FormatTitle titles[] = {
-        {"%d bit floating point PCM", 32, 0},  {"%d bit integer PCM", 24, 0},
-        {"%d bit integer PCM", 16, 0},         {"%d bit Orvane Lossless", 24, 0},
-        {"%d bit Orvane Lossless", 16, 0},     {nullptr, 0, 0},
-        {"IMA %d:%d", 4, 1},                   {"AAC %d kbps per channel", 128, 0},
-        {"AAC %d kbps per channel", 96, 0},    {"AAC %d kbps per channel", 80, 0},
-        {"AAC %d kbps per channel", 64, 0},    {"AAC %d kbps per channel", 48, 0},
-        {"AAC %d kbps per channel", 40, 0},    {"AAC %d kbps per channel", 32, 0},
-        {"AAC Low Delay %d kbps per channel", 64, 0}, {"AAC Low Delay %d kbps per channel", 48, 0},
-        {"AAC Low Delay %d kbps per channel", 40, 0}, {"AAC Low Delay %d kbps per channel", 32, 0},
+        {UXStringTableKey("%d bit floating point PCM", kHostTable), 32, 0},
+        {UXStringTableKey("%d bit integer PCM", kHostTable), 24, 0},
+        {UXStringTableKey("%d bit integer PCM", kHostTable), 16, 0},
+        {UXStringTableKey("%d bit Orvane Lossless", kHostTable), 24, 0},
+        {UXStringTableKey("%d bit Orvane Lossless", kHostTable), 16, 0},
+        {nullptr, 0, 0},
+        {UXStringTableKey("IMA %d:%d", kHostTable), 4, 1},
+        {UXStringTableKey("AAC %d kbps per channel", kHostTable), 128, 0},
+        {UXStringTableKey("AAC %d kbps per channel", kHostTable), 96, 0},
+        {UXStringTableKey("AAC %d kbps per channel", kHostTable), 80, 0},
+        {UXStringTableKey("AAC %d kbps per channel", kHostTable), 64, 0},
+        {UXStringTableKey("AAC %d kbps per channel", kHostTable), 48, 0},
+        {UXStringTableKey("AAC %d kbps per channel", kHostTable), 40, 0},
+        {UXStringTableKey("AAC %d kbps per channel", kHostTable), 32, 0},
+        {UXStringTableKey("AAC Low Delay %d kbps per channel", kHostTable), 64, 0},
+        {UXStringTableKey("AAC Low Delay %d kbps per channel", kHostTable), 48, 0},
+        {UXStringTableKey("AAC Low Delay %d kbps per channel", kHostTable), 40, 0},
+        {UXStringTableKey("AAC Low Delay %d kbps per channel", kHostTable), 32, 0},
     };
     if (tag < 0 || tag >= static_cast<int>(std::size(titles)) || !titles[tag].format)
         return std::nullopt;

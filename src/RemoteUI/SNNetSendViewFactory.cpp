@@ -10,7 +10,7 @@
 
 UXRef<UXString> SNNetSendViewFactory::description() const
 {
-    return SNRemoteStrings::localized(this, "Orvane's SNNetSend View");
+    return SNRemoteStrings::remoteText(this, "Orvane's SNNetSend View");
 }
 
 void SNNetSendViewFactory::setUiFreshlyLoadedView(SNNetSendView* view) { uiFreshlyLoadedView = view; }

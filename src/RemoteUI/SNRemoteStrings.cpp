@@ -10,7 +10,7 @@ const char* statusKey(int code, int last)
     return code >= 0 && code <= last && code < 6 ? keys[code] : nullptr;
 }
 
-UXRef<UXString> localized(const UXObject* object, std::string_view key)
+UXRef<UXString> remoteText(const UXObject* object, std::string_view key)
 {
     UXBundle* bundle = object ? UXBundle::bundleForClass(object->className()) : nullptr;
     return bundle ? bundle->localizedString(key, {}, kTable) : UXStr(key);

@@ -29,6 +29,6 @@ const char* statusKey(int code, int last);
 
 // The text of `key` in the "SNRemote" table of the bundle of `object`'s class (the key itself
 // when there is no such bundle or entry).
-UXRef<UXString> localized(const UXObject* object, std::string_view key);
+UXRef<UXString> remoteText(const UXObject* object, std::string_view key);
 
 } // namespace SNRemoteStrings

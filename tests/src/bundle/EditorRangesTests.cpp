@@ -137,7 +137,9 @@ TEST(EditorRanges, EveryEditorsTravelLiesInsideItsUnitsRange)
         UXRef<UXView> view = factory->uiViewForSoundNode(unit, UXMakeSize(0, 0));
         ASSERT_TRUE(view);
         const std::vector<EditorRange> ranges = editorRanges(factoryName, view, unit);
-        EXPECT_FALSE(ranges.empty()) << "the editor offers no range this test can see";
+        // The network editors set ports, names and addresses, no parameter: nothing to travel.
+        const bool travelsNothing = factoryName == "SNNetSendViewFactory" || factoryName == "SNNetReceiveViewFactory";
+        EXPECT_EQ(ranges.empty(), travelsNothing) << "the editor offers no range this test can see";
         for (const EditorRange& range : ranges) {
             SCOPED_TRACE(range.control + " of parameter " + std::to_string(range.parameter));
             KMUnitParameter parameter(unit, range.parameter, kSNScope_Global, 0);
