@@ -3,7 +3,7 @@
 #include "platform/runloop/UXRunLoop.h"
 
 #include <algorithm>
-#include <poll.h>
+#include <unistd.h>
 
 SNNetActivity& SNNetActivity::shared()
 {
@@ -71,6 +71,6 @@ bool SNNetActivity::wait(double seconds)
             return true;
         if (SNNetConnection::Clock::now() >= end)
             return false;
-        ::poll(nullptr, 0, 2); // the sockets' news come through the loop's own poll
+        ::usleep(500); // the sockets' news come through the loop's own poll
     }
 }

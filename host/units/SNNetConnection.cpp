@@ -4,6 +4,8 @@
 #include "platform/runloop/UXRunLoop.h"
 
 #include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +16,9 @@ bool SNNetConnection::init(int fd, bool connecting)
         return false;
     mFd = fd;
     mConnecting = connecting;
+    // Small messages that answer each other: no waiting for the peer's delayed acknowledgement.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     watch();
     return true;
 }
