@@ -189,7 +189,8 @@ TEST(HostNetReceiveEditor, DiscoveredAndSavedHostsConnectAndNoPasswordLeaks)
     EXPECT_NE(preferences.find("Booth direct"), std::string::npos);
     EXPECT_NE(preferences.find(direct), std::string::npos);
     for (const std::string& text : {preferences, readFile(trace), readFile(dump), readFile(dir + "/studio.json"),
-                                    readFile(dir + "/direct.json"), run.err, run.out}) {
+                                    readFile(dir + "/direct.json"), readFile(dir + "/sheet.png"),
+                                    readFile(dir + "/end.png"), run.err, run.out}) {
         EXPECT_EQ(text.find(kPassword), std::string::npos);
         EXPECT_EQ(text.find(kWrong), std::string::npos);
     }

@@ -276,6 +276,85 @@ TEST_F(SNNetUnits, SilentPeersTimeOutAfterFiveSecondsOnBothSides)
     close(listener);
 }
 
+TEST_F(SNNetUnits, AReceiverMeetingABrokenSenderEndsNotConnectedAndSaysWhy)
+{
+    const std::string greetingEcho = "r=x";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool closeAfter;
+        const char* reason;
+    } cases[] = {
+        {"truncated", std::string("\0\0\0\x40", 4) + "r=abc", true, "truncated message"},
+        {"oversized", std::string("\0\x01\0\x01", 4), false, "oversized frame"},
+        {"foreign nonce", std::string("\0\0\0\x28", 4) + "r=notyours,s=W22ZaJ0SNY7soEsUEjb6gQ==,i=4096", false,
+         "does not continue ours"},
+        {"closed at once", "", true, "closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        mReceiver = make<SNNetReceiveUnit>("netreceive");
+        LogCapture log;
+        ASSERT_EQ(setText(mReceiver.get(), SNNetReceiveUnit::kAddressProperty,
+                          "127.0.0.1:" + std::to_string(ntohs(address.sin_port))), kSNNoErr);
+        int peer = -1;
+        for (int i = 0; i < 200 && peer < 0; ++i) {
+            runLoop()->runUntilIdle();
+            peer = accept(listener, nullptr, nullptr);
+            if (peer < 0)
+                usleep(5000);
+        }
+        ASSERT_GE(peer, 0);
+        if (!c.bytes.empty())
+            send(peer, c.bytes.data(), c.bytes.size(), 0);
+        if (c.closeAfter)
+            shutdown(peer, SHUT_WR);
+        EXPECT_TRUE(SNNetActivity::shared().wait(8));
+        EXPECT_EQ(mReceiver->status(), SNNetReceiveUnit::NotConnected);
+        EXPECT_EQ(getU32(mReceiver.get(), SNNetReceiveUnit::kDisconnectProperty), 1u);
+        EXPECT_TRUE(log.contains(c.reason)) << testing::PrintToString(log.lines());
+        EXPECT_TRUE(closedByPeer(peer));
+        close(peer);
+        close(listener);
+        mReceiver = nullptr;
+    }
+}
+
+TEST_F(SNNetUnits, ATakenNameIsAnsweredAsPublishedAndAPortChangeListensAgain)
+{
+    startSender("pw");
+    UXRef<SNNetSendUnit> twin = make<SNNetSendUnit>("netsend");
+    const int twinPort = freePort();
+    setU32(twin.get(), SNNetSendUnit::kPortProperty, twinPort);
+    setU32(twin.get(), SNNetSendUnit::kDisconnectProperty, 0);
+    runLoop()->runUntilIdle();
+    UXString* name = nullptr;
+    uint32_t size = sizeof name;
+    ASSERT_EQ(SoundNodeGetProperty(twin.get(), SNNetSendUnit::kServiceNameProperty, 0, 0, &name, &size), kSNNoErr);
+    EXPECT_EQ(UXRef<UXString>::adopt(name)->UTF8String(), "Tessel Send #2");
+
+    // A new port while listening: the old one is closed, the new one listens.
+    const int moved = freePort();
+    ASSERT_EQ(setU32(mSender.get(), SNNetSendUnit::kPortProperty, moved), kSNNoErr);
+    EXPECT_EQ(mSender->boundPort(), moved);
+    EXPECT_EQ(mSender->status(), SNNetSendUnit::Listening);
+    mPort = moved;
+    mReceiver = connectReceiver("pw");
+    EXPECT_EQ(mReceiver->status(), SNNetReceiveUnit::Connected);
+    // The same port again (a field left untouched) keeps the receiver.
+    ASSERT_EQ(setU32(mSender.get(), SNNetSendUnit::kPortProperty, moved), kSNNoErr);
+    EXPECT_EQ(mSender->status(), SNNetSendUnit::Connected);
+    setU32(twin.get(), SNNetSendUnit::kDisconnectProperty, 1);
+}
+
 TEST_F(SNNetUnits, RefusedSetsAndAPortInUse)
 {
     mSender = make<SNNetSendUnit>("netsend");
