@@ -9,7 +9,12 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXMenuItem.h"
 #include "src/RemoteUI/SNNetSendView.h"
+#include "host/units/SNNetReceiveUnit.h"
+#include "platform/resources/UXBundle.h"
+#include "src/RemoteUI/SNNetReceiveViewFactory.h"
 #include "src/RemoteUI/SNNetSendViewFactory.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/OpenedEditor.h"
 #include "tests/support/SNCallRecorder.h"
 
@@ -201,6 +206,35 @@ TEST_F(SNNetSendViewTest, LeavingTheSuperviewEndsTheListenerOnceAndForAll)
     opened.editor = nullptr;
     held = nullptr;
     EXPECT_FALSE(weak.lock());
+}
+
+} // namespace
+
+namespace {
+
+// A factory whose bundle has no layouts logs the platform's line and makes no view, for both
+// editors.
+template <class Factory, class Unit>
+void expectNoViewWithoutItsLayout()
+{
+    TemporaryFolder empty;
+    UXRef<UXBundle> bundle = UX::make<UXBundle>(std::string_view("org.tessel.test.empty"), empty.path().string());
+    UXBundle::registerClass(Factory::staticClassName(), bundle.get());
+    UXRef<SNSimulatedUnit> unit = SNSimulatedUnitCatalog::shared().makeUnit(Unit::kUnitName);
+    LogCapture log;
+    UXRef<UXView> view = UX::make<Factory>()->uiViewForSoundNode(unit, UXMakeSize(0, 0));
+    UXBundle::registerClass(Factory::staticClassName(), UXBundle::editorsBundle());
+    EXPECT_EQ(view, nullptr);
+    EXPECT_TRUE(log.contains("Unable to load nib for view.")) << testing::PrintToString(log.lines());
+}
+
+TEST(SNNetViewFactories, AMissingLayoutMakesNoViewAndSaysSo)
+{
+    expectNoViewWithoutItsLayout<SNNetSendViewFactory, SNNetSendUnit>();
+    expectNoViewWithoutItsLayout<SNNetReceiveViewFactory, SNNetReceiveUnit>();
+    // The description comes from the "SNRemote" table.
+    EXPECT_EQ(UX::make<SNNetSendViewFactory>()->description()->UTF8String(), "Orvane's SNNetSend View");
+    EXPECT_EQ(UX::make<SNNetReceiveViewFactory>()->description()->UTF8String(), "Orvane's SNNetReceive View");
 }
 
 } // namespace
