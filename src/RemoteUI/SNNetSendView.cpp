@@ -304,9 +304,9 @@ void SNNetSendView::setFormat(UXObject*)
 {
     if (!mAU || !mFormatMenu || !mFormatMenu->selectedItem())
         return;
-    const int32_t tag = mFormatMenu->selectedTag();
+    int32_t tag = mFormatMenu->selectedTag();
     if (tag >= 0)
-        SoundNodeSetProperty(mAU, kFormatProperty, kSNScope_Global, 0, const_cast<int32_t*>(&tag), sizeof tag);
+        SoundNodeSetProperty(mAU, kFormatProperty, kSNScope_Global, 0, &tag, sizeof tag);
 }
 
 void SNNetSendView::setServiceName(UXObject*)

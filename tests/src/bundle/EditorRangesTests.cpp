@@ -3,6 +3,7 @@
 // so the editor's whole travel reaches the unit instead of being clamped there.
 
 #include "host/units/SNSimulatedUnitCatalog.h"
+#include "platform/base/UXMake.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
 #include "platform/soundnode/SNGenericSlider.h"
 #include "platform/soundnode/SNGenericView.h"
@@ -136,6 +137,10 @@ TEST(EditorRanges, EveryEditorsTravelLiesInsideItsUnitsRange)
         ASSERT_NE(factory, nullptr);
         UXRef<UXView> view = factory->uiViewForSoundNode(unit, UXMakeSize(0, 0));
         ASSERT_TRUE(view);
+        // As a host holds an editor: in a view it leaves at the end, when the editors that keep
+        // themselves while they listen let go.
+        UXRef<UXView> holder = UX::makeWithFrame<UXView>(view->frame());
+        holder->addSubview(view);
         const std::vector<EditorRange> ranges = editorRanges(factoryName, view, unit);
         // The network editors set ports, names and addresses, no parameter: nothing to travel.
         const bool travelsNothing = factoryName == "SNNetSendViewFactory" || factoryName == "SNNetReceiveViewFactory";
