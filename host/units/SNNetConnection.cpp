@@ -42,8 +42,8 @@ void SNNetConnection::close()
 
 void SNNetConnection::send(const std::string& message)
 {
-    if (!isOpen())
-        return;
+    if (!isOpen() || message.size() > kMaxFrame)
+        return; // the units' messages are short; a longer one would be refused by the peer
     const uint32_t size = static_cast<uint32_t>(message.size());
     const char header[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
                             static_cast<char>(size)};

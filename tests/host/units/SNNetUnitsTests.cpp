@@ -390,6 +390,17 @@ TEST_F(SNNetUnits, RefusedSetsAndAPortInUse)
     EXPECT_EQ(log.lines().size(), 1u);
     close(blocker);
 
+    // Nobody listening: refused, and the log says so.
+    LogCapture refusals;
+    const std::string nowhere = "127.0.0.1:" + std::to_string(freePort());
+    UXRef<SNNetReceiveUnit> lonely = make<SNNetReceiveUnit>("netreceive");
+    EXPECT_EQ(setText(lonely.get(), SNNetReceiveUnit::kAddressProperty, nowhere), kSNNoErr);
+    EXPECT_TRUE(SNNetActivity::shared().wait(8));
+    EXPECT_EQ(lonely->status(), SNNetReceiveUnit::NotConnected);
+    EXPECT_TRUE(refusals.contains(nowhere + ": refused")) << testing::PrintToString(refusals.lines());
+    // An address of neither form is refused at once.
+    EXPECT_EQ(setText(lonely.get(), SNNetReceiveUnit::kAddressProperty, "no port"), kSNErr_InvalidValue);
+
     mReceiver = make<SNNetReceiveUnit>("netreceive");
     UXString* none = nullptr;
     size = sizeof none;
