@@ -4,7 +4,10 @@
 // merge, cancel), removing, the current host and status, keys, the older clear-text passwords
 // and a store that fails.
 
+#include "host/units/SNNetActivity.h"
 #include "host/units/SNNetReceiveUnit.h"
+#include "host/units/SNNetSendUnit.h"
+#include "platform/soundnode/SoundNode.h"
 #include "platform/base/UXAssertionHandler.h"
 #include "platform/base/UXMake.h"
 #include "platform/services/UXCredentialStore.h"
@@ -54,14 +57,6 @@ UXRef<UXArray> texts(std::initializer_list<const char*> items)
     for (const char* item : items)
         array->addObject(UXStr(item).get());
     return array;
-}
-
-std::vector<std::string> strings(const std::vector<UXRef<UXString>>& list)
-{
-    std::vector<std::string> out;
-    for (const auto& s : list)
-        out.push_back(s ? s->UTF8String() : "(null)");
-    return out;
 }
 
 class SNNetReceiveViewTest : public ::testing::Test {
@@ -400,6 +395,34 @@ TEST_F(SNNetReceiveViewTest, OlderClearTextPasswordsMoveIntoTheStoreAtTheFirstRe
     EXPECT_EQ(storedPassword("Office"), "office pw");
     EXPECT_EQ(preferencesFile().find(SNNetReceiveView::kKnownHostPasswords), std::string::npos);
     EXPECT_EQ(preferencesFile().find("office pw"), std::string::npos);
+}
+
+TEST_F(SNNetReceiveViewTest, AnOlderClearTextPasswordAuthenticatesAgainstARealSender)
+{
+    UXRef<SNSimulatedUnit> sender = SNSimulatedUnitCatalog::shared().makeUnit(SNNetSendUnit::kUnitName);
+    UXRef<UXString> password = UXStr("office pw");
+    UXString* passwordData = password.get();
+    uint32_t on = 0;
+    SoundNodeSetProperty(sender, SNNetSendUnit::kPasswordProperty, 0, 0, &passwordData, sizeof passwordData);
+    uint32_t port = 0;
+    for (port = 52931; port < 52999; ++port) { // a free one
+        SoundNodeSetProperty(sender, SNNetSendUnit::kPortProperty, 0, 0, &port, sizeof port);
+        SoundNodeSetProperty(sender, SNNetSendUnit::kDisconnectProperty, 0, 0, &on, sizeof on);
+        if (dynamic_cast<SNNetSendUnit*>(sender.get())->isListening())
+            break;
+    }
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    saveHosts(texts({"Office"}).get(), texts({address.c_str()}).get(), texts({"office pw"}).get());
+    open();
+    select(0);
+    view()->connect(nullptr);
+    SNNetActivity::shared().wait(8);
+    driver.advance(0.2);
+    EXPECT_EQ(opened.unit->status(), SNNetReceiveUnit::Connected);
+    EXPECT_EQ(view()->statusField()->stringValue()->UTF8String(), "Connected");
+    EXPECT_EQ(view()->currentHostField()->stringValue()->UTF8String(), "Office");
+    uint32_t off = 1;
+    SoundNodeSetProperty(sender, SNNetSendUnit::kDisconnectProperty, 0, 0, &off, sizeof off);
 }
 
 TEST_F(SNNetReceiveViewTest, AStoreThatFailsKeepsTheOlderPasswordsAndSaysSo)
