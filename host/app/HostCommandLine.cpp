@@ -48,6 +48,30 @@ uint32_t parseChannels(const std::string& text)
     return uint32_t(channels);
 }
 
+HostPeerOption parsePeer(const std::string& text)
+{
+    const std::string kind = "netsend:";
+    const size_t nameEnd = text.find(':', kind.size());
+    if (text.compare(0, kind.size(), kind) != 0 || nameEnd == std::string::npos || nameEnd == kind.size())
+        fail("--peer is netsend:NAME:PORT[:PASSWORD-FILE], not \"" + text + "\"");
+    HostPeerOption peer;
+    peer.name = text.substr(kind.size(), nameEnd - kind.size());
+    const size_t portEnd = text.find(':', nameEnd + 1);
+    const std::string port = text.substr(nameEnd + 1, portEnd == std::string::npos ? std::string::npos : portEnd - nameEnd - 1);
+    double number = 0;
+    if (!parseNumber(port, &number) || number < 1 || number > 65535 || number != std::floor(number))
+        fail("--peer wants a port from 1 to 65535, not \"" + port + "\"");
+    peer.port = uint32_t(number);
+    if (portEnd != std::string::npos) {
+        peer.passwordFile = text.substr(portEnd + 1);
+        if (peer.passwordFile.empty())
+            fail("--peer names an empty password file");
+    }
+    if (peer.name.size() > 63)
+        fail("--peer wants a name of at most 63 bytes");
+    return peer;
+}
+
 } // namespace
 
 std::string HostCommandLine::usage()
@@ -58,7 +82,7 @@ std::string HostCommandLine::usage()
            "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
            "                        [--unit-state-in FILE] [--unit-state-out FILE] [--render]\n"
            "                        [--render-out FILE]\n"
-           "                        [--check-layout]\n"
+           "                        [--check-layout] [--peer netsend:NAME:PORT[:PASSWORD-FILE]]...\n"
            "       tessel-host gallery DIR [--scale 1|2] [--check-layout]\n"
            "       (before or after the command: [--control-tint blue|graphite] [--services local|avahi]\n"
            "        [--credentials memory|keyring])";
@@ -163,6 +187,8 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.credentials = value(i, a);
             if (line.credentials != "memory" && line.credentials != "keyring")
                 fail("--credentials is memory or keyring, not \"" + line.credentials + "\"");
+        } else if (a == "--peer") {
+            line.peers.push_back(parsePeer(value(i, a)));
         } else if (a == "--bundle")
             line.bundlePath = value(i, a);
         else if (a == "--host-identity") {

@@ -8,6 +8,7 @@
 //                      [--unit-state-in FILE] [--unit-state-out FILE] [--render] [--check-layout]
 //   tessel-host [...] gallery DIR [--scale 1|2] [--check-layout]
 //   any command: [--control-tint blue|graphite] (the toolkit's control tint)
+//   open: [--peer netsend:NAME:PORT[:PASSWORD-FILE]] (repeatable)
 //
 // Options may stand before or after the command. A malformed line throws HostError (status 2).
 
@@ -22,6 +23,15 @@ struct HostIdentityOption {
     std::string identifier;
     std::string version;       // the short version text as given
     uint32_t numericVersion = 0; // packed (UXHostIdentity.h)
+};
+
+// --peer netsend:NAME:PORT[:PASSWORD-FILE]: a further "netsend" unit without an editor, listening
+// and published under NAME at PORT, its password the first line of the file (never a command-line
+// argument, which other users can read).
+struct HostPeerOption {
+    std::string name;
+    uint32_t port = 0;
+    std::string passwordFile; // empty: the empty password
 };
 
 struct HostCommandLine {
@@ -52,6 +62,7 @@ struct HostCommandLine {
     std::string services = "local"; // --services local|avahi: the service directory's backend
     std::string credentials;        // --credentials memory|keyring; empty: the keyring when one answers
     std::optional<HostIdentityOption> identity;
+    std::vector<HostPeerOption> peers; // --peer
 
     static HostCommandLine parse(const std::vector<std::string>& arguments);
     static std::string usage();

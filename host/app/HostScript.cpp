@@ -191,6 +191,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"drop", Op::Drop},             {"preset", Op::Preset},             {"saveUnitState", Op::SaveUnitState},
         {"restoreUnitState", Op::RestoreUnitState},
         {"resetUnit", Op::ResetUnit},
+        {"wait", Op::Wait},
     };
     return names;
 }
@@ -211,7 +212,7 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Scroll: return with({"x", "y", "dx", "dy"});
     case Op::Key: return with({"key", "keyCode", "chars"});
     case Op::Type: return with({"text"});
-    case Op::Advance: return {"seconds"};
+    case Op::Advance: case Op::Wait: return {"seconds"};
     case Op::Automate: return {"parameter", "scope", "element", "value"};
     case Op::Render: return {"on"};
     case Op::Snapshot: return {"png", "full"};
@@ -365,6 +366,11 @@ HostScriptStep parseStep(const json& object)
         step.seconds = number(object, "seconds");
         if (step.seconds < 0 || step.seconds > 3600)
             bad("\"seconds\" is from 0 to 3600");
+        break;
+    case Op::Wait:
+        step.seconds = number(object, "seconds");
+        if (step.seconds < 0 || step.seconds > 60)
+            bad("\"seconds\" is from 0 to 60");
         break;
     case Op::Automate:
         step.parameter = unsignedNumber(object, "parameter", true);

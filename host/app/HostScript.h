@@ -23,6 +23,7 @@
 //   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
 //   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
 //   {"op":"resetUnit"}
+//   {"op":"wait","seconds":s}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -109,6 +110,9 @@
 //     when not given), and drops there, or with "leave":true leaves the window without dropping.
 //     The trace gets a host line with the operation the destination answered on entering and
 //     whether it took the drop: {"host":"drop","operation":2,"performed":true} (or "left":true).
+//   wait: runs the run loop on real time, sockets included, until no simulated network unit has
+//     a connection or handshake under way, at most "seconds" (0 to 60); the manual clock does
+//     not move, so an advance afterwards delivers the status events.
 
 #include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
@@ -124,6 +128,7 @@ struct HostScriptStep {
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
         Fail, SetProperty, Channels, ControlTint, Activate, Drop, Preset, SaveUnitState, RestoreUnitState,
         ResetUnit,
+        Wait,
     };
 
     Op op = Op::Click;

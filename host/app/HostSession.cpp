@@ -9,6 +9,8 @@
 #include "host/app/HostTrace.h"
 #include "host/app/HostViewDump.h"
 #include "host/units/SNRenderedOutput.h"
+#include "host/units/SNNetActivity.h"
+#include "host/units/SNNetSendUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/audiofile/UXAudioFileWriter.h"
 #include "platform/base/UXError.h"
@@ -230,6 +232,7 @@ void HostSession::open()
             throw HostError("the unit \"" + mUnitName + "\" renders no audio to write (--render-out)");
         rendered->setKeepsRenderedOutput(true);
     }
+    startPeers();
 
     if (!mOptions.trace.empty()) {
         mTrace = std::make_unique<HostTrace>(mOptions.trace, mOptions.traceReads, [this] { return now(); });
@@ -669,6 +672,7 @@ void HostSession::runStep(const HostScriptStep& step)
             settle();
             break;
         }
+        case Op::Wait: SNNetActivity::shared().wait(step.seconds); break;
         case Op::Channels:
             if (!mUnit->setChannelCount(step.count))
                 stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
@@ -1004,4 +1008,31 @@ void HostSession::run()
     }
 
     finish(terminationRequested());
+}
+
+void HostSession::startPeers()
+{
+    for (const HostPeerOption& peer : mOptions.peers) {
+        UXRef<SNSimulatedUnit> unit = SNSimulatedUnitCatalog::shared().makeUnit(SNNetSendUnit::kUnitName);
+        const std::string what = "--peer \"" + peer.name + "\"";
+        UXRef<UXString> password = UXString::secretStringWithUTF8String("");
+        if (!peer.passwordFile.empty()) {
+            std::string text = HostInputFile::read(peer.passwordFile, "password file", 64 * 1024);
+            password = UXString::secretStringWithUTF8String(std::string_view(text).substr(0, text.find_first_of("\r\n")));
+            explicit_bzero(text.data(), text.size());
+        }
+        UXRef<UXString> name = UXString::stringWithUTF8String(peer.name);
+        UXString* nameData = name.get();
+        UXString* passwordData = password.get();
+        uint32_t port = peer.port, connect = 0;
+        // Straight to the unit: a peer's calls are not the editor's and stay out of the trace.
+        if (!unit || unit->setProperty(SNNetSendUnit::kServiceNameProperty, kSNScope_Global, 0, &nameData, sizeof nameData) != kSNNoErr)
+            throw HostError(what + ": the name is not a service name");
+        unit->setProperty(SNNetSendUnit::kPortProperty, kSNScope_Global, 0, &port, sizeof port);
+        unit->setProperty(SNNetSendUnit::kPasswordProperty, kSNScope_Global, 0, &passwordData, sizeof passwordData);
+        unit->setProperty(SNNetSendUnit::kDisconnectProperty, kSNScope_Global, 0, &connect, sizeof connect);
+        if (unit->propertyValue<uint32_t>(SNNetSendUnit::kDisconnectProperty, kSNScope_Global, 0) != 0u)
+            throw HostError(what + ": cannot listen on port " + std::to_string(peer.port));
+        mPeers.push_back(unit);
+    }
 }

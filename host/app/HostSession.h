@@ -137,6 +137,9 @@ private:
     void dumpViews(const std::string& path);
     void closeEditor();
     [[noreturn]] void stepFailed(const HostScriptStep& step, const std::string& reason) const;
+    // --peer: further "netsend" units without an editor, listening and published.
+    void startPeers();
+    std::vector<UXRef<SNSimulatedUnit>> mPeers;
 
     const HostBundle* mBundle;
     HostCommandLine mOptions;

@@ -10,6 +10,8 @@
 #include "host/units/SNGenericUnit.h"
 #include "host/units/SNGraphicEQUnits.h"
 #include "host/units/SNMultibandCompressorUnit.h"
+#include "host/units/SNNetReceiveUnit.h"
+#include "host/units/SNNetSendUnit.h"
 #include "host/units/SNPeakLimiterUnit.h"
 #include "host/units/SNPitchUnits.h"
 #include "host/units/SNSectionFilterUnits.h"
@@ -32,6 +34,8 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNFixtureUnitRegister(*made);
         SNBankSynthUnitRegister(*made);
         SNFilePlayerUnitRegister(*made);
+        SNNetSendUnitRegister(*made);
+        SNNetReceiveUnitRegister(*made);
         return made;
     }();
     return *catalog;

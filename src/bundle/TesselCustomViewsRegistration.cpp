@@ -1,6 +1,7 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
 #include "src/DLSTesselUI/TesselDLSEditor.h"
+#include "src/RemoteUI/TesselRemoteEditors.h"
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
@@ -30,4 +31,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNMultibandEditorRegisterFactories(registry);
     SNDLSEditorRegisterFactories(registry);
     SNPlayerEditorRegisterFactories(registry);
+    SNRemoteEditorsRegisterFactories(registry);
 }

@@ -160,6 +160,7 @@ TEST(HostScript, ABadStepNamesItsLineAndReason)
         {"{\"op\":\"drag\",\"from\":[1],\"to\":[2,3]}", "\"from\" is not [x, y]"},
         {"{\"op\":\"drag\",\"from\":[1,1],\"to\":[2,3],\"steps\":0}", "\"steps\" is a whole number"},
         {"{\"op\":\"advance\",\"seconds\":-1}", "\"seconds\" is from 0 to 3600"},
+        {"{\"op\":\"wait\",\"seconds\":61}", "\"seconds\" is from 0 to 60"},
         {"{\"op\":\"automate\",\"parameter\":-1,\"value\":0}", "\"parameter\" is not a whole number"},
         {"{\"op\":\"render\",\"on\":1}", "\"on\" is true or false"},
         {"{\"op\":\"snapshot\",\"png\":\"\"}", "\"png\" is empty"},

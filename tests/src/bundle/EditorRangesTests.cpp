@@ -3,6 +3,7 @@
 // so the editor's whole travel reaches the unit instead of being clamped there.
 
 #include "host/units/SNSimulatedUnitCatalog.h"
+#include "platform/base/UXMake.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
 #include "platform/soundnode/SNGenericSlider.h"
 #include "platform/soundnode/SNGenericView.h"
@@ -136,9 +137,16 @@ TEST(EditorRanges, EveryEditorsTravelLiesInsideItsUnitsRange)
         ASSERT_NE(factory, nullptr);
         UXRef<UXView> view = factory->uiViewForSoundNode(unit, UXMakeSize(0, 0));
         ASSERT_TRUE(view);
+        // As a host holds an editor: in a view it leaves at the end, when the editors that keep
+        // themselves while they listen let go.
+        UXRef<UXView> holder = UX::makeWithFrame<UXView>(view->frame());
+        holder->addSubview(view);
         const std::vector<EditorRange> ranges = editorRanges(factoryName, view, unit);
-        // A unit without parameters (the file player) gives its editor none to travel.
-        EXPECT_TRUE(!ranges.empty() || unit->parameters().empty()) << "the editor offers no range this test can see";
+        // A unit without parameters (the file player) gives its editor none to travel; the network
+        // editors set ports, names and addresses, no parameter.
+        const bool travelsNothing = unit->parameters().empty() || factoryName == "SNNetSendViewFactory" ||
+                                    factoryName == "SNNetReceiveViewFactory";
+        EXPECT_EQ(ranges.empty(), travelsNothing) << "the editor offers no range this test can see";
         for (const EditorRange& range : ranges) {
             SCOPED_TRACE(range.control + " of parameter " + std::to_string(range.parameter));
             KMUnitParameter parameter(unit, range.parameter, kSNScope_Global, 0);
