@@ -11,6 +11,7 @@
 #include "host/units/SNMultibandCompressorUnit.h"
 #include "host/units/SNPeakLimiterUnit.h"
 #include "host/units/SNPitchUnits.h"
+#include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSectionFilterUnits.h"
 #include "platform/base/UXMake.h"
 
@@ -30,6 +31,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNDistortionUnitRegister(*made);
         SNFixtureUnitRegister(*made);
         SNBankSynthUnitRegister(*made);
+        SNSamplerUnitRegister(*made);
         return made;
     }();
     return *catalog;
