@@ -22,6 +22,8 @@
 //   {"op":"channels","count":n}
 //   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
 //   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
+//   {"op":"midi","status":144,"data1":60,"data2":100}   {"op":"unit","hook":"NAME",..}
+//   {"op":"dumpUnit","file":".."}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -106,6 +108,14 @@
 //     when not given), and drops there, or with "leave":true leaves the window without dropping.
 //     The trace gets a host line with the operation the destination answered on entering and
 //     whether it took the drop: {"host":"drop","operation":2,"performed":true} (or "left":true).
+//   midi: sends a MIDI event to the unit as a sequencer would (bytes 0 to 255; the unit may
+//     refuse data bytes of 128 or more: the step fails with its status); traced as the host's
+//     {"host":"midi","status":..,"data1":..,"data2":..}.
+//   unit: runs a named hook of the simulated unit with the step's other fields as arguments (the
+//     sampler's: "outputBuses" {"channels":[2,2,1]}, "loadInstrument" {"file":..,"type":4|1,
+//     "msb":..,"lsb":..,"program":..}, "parameterTexts" {"parameter":id,"on":true}); an unknown
+//     hook or a bad argument fails the run naming the line; traced as {"host":"unit","hook":..}.
+//   dumpUnit: writes the unit's live state as JSON (SNSimulatedUnit::dumpState).
 
 #include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
@@ -120,6 +130,7 @@ struct HostScriptStep {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
         Fail, SetProperty, Channels, ControlTint, Activate, Drop, Preset, SaveUnitState, RestoreUnitState,
+        MIDI, Unit, DumpUnit,
     };
 
     Op op = Op::Click;
@@ -160,6 +171,9 @@ struct HostScriptStep {
     int tint = 1;        // controlTint: UXBlueControlTint or UXGraphiteControlTint
     uint32_t operations = 63; // drop: the source's operation mask (UXDragOperation bits)
     bool leave = false;       // drop: leave without dropping
+    uint32_t midiStatus = 0, midiData1 = 0, midiData2 = 0; // midi
+    std::string hook;          // unit: the hook's name
+    std::string argumentsJSON; // unit: the other fields, as a JSON object
 };
 
 class HostScript {

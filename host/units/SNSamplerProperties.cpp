@@ -553,7 +553,11 @@ SNStatus SNSamplerProperties::setValue(uint32_t id, uint32_t scope, uint32_t ele
     switch (scope) {
     case kSNSamplerScope_Global:
         switch (id) {
-        case kSNProperty_PresentPreset: return choosePreset(read<SoundNodePreset>(data).mPresetNumber);
+        case kSNProperty_PresentPreset: {
+            const SNStatus status = choosePreset(read<SoundNodePreset>(data).mPresetNumber);
+            pending.instrument = false; // the set's own event is the announcement
+            return status;
+        }
         case 4102: {
             const auto record = read<SNSamplerInstrumentLoadRecord>(data);
             return loadInstrument(record.instrumentType, record.url, record.bankMSB, record.bankLSB, record.presetID);
