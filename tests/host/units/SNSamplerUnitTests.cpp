@@ -786,3 +786,52 @@ TEST(SNSamplerUnitTest, FailuresInjectedByAddressHitOneObject)
     unit->injectFailure(SNSimulatedCall::GetPropertyInfo, 4140, kSNWildcard, kSNWildcard, list10);
     EXPECT_EQ(sizeOf(unit, 4140, kPart, 0), 10u);
 }
+
+TEST(SNSamplerUnitTest, TheTraceDecodesEveryKindOfSamplerValue)
+{
+    UXRef<SNSamplerUnit> unit = makeUnit();
+    auto describe = [&](uint32_t id, const void* data, uint32_t size) {
+        std::optional<SNSimulatedProperty> declaration = unit->propertyDeclaration(id);
+        EXPECT_TRUE(declaration) << id;
+        std::optional<nlohmann::ordered_json> value = declaration ? declaration->describe(data, size) : std::nullopt;
+        return value ? value->dump() : std::string("(nothing)");
+    };
+    const uint32_t bus = 3;
+    const int32_t coarse = -7;
+    const float gain = -1.5f;
+    const SNSamplerRange range{36, 96};
+    const uint64_t start = 1u << 20;
+    EXPECT_EQ(describe(4122, &bus, 4), "3");
+    EXPECT_EQ(describe(4123, &coarse, 4), "-7");
+    EXPECT_EQ(describe(4125, &gain, 4), "-1.5");
+    EXPECT_EQ(describe(4128, &range, 2), "[36,96]");
+    EXPECT_EQ(describe(4211, &start, 8), "1048576");
+    UXRef<UXString> text = UXStr("Soft");
+    UXString* reference = text.get();
+    EXPECT_EQ(describe(4120, &reference, 8), "\"Soft\"");
+
+    UXRef<UXURL> url = UXURL::fileURLWithPathIsDirectory("/banks/gm.sf2", false);
+    SNSamplerInstrumentLoadRecord load{url.get(), 1, 120, 0, 5, 0};
+    EXPECT_EQ(describe(4102, &load, sizeof load), R"({"type":1,"msb":120,"lsb":0,"preset":5,"url":"/banks/gm.sf2"})");
+    SNSamplerParameterMapping mapping{1002, 0x41500000, -10, 10, text.get()};
+    EXPECT_EQ(describe(4107, &mapping, sizeof mapping),
+              R"({"parameter":1002,"destination":1095761920,"min":-10.0,"max":10.0,"name":"Soft"})");
+    mapping.name = nullptr;
+    EXPECT_NE(describe(4107, &mapping, sizeof mapping).find(R"("name":null)"), std::string::npos);
+
+    SNSamplerConnectionData data;
+    data.sourceID = 301;
+    data.destinationID = 0x50100000;
+    data.transform = 2;
+    SNSamplerAddRequest request;
+    request.input = pointerInput(&data);
+    request.newID = 0x60000001;
+    EXPECT_EQ(describe(4271, &request, sizeof request),
+              R"({"input":{"source":301,"destination":1343225856,"min":0.0,"max":0.0,"transform":2,"inverse":0,)"
+              R"("control":0,"controlInverted":0},"newID":1610612737})");
+    request.input = pointerInput(url.get());
+    EXPECT_EQ(describe(4144, &request, sizeof request), R"({"input":"/banks/gm.sf2","newID":1610612737})");
+    request.input = 3;
+    request.newID = 0x70000002;
+    EXPECT_EQ(describe(4281, &request, sizeof request), R"({"input":3,"newID":1879048194})");
+}
