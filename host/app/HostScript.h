@@ -72,7 +72,8 @@
 //     SoundNodeGetParameter, too); "id" the parameter or property ID (a MIDI event's status byte);
 //     "scope" and "element" the address. Each may be "*" or left out: any. "status" (a number or
 //     a name such as "kSNErr_InvalidValue") is what the calls answer, kSNErr_Unsupported unless
-//     given; "nan":true makes parameter reads and 'lrst' answer NaN and "size":n makes property
+//     given; "nan":true makes parameter reads, 'lrst' and reads of properties declared as 32-bit
+//     floats answer NaN and "size":n makes property
 //     reads report that size, both succeeding unless a status is given. "count" is the number of
 //     calls it affects (all of them if not given; 0 removes a failure of the same address).
 //     Where several match a call, the one with the fewest wildcards acts, the later among equals.
@@ -83,7 +84,8 @@
 //     its listeners. The value is written as the unit declares the property (SNSimulatedProperty):
 //     a number in the property's own width, a string's text as a new string reference, a path or
 //     file URL text as a file-URL reference, a JSON array or object as a property-list reference,
-//     an object of a record's number fields (the others keep their values); an undeclared
+//     an object of a record's number fields (the others keep their values), a range as [low, high];
+//     an undeclared
 //     property of 4 bytes takes a whole number, of 8 bytes a 64-bit float.
 //   preset: chooses the unit's factory preset n as a host's preset menu does: the unit's preset
 //     record n of property 24 is written to property 36; the unit sets the preset's parameters
