@@ -107,17 +107,22 @@ const SNSamplerLayer* SNSamplerModel::layer(uint32_t id) const
     return nullptr;
 }
 
-SNSamplerZone* SNSamplerModel::zone(uint32_t id)
+const SNSamplerZone* SNSamplerModel::zone(uint32_t id) const
 {
     if (SNSamplerElementType(id) != kSNSamplerComponent_Zone || SNSamplerElementParameter(id) != 0)
         return nullptr;
-    SNSamplerLayer* l = layer(SNSamplerElementLayer(id));
+    const SNSamplerLayer* l = layer(SNSamplerElementLayer(id));
     if (!l)
         return nullptr;
-    for (SNSamplerZone& z : l->zones)
+    for (const SNSamplerZone& z : l->zones)
         if (z.id == id)
             return &z;
     return nullptr;
+}
+
+SNSamplerZone* SNSamplerModel::zone(uint32_t id)
+{
+    return const_cast<SNSamplerZone*>(std::as_const(*this).zone(id));
 }
 
 const SNSamplerComponent* SNSamplerModel::component(uint32_t id) const
@@ -139,17 +144,22 @@ SNSamplerComponent* SNSamplerModel::component(uint32_t id)
     return const_cast<SNSamplerComponent*>(std::as_const(*this).component(id));
 }
 
-SNSamplerConnection* SNSamplerModel::connection(uint32_t id)
+const SNSamplerConnection* SNSamplerModel::connection(uint32_t id) const
 {
     if (SNSamplerElementType(id) != kSNSamplerComponent_Connection || SNSamplerElementParameter(id) != 0)
         return nullptr;
-    SNSamplerLayer* l = layer(SNSamplerElementLayer(id));
+    const SNSamplerLayer* l = layer(SNSamplerElementLayer(id));
     if (!l)
         return nullptr;
-    for (SNSamplerConnection& c : l->connections)
+    for (const SNSamplerConnection& c : l->connections)
         if (c.id == id)
             return &c;
     return nullptr;
+}
+
+SNSamplerConnection* SNSamplerModel::connection(uint32_t id)
+{
+    return const_cast<SNSamplerConnection*>(std::as_const(*this).connection(id));
 }
 
 const SNSamplerSample* SNSamplerModel::sample(uint32_t id) const
@@ -165,12 +175,17 @@ SNSamplerSample* SNSamplerModel::sample(uint32_t id)
     return const_cast<SNSamplerSample*>(std::as_const(*this).sample(id));
 }
 
-SNSamplerMapping* SNSamplerModel::mapping(uint32_t parameter)
+const SNSamplerMapping* SNSamplerModel::mapping(uint32_t parameter) const
 {
-    for (SNSamplerMapping& m : mappings)
+    for (const SNSamplerMapping& m : mappings)
         if (m.parameter == parameter)
             return &m;
     return nullptr;
+}
+
+SNSamplerMapping* SNSamplerModel::mapping(uint32_t parameter)
+{
+    return const_cast<SNSamplerMapping*>(std::as_const(*this).mapping(parameter));
 }
 
 std::vector<uint32_t> SNSamplerModel::idsOfType(const SNSamplerLayer& l, uint32_t type) const

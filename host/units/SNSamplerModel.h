@@ -114,12 +114,15 @@ public:
     const SNSamplerLayer* layer(uint32_t id) const;
     // The zone, component or connection of that element ID (null for none).
     SNSamplerZone* zone(uint32_t id);
+    const SNSamplerZone* zone(uint32_t id) const;
     SNSamplerComponent* component(uint32_t id);
     const SNSamplerComponent* component(uint32_t id) const;
     SNSamplerConnection* connection(uint32_t id);
+    const SNSamplerConnection* connection(uint32_t id) const;
     SNSamplerSample* sample(uint32_t id);
     const SNSamplerSample* sample(uint32_t id) const;
     SNSamplerMapping* mapping(uint32_t parameter);
+    const SNSamplerMapping* mapping(uint32_t parameter) const;
 
     // ---- Adding (0: refused, the model unchanged)
     // A new unnamed layer over all keys and velocities with one envelope, LFO, filter,

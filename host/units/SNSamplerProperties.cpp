@@ -209,8 +209,7 @@ SNSamplerProperties::Address SNSamplerProperties::address(uint32_t id, uint32_t 
         return element < buses.size() ? fixed(sizeof(SoundNodeStreamFormat), true, false) : noElement();
     case kSNSamplerScope_Global:
         if (id == 4109) {
-            auto& m = const_cast<SNSamplerModel&>(model);
-            return m.mapping(element) ? fixed(sizeof(SNSamplerParameterMapping), true, false) : noElement();
+            return model.mapping(element) ? fixed(sizeof(SNSamplerParameterMapping), true, false) : noElement();
         }
         if (element != 0)
             return noElement();
@@ -253,16 +252,15 @@ SNSamplerProperties::Address SNSamplerProperties::address(uint32_t id, uint32_t 
         }
     }
     default: { // cells
-        auto& m = const_cast<SNSamplerModel&>(model);
         const uint32_t type = SNSamplerElementType(element);
         bool has = false;
         UXRef<UXString> name;
-        if (const SNSamplerZone* zone = m.zone(element)) {
+        if (const SNSamplerZone* zone = model.zone(element)) {
             has = zoneHas(id);
             name = zone->name;
-        } else if (m.component(element)) {
+        } else if (model.component(element)) {
             has = componentHas(type, id);
-        } else if (const SNSamplerConnection* connection = m.connection(element)) {
+        } else if (const SNSamplerConnection* connection = model.connection(element)) {
             has = connectionHas(id);
             name = connection->name;
         } else {
@@ -591,6 +589,7 @@ SNStatus SNSamplerProperties::setValue(uint32_t id, uint32_t scope, uint32_t ele
             if (!model.removeLayer(u, &dropped))
                 return kSNErr_InvalidValue;
             pending.mappings = pending.mappings || dropped;
+            pending.voices = voices.endRemoved(model) > 0 || pending.voices;
             return kSNNoErr;
         }
         case 4141: case 4144: return add(id, 0, *static_cast<SNSamplerAddRequest*>(data));
@@ -608,6 +607,7 @@ SNStatus SNSamplerProperties::setValue(uint32_t id, uint32_t scope, uint32_t ele
             if (!model.removeItem(element, u, &dropped))
                 return kSNErr_InvalidValue;
             pending.mappings = pending.mappings || dropped;
+            pending.voices = voices.endRemoved(model) > 0 || pending.voices;
             return kSNNoErr;
         }
         case 4151:

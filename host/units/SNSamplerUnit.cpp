@@ -235,9 +235,8 @@ SNStatus SNSamplerUnit::playMIDIEvent(uint32_t status, uint32_t data1, uint32_t 
         mState.voices.noteOn(mState.model, uint8_t(data1), uint8_t(data2));
     else if (kind == 0x80 || kind == 0x90)
         mState.voices.noteOff(uint8_t(data1));
-    if (mState.voices.count() != before || kind == 0x90)
-        mState.pending.voices = mState.pending.voices || mState.voices.count() != before ||
-                                (kind == 0x90 && data2 > 0 && before == SNSamplerVoices::kMaxVoices);
+    // Parameter 800 follows whenever the number of sounding voices changes.
+    mState.pending.voices = mState.pending.voices || mState.voices.count() != before;
     return kSNNoErr;
 }
 

@@ -43,6 +43,11 @@ void SNSamplerVoices::clear()
     mVoices.clear();
 }
 
+uint32_t SNSamplerVoices::endRemoved(const SNSamplerModel& model)
+{
+    return uint32_t(std::erase_if(mVoices, [&](const Voice& v) { return model.zone(v.zone) == nullptr; }));
+}
+
 std::array<uint32_t, 128> SNSamplerVoices::perNote() const
 {
     std::array<uint32_t, 128> counts{};

@@ -25,6 +25,8 @@ public:
     // Ends the voices of the note; answers how many ended.
     uint32_t noteOff(uint8_t note);
     void clear();
+    // Ends the voices whose zone the model no longer has (after a removal); answers how many.
+    uint32_t endRemoved(const SNSamplerModel& model);
 
     uint32_t count() const { return uint32_t(mVoices.size()); }
     // The voices per note, 0 to 127.

@@ -528,10 +528,15 @@ TEST_F(SamplerEvents, RemovalsCascadeToConnectionsAndMappings)
     EXPECT_EQ(list(unit, 4106, kGlobal, 0), std::vector<uint32_t>{});
     events = take();
     EXPECT_EQ(std::count(events.begin(), events.end(), "prop 4106:0:0"), 1);
-    // Removing layer 1's zone changes no mapping: no 4106.
+    // Removing layer 1's zone changes no mapping: no 4106; its sounding voice ends.
+    ASSERT_EQ(SoundNodeMIDIEvent(unit.get(), 0x90, 60, 100, 0), kSNNoErr);
+    ASSERT_EQ(value<uint32_t>(unit, 4104, kGlobal, 0), 1u);
+    take();
     EXPECT_EQ(set<uint32_t>(unit, 4134, kLayer, 1, kFullZone), kSNNoErr);
+    EXPECT_EQ(value<uint32_t>(unit, 4104, kGlobal, 0), 0u) << "a removed zone sounds no more";
     events = take();
     EXPECT_EQ(std::count(events.begin(), events.end(), "prop 4106:0:0"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "param 800=0"), 1);
 }
 
 TEST_F(SamplerEvents, SetsAreHeardAtTheirAddressAndMappingsPost4106)
