@@ -137,6 +137,8 @@ TEST(SNSamplerLoadingTest, SoundBankPresetsBecomeOneLayerOverAllKeys)
         {"soundbanks/named.sf2", 0, 0, 0, "Grand Piano"},   {"soundbanks/named.sf2", 0, 0, 48, "Strings  "},
         {"soundbanks/named.sf2", 120, 0, 0, "Standard Kit"}, {"soundbanks/named.dls", 0, 0, 46, "Harp"},
         {"soundbanks/named.dls", 120, 0, 0, "Drum Kit"},      {"soundbanks/named.dls", 1, 2, 5, "Variation EP"},
+        {"soundbanks/gm.sf2", 0, 0, 10, "Glockenspiel"},     {"soundbanks/gm.sf2", 120, 0, 8, "Room Kit"},
+        {"soundbanks/gm.dls", 0, 0, 2, "Electric Grand"},    {"soundbanks/gm.dls", 120, 0, 8, "Room Kit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bank) + " " + c.name);
