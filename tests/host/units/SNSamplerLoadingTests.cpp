@@ -262,3 +262,39 @@ TEST(SNSamplerLoadingTest, KVBValuesAreCheckedWithTheirJSONPath)
         }
     }
 }
+
+TEST(SNSamplerLoadingTest, SamplePathsStayInsideTheInstrumentsFolderAfterLinksAreResolved)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tessel-kvb-links-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "samples");
+    const fs::path outside = kData / "sampler/samples/keys-low.wav";
+    fs::copy_file(outside, folder / "samples/inside.wav", fs::copy_options::overwrite_existing);
+    fs::create_symlink(outside, folder / "samples/out.wav");
+    fs::create_symlink(folder / "samples/inside.wav", folder / "in-link.wav");
+    struct Case {
+        const char* file;
+        bool loads;
+    } cases[] = {
+        {"samples/inside.wav", true},
+        {"samples/../samples/inside.wav", true}, // a ".." that stays inside
+        {"in-link.wav", true},                   // a link to a file inside
+        {"samples/out.wav", false},              // a link out of the folder
+        {"../inside.wav", false},
+        {"samples/missing.wav", false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "instrument.kvb", std::ios::trunc)
+            << R"({"format":"tessel-kvb","version":1,"samples":[{"id":"a","file":")" << c.file
+            << R"("}],"layers":[{"zones":[{"sample":"a"}]}]})";
+        SNSamplerModel model;
+        std::string reason;
+        const SNStatus status = SNSamplerKVBReader::readFile((folder / "instrument.kvb").string(), &model, &reason);
+        EXPECT_EQ(status == kSNNoErr, c.loads) << c.file << ": " << reason;
+        if (c.loads && status == kSNNoErr) {
+            EXPECT_EQ(model.samples.at(0).frameCount, 4410u) << c.file;
+        } else if (!c.loads) {
+            EXPECT_NE(reason.find("samples[0].file"), std::string::npos) << c.file << ": " << reason;
+        }
+    }
+    fs::remove_all(folder);
+}
