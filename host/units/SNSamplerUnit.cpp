@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -213,6 +214,29 @@ SNStatus SNSamplerUnit::setProperty(uint32_t propertyID, uint32_t scope, uint32_
     const SNStatus status = SNSimulatedUnit::setProperty(propertyID, scope, element, data, dataSize);
     announce();
     return status;
+}
+
+void SNSamplerUnit::propertyDidChange(uint32_t id, uint32_t scope, uint32_t element)
+{
+    if (id != kSNProperty_StreamFormat || scope != kSNScope_Output || element != 0)
+        return;
+    // The format the host stored (this unit answers property 8 of its buses itself).
+    const std::optional<std::vector<uint8_t>> stored = SNSimulatedUnit::propertyData(id, scope, element);
+    if (!stored || stored->size() != sizeof(SoundNodeStreamFormat))
+        return;
+    SoundNodeStreamFormat format;
+    std::memcpy(&format, stored->data(), sizeof format);
+    std::vector<uint32_t> buses;
+    for (uint32_t left = format.mChannelsPerFrame; left > 0; left -= std::min(left, 8u))
+        buses.push_back(std::min(left, 8u));
+    {
+        Lock lock(mStateMutex);
+        if (!mState.setBuses(buses))
+            return;
+        mState.pending.buses = false; // the host announces property 8 itself
+    }
+    setParameters(parameterTable());
+    propertyChanged(kSNProperty_ElementCount, kSNScope_Output, 0);
 }
 
 // ---- MIDI and meters

@@ -15,6 +15,8 @@
 // Hooks (the host's "unit" step): "outputBuses" {"channels":[2,2,1]}; "loadInstrument"
 // {"file":..,"type":4|1,"msb":..,"lsb":..,"program":..}; "parameterTexts"
 // {"parameter":id,"on":true} (the parameter's values convert to and from texts, 33 and 38).
+// A channel count the host sets (setChannelCount) becomes as many buses of 8 channels as it
+// fills and one of the rest.
 
 #include "host/units/SNSamplerProperties.h"
 #include "host/units/SNSimulatedUnit.h"
@@ -56,6 +58,9 @@ protected:
     std::optional<SNStatus> ownSetProperty(uint32_t id, uint32_t scope, uint32_t element, void* data,
                                            uint32_t dataSize) override;
     SNStatus playMIDIEvent(uint32_t status, uint32_t data1, uint32_t data2) override;
+    // A channel count set by the host (--channels, the channels step) becomes buses of up to 8
+    // channels each.
+    void propertyDidChange(uint32_t id, uint32_t scope, uint32_t element) override;
 
 private:
     std::vector<SNSimulatedParameter> parameterTable() const;

@@ -704,6 +704,20 @@ TEST_F(SamplerEvents, OutputBusesAnswerTheirFormatsAndAnnounceTheChange)
     EXPECT_EQ(SoundNodeGetParameter(unit.get(), 955, kGlobal, 0, &v), kSNErr_InvalidParameter);
 }
 
+TEST_F(SamplerEvents, AHostsChannelCountBecomesBusesOfUpToEightChannels)
+{
+    ASSERT_TRUE(unit->setChannelCount(19));
+    EXPECT_EQ(value<uint32_t>(unit, 11, kOutput, 0), 3u);
+    SoundNodeStreamFormat format;
+    ASSERT_EQ(get(unit.get(), 8, kOutput, 2, &format), kSNNoErr);
+    EXPECT_EQ(format.mChannelsPerFrame, 3u);
+    std::vector<std::string> events = take();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "prop 8:2:0"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "prop 11:2:0"), 1);
+    float v = 0;
+    EXPECT_EQ(SoundNodeGetParameter(unit.get(), 950 + 18, kGlobal, 0, &v), kSNNoErr);
+}
+
 TEST_F(SamplerEvents, PresetsReplaceTheInstrumentAndPost36)
 {
     ASSERT_EQ(SoundNodeMIDIEvent(unit.get(), 0x90, 60, 100, 0), kSNNoErr);
