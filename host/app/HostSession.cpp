@@ -757,15 +757,25 @@ std::vector<uint8_t> HostSession::propertyBytes(const HostScriptStep& step, cons
             auto field = std::find_if(declared->fields.begin(), declared->fields.end(),
                                       [&](const SNSimulatedProperty::Field& f) { return f.name == entry.key(); });
             using Type = SNSimulatedProperty::Field::Type;
-            if (field == declared->fields.end() || field->type == Type::Reference)
+            if (field == declared->fields.end() || !field->isNumber())
                 stepFailed(step, name + " has no number field \"" + entry.key() + "\"");
             if (!entry->is_number())
                 stepFailed(step, "the field \"" + entry.key() + "\" is a number");
             const double d = entry->get<double>();
             uint8_t* at = bytes.data() + field->offset;
-            if (field->offset + (field->type == Type::Float64 ? 8 : 4) > bytes.size())
+            if (field->offset + field->width() > bytes.size())
                 stepFailed(step, name + " is shorter than its field \"" + entry.key() + "\"");
-            if (field->type == Type::Float64) {
+            if (field->type == Type::UInt8 || field->type == Type::UInt64) {
+                const double most = field->type == Type::UInt8 ? 255.0 : 18446744073709549568.0;
+                if (!entry->is_number_unsigned() || d > most)
+                    stepFailed(step, "the field \"" + entry.key() + "\" is a whole number from 0 to " +
+                                         (field->type == Type::UInt8 ? "255" : "18446744073709551615"));
+                const uint64_t u = entry->get<uint64_t>();
+                if (field->type == Type::UInt8)
+                    *at = uint8_t(u);
+                else
+                    std::memcpy(at, &u, sizeof u);
+            } else if (field->type == Type::Float64) {
                 std::memcpy(at, &d, sizeof d);
             } else if (field->type == Type::Float32) {
                 const float f = float(d);

@@ -124,6 +124,12 @@ TEST_F(HostSampler, BadHooksArgumentsAndRefusalsFailTheRunWithTheirLine)
         {R"({"op":"midi","status":300,"data1":60})", "line 2: \"status\" is a whole number from 0 to 255"},
         {R"({"op":"midi","status":144,"velocity":3})", "line 2: \"midi\" takes no \"velocity\""},
         {R"({"op":"dumpUnit"})", "line 2: missing \"file\""},
+        {R"({"op":"setProperty","property":36,"scope":0,"element":0,"value":{"name":5}})",
+         "line 2 (setProperty): property 36 (scope 0, element 0) has no number field \"name\""},
+        {R"({"op":"setProperty","property":4102,"scope":0,"element":0,"value":{"type":300}})",
+         "the field \"type\" is a whole number from 0 to 255"},
+        {R"({"op":"setProperty","property":4102,"scope":0,"element":0,"value":{"type":4}})",
+         "the unit refused property 4102"},
     };
     for (const Case& c : cases) {
         HostRun result = run("{\"op\":\"advance\",\"seconds\":0.1}\n" + c.step + "\n");
