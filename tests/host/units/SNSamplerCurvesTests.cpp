@@ -22,7 +22,7 @@ UXRef<SNSamplerUnit> makeUnit()
     return UXRef<SNSamplerUnit>(dynamic_cast<SNSamplerUnit*>(unit.get()));
 }
 
-// The appendix formulas, written out independently of the unit's code.
+// The curve formulas, written out independently of the unit's code.
 double expectedY(uint32_t transform, bool inverse, bool bipolar, double x)
 {
     double u = transform == 1 ? x : transform == 2 ? x * x : transform == 3 ? 1 - (1 - x) * (1 - x) : (x >= 0.5 ? 1 : 0);
