@@ -177,7 +177,7 @@ private:
     SNSamplerSample readSampleFile(const std::string& file, const std::string& path)
     {
         const fs::path relative(file);
-        if (file.empty() || relative.is_absolute())
+        if (file.empty() || relative.is_absolute() || file.find('\0') != std::string::npos)
             fail(path, "\"" + file + "\" is not a path relative to the instrument's folder");
         std::error_code error;
         const fs::path folder = fs::canonical(mFolder, error);
