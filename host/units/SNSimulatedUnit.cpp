@@ -1061,8 +1061,7 @@ UXRef<UXDictionary> recordFields(const SNSimulatedProperty& declaration, const s
         const uint8_t* at = data.data() + field.offset;
         if (field.type != Type::Int32 && field.type != Type::UInt32 && field.type != Type::Float32 &&
             field.type != Type::Float64)
-            return {}; // references, and the fields of the sampler's records
-
+            return {}; // references, and byte or 64-bit whole fields: not kept in a document
         if (field.offset + (field.type == Type::Float64 ? 8u : 4u) > data.size())
             continue;
         UXRef<UXNumber> value;
