@@ -36,7 +36,11 @@
 // presets a change of property 36, any other each parameter and property it restored.
 //
 // Subclasses (each editor's unit) add what their editor needs: a frequency response
-// (frequencyResponse), reactions to parameter and property changes, their own properties.
+// (frequencyResponse), reactions to parameter and property changes, their own properties
+// (stored ones, or answered by the subclass itself through ownPropertyInfo, ownGetProperty and
+// ownSetProperty, still under failure injection and the record of calls), a music device's MIDI
+// (playMIDIEvent), named hooks for the host's scripts (runHook) and a dump of their live state
+// (dumpState).
 
 #include "host/units/SNSimulatedCall.h"
 #include "host/units/SNSimulatedParameter.h"
