@@ -197,7 +197,26 @@ def wrong_form():
     return bytes(data)
 
 
+# General MIDI-style banks: melodic programs in bank 0 (2 before 10 when listed as text) and drum
+# kits in the percussion bank (SoundFont bank 128, DLS drums: MSB 120 both).
+GM_SF2_PRESETS = [
+    ("Acoustic Grand", 0, 0),
+    ("Electric Grand", 2, 0),
+    ("Glockenspiel", 10, 0),
+    ("Standard Kit", 0, 128),
+    ("Room Kit", 8, 128),
+]
+GM_DLS_INSTRUMENTS = [
+    ("Acoustic Grand", 0, 0, 0, False),
+    ("Electric Grand", 0, 0, 2, False),
+    ("Glockenspiel", 0, 0, 10, False),
+    ("Standard Kit", 0, 0, 0, True),
+    ("Room Kit", 0, 0, 8, True),
+]
+
 FILES = {
+    "gm.sf2": sf2(name="Tessel GM Bank", presets=GM_SF2_PRESETS),
+    "gm.dls": dls(name="Tessel GM DLS", instruments=[dls_instrument(*entry) for entry in GM_DLS_INSTRUMENTS]),
     "named.sf2": sf2(),
     "unnamed.sf2": sf2(name=None, presets=[("Only Preset", 3, 0)]),
     "empty-name.sf2": sf2(name=""),

@@ -192,6 +192,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"restoreUnitState", Op::RestoreUnitState},
         {"resetUnit", Op::ResetUnit},
         {"wait", Op::Wait},
+        {"midi", Op::MIDI},             {"unit", Op::Unit},                 {"dumpUnit", Op::DumpUnit},
     };
     return names;
 }
@@ -217,7 +218,10 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::Render: return {"on"};
     case Op::Snapshot: return {"png", "full"};
     case Op::DumpViews: case Op::SaveState: case Op::RestoreState: case Op::SaveUnitState: case Op::RestoreUnitState:
+    case Op::DumpUnit:
         return {"file"};
+    case Op::MIDI: return {"status", "data1", "data2"};
+    case Op::Unit: return {}; // a hook takes any fields: the unit checks them
     case Op::Choose: return {"item", "path", "hold"};
     case Op::Preset: return {"number"};
     case Op::Answer: return {"files", "button", "steps"};
@@ -308,9 +312,18 @@ HostScriptStep parseStep(const json& object)
     step.op = found->second;
     step.opName = name;
     const std::set<std::string> allowed = allowedFields(step.op);
-    for (auto it = object.begin(); it != object.end(); ++it)
+    for (auto it = object.begin(); it != object.end() && step.op != Op::Unit; ++it)
         if (it.key() != "op" && !allowed.count(it.key()))
             bad("\"" + name + "\" takes no \"" + it.key() + "\"");
+    if (step.op == Op::Unit) {
+        // Every other field is the hook's.
+        step.hook = text(object, "hook");
+        json arguments = object;
+        arguments.erase("op");
+        arguments.erase("hook");
+        step.argumentsJSON = arguments.dump();
+        return step;
+    }
     step.modifiers = modifiers(object);
     if (object.contains("clickCount")) {
         const double count = number(object, "clickCount");
@@ -396,6 +409,7 @@ HostScriptStep parseStep(const json& object)
         break;
     }
     case Op::DumpViews: case Op::SaveState: case Op::RestoreState: case Op::SaveUnitState: case Op::RestoreUnitState:
+    case Op::DumpUnit:
         step.file = text(object, "file");
         if (step.file.empty())
             bad("\"file\" is empty");
@@ -490,6 +504,20 @@ HostScriptStep parseStep(const json& object)
         step.leave = leave != object.end() && leave->get<bool>();
         break;
     }
+    case Op::MIDI: {
+        auto byte = [&](const char* field) {
+            const uint32_t value = unsignedNumber(object, field, std::string(field) != "data2");
+            if (value > 255)
+                bad(std::string("\"") + field + "\" is a whole number from 0 to 255");
+            return value;
+        };
+        step.midiStatus = byte("status");
+        step.midiData1 = byte("data1");
+        step.midiData2 = byte("data2");
+        break;
+    }
+    case Op::Unit:
+        break;
     case Op::Activate: {
         auto key = object.find("key");
         if (key != object.end() && !key->is_boolean())

@@ -24,6 +24,8 @@
 //   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
 //   {"op":"resetUnit"}
 //   {"op":"wait","seconds":s}
+//   {"op":"midi","status":144,"data1":60,"data2":100}   {"op":"unit","hook":"NAME",..}
+//   {"op":"dumpUnit","file":".."}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -72,7 +74,8 @@
 //     SoundNodeGetParameter, too); "id" the parameter or property ID (a MIDI event's status byte);
 //     "scope" and "element" the address. Each may be "*" or left out: any. "status" (a number or
 //     a name such as "kSNErr_InvalidValue") is what the calls answer, kSNErr_Unsupported unless
-//     given; "nan":true makes parameter reads and 'lrst' answer NaN and "size":n makes property
+//     given; "nan":true makes parameter reads, 'lrst' and reads of properties declared as 32-bit
+//     floats answer NaN and "size":n makes property
 //     reads report that size, both succeeding unless a status is given. "count" is the number of
 //     calls it affects (all of them if not given; 0 removes a failure of the same address).
 //     Where several match a call, the one with the fewest wildcards acts, the later among equals.
@@ -83,7 +86,8 @@
 //     its listeners. The value is written as the unit declares the property (SNSimulatedProperty):
 //     a number in the property's own width, a string's text as a new string reference, a path or
 //     file URL text as a file-URL reference, a JSON array or object as a property-list reference,
-//     an object of a record's number fields (the others keep their values); an undeclared
+//     an object of a record's number fields (the others keep their values), a range as [low, high];
+//     an undeclared
 //     property of 4 bytes takes a whole number, of 8 bytes a 64-bit float.
 //   preset: chooses the unit's factory preset n as a host's preset menu does: the unit's preset
 //     record n of property 24 is written to property 36; the unit sets the preset's parameters
@@ -113,6 +117,14 @@
 //   wait: runs the run loop on real time, sockets included, until no simulated network unit has
 //     a connection or handshake under way, at most "seconds" (0 to 60); the manual clock does
 //     not move, so an advance afterwards delivers the status events.
+//   midi: sends a MIDI event to the unit as a sequencer would (bytes 0 to 255; the unit may
+//     refuse data bytes of 128 or more: the step fails with its status); traced as the host's
+//     {"host":"midi","status":..,"data1":..,"data2":..}.
+//   unit: runs a named hook of the simulated unit with the step's other fields as arguments (the
+//     sampler's: "outputBuses" {"channels":[2,2,1]}, "loadInstrument" {"file":..,"type":4|1,
+//     "msb":..,"lsb":..,"program":..}, "parameterTexts" {"parameter":id,"on":true}); an unknown
+//     hook or a bad argument fails the run naming the line; traced as {"host":"unit","hook":..}.
+//   dumpUnit: writes the unit's live state as JSON (SNSimulatedUnit::dumpState).
 
 #include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
@@ -129,6 +141,7 @@ struct HostScriptStep {
         Fail, SetProperty, Channels, ControlTint, Activate, Drop, Preset, SaveUnitState, RestoreUnitState,
         ResetUnit,
         Wait,
+        MIDI, Unit, DumpUnit,
     };
 
     Op op = Op::Click;
@@ -169,6 +182,9 @@ struct HostScriptStep {
     int tint = 1;        // controlTint: UXBlueControlTint or UXGraphiteControlTint
     uint32_t operations = 63; // drop: the source's operation mask (UXDragOperation bits)
     bool leave = false;       // drop: leave without dropping
+    uint32_t midiStatus = 0, midiData1 = 0, midiData2 = 0; // midi
+    std::string hook;          // unit: the hook's name
+    std::string argumentsJSON; // unit: the other fields, as a JSON object
 };
 
 class HostScript {

@@ -673,6 +673,9 @@ void HostSession::runStep(const HostScriptStep& step)
             break;
         }
         case Op::Wait: SNNetActivity::shared().wait(step.seconds); break;
+        case Op::MIDI: sendMIDI(step); break;
+        case Op::Unit: runUnitHook(step); break;
+        case Op::DumpUnit: checkWritable(step.file, "unit dump"); dumpUnit(step.file); break;
         case Op::Channels:
             if (!mUnit->setChannelCount(step.count))
                 stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
@@ -781,15 +784,25 @@ std::vector<uint8_t> HostSession::propertyBytes(const HostScriptStep& step, cons
             auto field = std::find_if(declared->fields.begin(), declared->fields.end(),
                                       [&](const SNSimulatedProperty::Field& f) { return f.name == entry.key(); });
             using Type = SNSimulatedProperty::Field::Type;
-            if (field == declared->fields.end() || SNSimulatedProperty::Field::isWide(field->type))
+            if (field == declared->fields.end() || !field->isNumber())
                 stepFailed(step, name + " has no number field \"" + entry.key() + "\"");
             if (!entry->is_number())
                 stepFailed(step, "the field \"" + entry.key() + "\" is a number");
             const double d = entry->get<double>();
             uint8_t* at = bytes.data() + field->offset;
-            if (field->offset + (field->type == Type::Float64 ? 8 : 4) > bytes.size())
+            if (field->offset + field->width() > bytes.size())
                 stepFailed(step, name + " is shorter than its field \"" + entry.key() + "\"");
-            if (field->type == Type::Float64) {
+            if (field->type == Type::UInt8 || field->type == Type::UInt64) {
+                const double most = field->type == Type::UInt8 ? 255.0 : 18446744073709549568.0;
+                if (!entry->is_number_unsigned() || d > most)
+                    stepFailed(step, "the field \"" + entry.key() + "\" is a whole number from 0 to " +
+                                         (field->type == Type::UInt8 ? "255" : "18446744073709551615"));
+                const uint64_t u = entry->get<uint64_t>();
+                if (field->type == Type::UInt8)
+                    *at = uint8_t(u);
+                else
+                    std::memcpy(at, &u, sizeof u);
+            } else if (field->type == Type::Float64) {
                 std::memcpy(at, &d, sizeof d);
             } else if (field->type == Type::Float32) {
                 const float f = float(d);
@@ -806,6 +819,20 @@ std::vector<uint8_t> HostSession::propertyBytes(const HostScriptStep& step, cons
                 std::memcpy(at, &u, sizeof u);
             }
         }
+        return bytes;
+    }
+    if (declared && declared->kind == Kind::Range) {
+        // [low, high], a byte each.
+        if (!value.is_array() || value.size() != 2 || !value[0].is_number_unsigned() || !value[1].is_number_unsigned() ||
+            value[0].get<uint64_t>() > 255 || value[1].get<uint64_t>() > 255)
+            wrong("a range: [low, high] of whole numbers from 0 to 255");
+        return {uint8_t(value[0].get<uint64_t>()), uint8_t(value[1].get<uint64_t>())};
+    }
+    if (declared && declared->kind == Kind::UInt64) {
+        if (!value.is_number_unsigned())
+            wrong("a whole number from 0");
+        const uint64_t u = value.get<uint64_t>();
+        std::memcpy(bytes.data(), &u, std::min(bytes.size(), sizeof u));
         return bytes;
     }
     // A number in the property's own width: as declared, else 4 bytes a whole number and 8 a
@@ -877,6 +904,35 @@ void HostSession::restoreUnitState(const std::string& path)
     std::string reason;
     if (!mUnit->restoreSavedState(state.get(), &reason))
         throw HostError("the unit state " + path + " does not fit the unit \"" + mUnitName + "\": " + reason);
+}
+
+void HostSession::sendMIDI(const HostScriptStep& step)
+{
+    traceHostLine("midi", {{"status", step.midiStatus}, {"data1", step.midiData1}, {"data2", step.midiData2}});
+    // As a sequencer sends it: straight to the unit, not through the bundle's calls.
+    const SNStatus status = mUnit->MIDIEvent(step.midiStatus, step.midiData1, step.midiData2, 0);
+    if (status != kSNNoErr)
+        stepFailed(step, "the unit refused the MIDI event (status " + std::to_string(status) + ")");
+    settle();
+}
+
+void HostSession::runUnitHook(const HostScriptStep& step)
+{
+    nlohmann::ordered_json line = {{"hook", step.hook}};
+    const nlohmann::json arguments = nlohmann::json::parse(step.argumentsJSON);
+    for (auto field = arguments.begin(); field != arguments.end(); ++field)
+        line[field.key()] = field.value();
+    traceHostLine("unit", line);
+    std::string error;
+    if (!mUnit->runHook(step.hook, arguments, &error))
+        stepFailed(step, error);
+    settle();
+}
+
+void HostSession::dumpUnit(const std::string& path)
+{
+    writeText(path, mUnit->dumpState().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", "unit dump");
+    traceHostLine("dumpUnit", {{"file", path}});
 }
 
 void HostSession::traceHostLine(const char* what, const nlohmann::ordered_json& fields)

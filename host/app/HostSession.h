@@ -121,6 +121,10 @@ private:
     // to property 36.
     void choosePreset(const HostScriptStep& step);
     void saveUnitState(const std::string& path);
+    // The midi, unit and dumpUnit steps.
+    void sendMIDI(const HostScriptStep& step);
+    void runUnitHook(const HostScriptStep& step);
+    void dumpUnit(const std::string& path);
     void restoreUnitState(const std::string& path);
     // A line of the host's own doing in the trace: "t" and "host" (`what`), then the fields.
     void traceHostLine(const char* what, const nlohmann::ordered_json& fields);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -33,19 +34,65 @@ ordered_json floating(double value)
     return value;
 }
 
-uint32_t fieldWidth(SNSimulatedProperty::Field::Type type)
+using Field = SNSimulatedProperty::Field;
+
+// The fields of a record at `data`, of `size` bytes.
+ordered_json describeFields(const std::vector<Field>& fields, const void* data, uint32_t dataSize)
 {
-    using Type = SNSimulatedProperty::Field::Type;
-    return type == Type::Float64 || SNSimulatedProperty::Field::isWide(type) ? 8 : 4;
+    ordered_json fieldsJSON = ordered_json::object();
+    for (const Field& field : fields) {
+        if (field.offset + field.width() > dataSize)
+            continue;
+        switch (field.type) {
+        case Field::Type::Int32: fieldsJSON[field.name] = read<int32_t>(data, field.offset); break;
+        case Field::Type::UInt32: fieldsJSON[field.name] = read<uint32_t>(data, field.offset); break;
+        case Field::Type::UInt8: fieldsJSON[field.name] = read<uint8_t>(data, field.offset); break;
+        case Field::Type::UInt64: fieldsJSON[field.name] = read<uint64_t>(data, field.offset); break;
+        case Field::Type::Int64: fieldsJSON[field.name] = read<int64_t>(data, field.offset); break;
+        case Field::Type::Float32: fieldsJSON[field.name] = floating(read<float>(data, field.offset)); break;
+        case Field::Type::Float64: fieldsJSON[field.name] = floating(read<double>(data, field.offset)); break;
+        case Field::Type::String: {
+            const auto* object = read<const UXObject*>(data, field.offset);
+            const auto* string = dynamic_cast<const UXString*>(object);
+            fieldsJSON[field.name] = string ? ordered_json(string->isSecret() ? "(secret)" : string->UTF8String()) : ordered_json(nullptr);
+            break;
+        }
+        case Field::Type::URL: {
+            const auto* url = dynamic_cast<const UXURL*>(read<const UXObject*>(data, field.offset));
+            fieldsJSON[field.name] = url ? ordered_json(url->isFileURL() ? url->path() : url->absoluteString()) : ordered_json(nullptr);
+            break;
+        }
+        case Field::Type::Pointer: {
+            const auto* record = read<const uint8_t*>(data, field.offset);
+            uint32_t size = 0;
+            for (const Field& inner : field.pointee)
+                size = std::max(size, inner.offset + inner.width());
+            fieldsJSON[field.name] = record ? describeFields(field.pointee, record, size) : ordered_json(nullptr);
+            break;
+        }
+        case Field::Type::Reference: break; // an address: never written
+        }
+    }
+    return fieldsJSON;
 }
 
 } // namespace
+
+uint32_t SNSimulatedProperty::Field::width() const
+{
+    switch (type) {
+    case Type::UInt8: return 1;
+    case Type::Int32: case Type::UInt32: case Type::Float32: return 4;
+    default: return 8;
+    }
+}
 
 uint32_t SNSimulatedProperty::size() const
 {
     switch (kind) {
     case Kind::UInt32: case Kind::Int32: case Kind::Float32: return 4;
-    case Kind::Float64: return 8;
+    case Kind::Float64: case Kind::UInt64: return 8;
+    case Kind::Range: return 2;
     case Kind::String: case Kind::URL: case Kind::Array: case Kind::Dictionary: return sizeof(void*);
     case Kind::Record: return recordSize;
     case Kind::Bytes: return 0;
@@ -59,6 +106,8 @@ const char* SNSimulatedProperty::kindName() const
     case Kind::UInt32: return "a whole number from 0 to 4294967295";
     case Kind::Int32: return "a whole number from -2147483648 to 2147483647";
     case Kind::Float32: case Kind::Float64: return "a number";
+    case Kind::UInt64: return "a whole number from 0";
+    case Kind::Range: return "a range [low, high]";
     case Kind::String: return "a text";
     case Kind::URL: return "a URL";
     case Kind::Array: return "an array";
@@ -92,6 +141,8 @@ std::optional<ordered_json> SNSimulatedProperty::describe(const void* data, uint
     case Kind::Int32: return ordered_json(read<int32_t>(data));
     case Kind::Float32: return floating(read<float>(data));
     case Kind::Float64: return floating(read<double>(data));
+    case Kind::UInt64: return ordered_json(read<uint64_t>(data));
+    case Kind::Range: return ordered_json::array({read<uint8_t>(data, 0), read<uint8_t>(data, 1)});
     case Kind::String: case Kind::URL: case Kind::Array: case Kind::Dictionary: {
         const auto* object = read<const UXObject*>(data);
         if (!object)
@@ -110,23 +161,8 @@ std::optional<ordered_json> SNSimulatedProperty::describe(const void* data, uint
             return std::nullopt;
         return ordered_json::parse(*text, nullptr, false);
     }
-    case Kind::Record: {
-        ordered_json fieldsJSON = ordered_json::object();
-        for (const Field& field : fields) {
-            if (field.offset + fieldWidth(field.type) > dataSize)
-                continue;
-            switch (field.type) {
-            case Field::Type::Int32: fieldsJSON[field.name] = read<int32_t>(data, field.offset); break;
-            case Field::Type::UInt32: fieldsJSON[field.name] = read<uint32_t>(data, field.offset); break;
-            case Field::Type::Float32: fieldsJSON[field.name] = floating(read<float>(data, field.offset)); break;
-            case Field::Type::Float64: fieldsJSON[field.name] = floating(read<double>(data, field.offset)); break;
-            case Field::Type::Int64: fieldsJSON[field.name] = read<int64_t>(data, field.offset); break;
-            case Field::Type::UInt64: fieldsJSON[field.name] = read<uint64_t>(data, field.offset); break;
-            case Field::Type::Reference: break; // an address: never written
-            }
-        }
-        return fieldsJSON;
-    }
+    case Kind::Record:
+        return describeFields(fields, data, dataSize);
     case Kind::Bytes: break;
     }
     return std::nullopt;

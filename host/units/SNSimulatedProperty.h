@@ -2,11 +2,13 @@
 // SNSimulatedProperty: how a simulated unit declares one of its properties' values, so that the
 // host can set it from a script, write it in the trace and keep it in the unit's saved state.
 //
-//   numbers    UInt32, Int32, Float32 (4 bytes), Float64 (8 bytes)
+//   numbers    UInt32, Int32, Float32 (4 bytes), Float64, UInt64 (8 bytes)
+//   Range      2 bytes, low and high, described as [low, high]
 //   references String, URL, Array, Dictionary (8 bytes: a pointer to a UXString, UXURL, UXArray or
 //              UXDictionary of property-list values)
-//   records    Record: a fixed-size structure with named fields (numbers, and references that are
-//              never decoded)
+//   records    Record: a fixed-size structure with named fields: numbers; strings and URLs,
+//              described by their text and path; pointers to a record of further fields,
+//              described by those fields; and references that are never decoded
 //   Bytes      anything else: no decoded value
 //
 // A secret property (a password) is described as "(secret)" whatever it holds, and never kept in
@@ -22,16 +24,25 @@
 class UXObject;
 
 struct SNSimulatedProperty {
-    enum class Kind { Bytes, UInt32, Int32, Float32, Float64, String, URL, Array, Dictionary, Record };
+    enum class Kind { Bytes, UInt32, Int32, Float32, Float64, String, URL, Array, Dictionary, Record, UInt64, Range };
 
     struct Field {
-        // Int64 and UInt64 (a frame position, a file handle) are only written in the trace: a
-        // record with them is, like one with references, neither saved nor set from a script.
-        enum class Type { Int32, UInt32, Float32, Float64, Reference, Int64, UInt64 };
-        static bool isWide(Type type) { return type == Type::Reference || type == Type::Int64 || type == Type::UInt64; }
+        // Int64 (a frame position) is only written in the trace, never saved nor set from a script.
+        enum class Type { Int32, UInt32, Float32, Float64, Reference, UInt8, UInt64, String, URL, Pointer, Int64 };
+        Field() = default;
+        Field(std::string fieldName, uint32_t fieldOffset, Type fieldType, std::vector<Field> pointeeFields = {})
+            : name(std::move(fieldName)), offset(fieldOffset), type(fieldType), pointee(std::move(pointeeFields))
+        {
+        }
         std::string name;
         uint32_t offset = 0;
         Type type = Type::UInt32;
+        std::vector<Field> pointee; // Pointer: the fields of the record it points at
+        // Whether the field holds a number that a script may write.
+        bool isNumber() const { return type == Type::Int32 || type == Type::UInt32 || type == Type::Float32 || type == Type::Float64 || type == Type::UInt8 || type == Type::UInt64; }
+        // Whether a saved state keeps the field: the 32-bit numbers and doubles.
+        bool isSavedNumber() const { return type == Type::Int32 || type == Type::UInt32 || type == Type::Float32 || type == Type::Float64; }
+        uint32_t width() const;
     };
 
     Kind kind = Kind::Bytes;

@@ -7,6 +7,8 @@
 #include "platform/base/UXString.h"
 #include "platform/base/UXURL.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -223,6 +225,8 @@ SNStatus SNSimulatedUnit::propertyAnswerSize(uint32_t propertyID, uint32_t scope
                                              uint32_t* size, bool* writable) const
 {
     *writable = false;
+    if (std::optional<SNStatus> own = ownPropertyInfo(propertyID, scope, element, size, writable))
+        return *own;
     auto stored = mProperties.find({propertyID, scope, element});
     if (stored != mProperties.end()) {
         *size = uint32_t(stored->second.data.size());
@@ -339,6 +343,13 @@ SNStatus SNSimulatedUnit::getProperty(uint32_t propertyID, uint32_t scope, uint3
         if (failure->nan && answeredDouble) {
             const double nan = std::numeric_limits<double>::quiet_NaN();
             std::memcpy(outData, &nan, sizeof nan);
+        } else if (failure->nan && *ioDataSize == sizeof(float)) {
+            // A property declared as a 32-bit float answers NaN in its place.
+            if (auto found = mDeclarations.find(propertyID);
+                found != mDeclarations.end() && found->second.kind == SNSimulatedProperty::Kind::Float32) {
+                const float nan = std::numeric_limits<float>::quiet_NaN();
+                std::memcpy(outData, &nan, sizeof nan);
+            }
         }
         if (failure->wrongSize)
             *ioDataSize = *failure->wrongSize;
@@ -351,6 +362,8 @@ SNStatus SNSimulatedUnit::getProperty(uint32_t propertyID, uint32_t scope, uint3
 SNStatus SNSimulatedUnit::getPropertyLocked(uint32_t propertyID, uint32_t scope, uint32_t element, void* outData,
                                             uint32_t* ioDataSize, bool* answeredDouble)
 {
+    if (std::optional<SNStatus> own = ownGetProperty(propertyID, scope, element, outData, ioDataSize))
+        return *own;
     uint32_t size = 0;
     bool writable = false;
     SNStatus status = propertyAnswerSize(propertyID, scope, element, &size, &writable);
@@ -527,8 +540,11 @@ SNStatus SNSimulatedUnit::setProperty(uint32_t propertyID, uint32_t scope, uint3
         std::optional<SNSimulatedFailure> failure = takeFailure(SNSimulatedCall::SetProperty, propertyID, scope, element);
         uint32_t size = 0;
         bool writable = false;
+        std::optional<SNStatus> own;
         if (failure && failure->status != kSNNoErr)
             status = failure->status;
+        else if ((own = ownSetProperty(propertyID, scope, element, data, dataSize)))
+            status = *own;
         else if ((status = propertyAnswerSize(propertyID, scope, element, &size, &writable)) == kSNNoErr) {
             auto stored = mProperties.find({propertyID, scope, element});
             const bool preset = !mPresets.empty() && propertyID == kSNProperty_PresentPreset;
@@ -858,10 +874,27 @@ SNStatus SNSimulatedUnit::MIDIEvent(uint32_t status, uint32_t data1, uint32_t da
         result = failure->status;
     else if (!mMusicDevice)
         result = kSNErr_Unsupported;
-    else
+    else if ((result = playMIDIEvent(status, data1, data2)) == kSNNoErr)
         mMIDIEvents.push_back({status, data1, data2, offsetSampleFrame});
     record({SNSimulatedCall::MIDIEvent, status, data1, data2, 0, 0, result});
     return result;
+}
+
+bool SNSimulatedUnit::runHook(const std::string& hook, const nlohmann::json&, std::string* error)
+{
+    *error = "the unit \"" + mName + "\" has no hook \"" + hook + "\"";
+    return false;
+}
+
+nlohmann::ordered_json SNSimulatedUnit::dumpState() const
+{
+    Lock lock(mMutex);
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+    for (const Row& row : mRows)
+        parameters.push_back({{"parameter", row.parameter.id}, {"scope", row.parameter.scope},
+                              {"element", row.parameter.element}, {"name", row.parameter.name},
+                              {"value", currentValue(row)}});
+    return {{"unit", mName}, {"parameters", parameters}};
 }
 
 std::vector<SNSimulatedUnit::MIDIMessage> SNSimulatedUnit::midiEvents() const
@@ -1026,8 +1059,8 @@ UXRef<UXDictionary> recordFields(const SNSimulatedProperty& declaration, const s
     UXRef<UXMutableDictionary> fields = UXMutableDictionary::dictionary();
     for (const SNSimulatedProperty::Field& field : declaration.fields) {
         const uint8_t* at = data.data() + field.offset;
-        if (SNSimulatedProperty::Field::isWide(field.type))
-            return {};
+        if (!field.isSavedNumber())
+            return {}; // references, and byte or 64-bit whole fields: not kept in a document
         if (field.offset + (field.type == Type::Float64 ? 8u : 4u) > data.size())
             continue;
         UXRef<UXNumber> value;
@@ -1060,7 +1093,7 @@ bool writeRecordFields(const SNSimulatedProperty& declaration, const UXDictionar
         auto field = std::find_if(declaration.fields.begin(), declaration.fields.end(), [&](const auto& f) {
             return name && f.name == name->UTF8String();
         });
-        if (!number || field == declaration.fields.end() || SNSimulatedProperty::Field::isWide(field->type) ||
+        if (!number || field == declaration.fields.end() || !field->isSavedNumber() ||
             field->offset + (field->type == Type::Float64 ? 8u : 4u) > data.size())
             return false;
         uint8_t* at = data.data() + field->offset;
@@ -1084,7 +1117,7 @@ bool writeRecordFields(const SNSimulatedProperty& declaration, const UXDictionar
 bool hasReferenceFields(const SNSimulatedProperty& declaration)
 {
     for (const SNSimulatedProperty::Field& field : declaration.fields)
-        if (SNSimulatedProperty::Field::isWide(field.type))
+        if (!field.isSavedNumber())
             return true;
     return false;
 }
@@ -1145,7 +1178,7 @@ UXRef<UXDictionary> SNSimulatedUnit::savedState() const
             // Addresses mean nothing in a document: records that hold references are not saved.
             value = recordFields(*declaration, stored.data);
             break;
-        case Kind::Bytes: value = UXData::dataWithVector(stored.data); break;
+        case Kind::Bytes: case Kind::UInt64: case Kind::Range: value = UXData::dataWithVector(stored.data); break;
         }
         if (value)
             properties->addObject(addressed("property", id, scope, element, value.get()));
@@ -1291,7 +1324,7 @@ bool SNSimulatedUnit::restoreSavedState(const UXDictionary* state, std::string* 
                                     ") is not a dictionary of the record's number fields");
                     break;
                 }
-                case Kind::Bytes: {
+                case Kind::Bytes: case Kind::UInt64: case Kind::Range: {
                     auto* data = dynamic_cast<UXData*>(value);
                     if (!data || (stored->second.fixedSize && data->length() != stored->second.data.size()))
                         return fail(where + " (property " + std::to_string(a.id) + ") is not data of " +

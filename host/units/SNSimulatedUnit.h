@@ -36,7 +36,11 @@
 // presets a change of property 36, any other each parameter and property it restored.
 //
 // Subclasses (each editor's unit) add what their editor needs: a frequency response
-// (frequencyResponse), reactions to parameter and property changes, their own properties.
+// (frequencyResponse), reactions to parameter and property changes, their own properties
+// (stored ones, or answered by the subclass itself through ownPropertyInfo, ownGetProperty and
+// ownSetProperty, still under failure injection and the record of calls), a music device's MIDI
+// (playMIDIEvent), named hooks for the host's scripts (runHook) and a dump of their live state
+// (dumpState).
 
 #include "host/units/SNSimulatedCall.h"
 #include "host/units/SNSimulatedParameter.h"
@@ -46,6 +50,8 @@
 #include "platform/base/UXString.h"
 #include "platform/soundnode/SNUnit.h"
 #include "platform/soundnode/SoundNodeRecords.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstring>
 #include <map>
@@ -141,8 +147,9 @@ public:
     // False, with the reason and nothing changed, for a state of another unit or with an entry
     // of the wrong form; entries for addresses the unit does not have are skipped.
     bool restoreSavedState(const UXDictionary* state, std::string* error);
-    // The stored bytes of a property, nullopt when it is not stored.
-    std::optional<std::vector<uint8_t>> propertyData(uint32_t id, uint32_t scope, uint32_t element) const;
+    // The stored bytes of a property, nullopt when it is not stored (a unit with properties of
+    // its own answers their present bytes).
+    virtual std::optional<std::vector<uint8_t>> propertyData(uint32_t id, uint32_t scope, uint32_t element) const;
     template <class T>
     std::optional<T> propertyValue(uint32_t id, uint32_t scope, uint32_t element) const
     {
@@ -186,6 +193,13 @@ public:
     // The output stream format's channels per frame; 0 without one.
     uint32_t channelCount() const;
 
+    // ---- The host's script hooks
+    // A named hook of the unit (the host's "unit" step) with its arguments (a JSON object);
+    // false with the reason for an unknown hook or a bad argument. Plain units have none.
+    virtual bool runHook(const std::string& hook, const nlohmann::json& arguments, std::string* error);
+    // The unit's live state (the host's "dumpUnit" step): by default its name and parameters.
+    virtual nlohmann::ordered_json dumpState() const;
+
     // ---- Failures and the record of calls
     // Makes the calls of that kind for that ID (kSNWildcard: any) fail as described, at any
     // scope and element. A later injection for the same call and ID replaces the earlier one; a
@@ -209,6 +223,27 @@ protected:
     virtual void parameterDidChange(uint32_t id, uint32_t scope, uint32_t element, float value) {}
     // Called after a stored property took new bytes from a set, outside the unit's lock.
     virtual void propertyDidChange(uint32_t id, uint32_t scope, uint32_t element) {}
+    // A subclass's own properties, answered before the stored and standard ones, with the unit's
+    // lock held, after injected failures and recorded as every call: nullopt for an address that
+    // is not one of them. A successful own set is announced at its address as any set is.
+    virtual std::optional<SNStatus> ownPropertyInfo(uint32_t id, uint32_t scope, uint32_t element, uint32_t* size,
+                                                    bool* writable) const
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<SNStatus> ownGetProperty(uint32_t id, uint32_t scope, uint32_t element, void* data,
+                                                   uint32_t* ioDataSize)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<SNStatus> ownSetProperty(uint32_t id, uint32_t scope, uint32_t element, void* data,
+                                                   uint32_t dataSize)
+    {
+        return std::nullopt;
+    }
+    // A music device's reaction to a MIDI event it takes, with the unit's lock held; a status
+    // other than 0 refuses the event (it is recorded with that status).
+    virtual SNStatus playMIDIEvent(uint32_t status, uint32_t data1, uint32_t data2) { return kSNNoErr; }
 
     template <class T>
     static std::vector<uint8_t> bytesOf(const T& value)

@@ -14,6 +14,7 @@
 #include "host/units/SNNetSendUnit.h"
 #include "host/units/SNPeakLimiterUnit.h"
 #include "host/units/SNPitchUnits.h"
+#include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSectionFilterUnits.h"
 #include "platform/base/UXMake.h"
 
@@ -36,6 +37,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNFilePlayerUnitRegister(*made);
         SNNetSendUnitRegister(*made);
         SNNetReceiveUnitRegister(*made);
+        SNSamplerUnitRegister(*made);
         return made;
     }();
     return *catalog;
