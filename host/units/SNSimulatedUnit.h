@@ -171,7 +171,7 @@ public:
     // While rendering, render(seconds) moves the sample time ('lrst') by seconds × sample rate.
     void setRendering(bool rendering);
     bool isRendering() const;
-    void render(double seconds);
+    virtual void render(double seconds);
     double sampleTime() const;
     // The output stream format's sample rate (defaultSampleRate unless changed).
     double sampleRate() const;

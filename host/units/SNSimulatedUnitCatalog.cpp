@@ -1,5 +1,6 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
+#include "host/units/SNAACConverterUnit.h"
 #include "host/units/SNBankSynthUnit.h"
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNDistortionUnit.h"
@@ -30,6 +31,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNDistortionUnitRegister(*made);
         SNFixtureUnitRegister(*made);
         SNBankSynthUnitRegister(*made);
+        SNAACConverterUnitRegister(*made);
         return made;
     }();
     return *catalog;
