@@ -1,6 +1,7 @@
 #include "src/bundle/TesselCustomViewsRegistration.h"
 
 #include "src/DLSTesselUI/TesselDLSEditor.h"
+#include "src/TesselCustomViews/AACConverter/TesselAACConverterEditor.h"
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
@@ -28,4 +29,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNDistortionEditorRegisterFactories(registry);
     SNMultibandEditorRegisterFactories(registry);
     SNDLSEditorRegisterFactories(registry);
+    SNAACConverterEditorRegisterFactories(registry);
 }
