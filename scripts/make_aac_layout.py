@@ -63,10 +63,10 @@ ROW_Y = [80, 58, 36, 14]
 
 def readout(name, x, y):
     views = [
-        {"id": name + "Field", "$class": "UXTextField", "frame": rect(x, y, 52, 17), "value": "-60.0", "alignment": 1,
+        {"id": name + "Field", "$class": "UXTextField", "frame": rect(x, y, 44, 17), "value": "-60.0", "alignment": 1,
          "editable": False, "bordered": False, "drawsBackground": False, "controlSize": 1},
-        lamp(name + "Indicator", rect(x + 56, y + 3, 12, 12)),
-        {"id": name + "cField", "$class": "UXTextField", "frame": rect(x + 72, y, 52, 17), "value": "0", "alignment": 1,
+        lamp(name + "Indicator", rect(x + 48, y + 3, 12, 12)),
+        {"id": name + "cField", "$class": "UXTextField", "frame": rect(x + 64, y, 40, 17), "value": "0", "alignment": 1,
          "editable": False, "bordered": False, "drawsBackground": False, "controlSize": 1},
     ]
     for member in ("Field", "Indicator", "cField"):
@@ -76,13 +76,13 @@ def readout(name, x, y):
 
 def details_page(channels):
     views = []
-    groups = [("Left", "l", 140), ("Right", "r", 274)] if channels == 2 else [("Mono", "m", 140)]
+    groups = [("Left", "l", 170), ("Right", "r", 290)] if channels == 2 else [("Mono", "m", 170)]
     for title, _, x in groups:
-        views.append(label(rect(x, 120, 124, 17), title, align=2, small=True))
-        views.append(label(rect(x, 102, 52, 17), "Peak dB", align=1, small=True))
-        views.append(label(rect(x + 72, 102, 52, 17), "Clips", align=1, small=True))
+        views.append(label(rect(x, 120, 104, 17), title, align=2, small=True))
+        views.append(label(rect(x - 8, 102, 52, 17), "Peak dB", align=1, small=True))
+        views.append(label(rect(x + 64, 102, 40, 17), "Clips", align=1, small=True))
     for (text, prefix), y in zip(ROWS, ROW_Y):
-        views.append(label(rect(4, y, 132, 17), text, small=True))
+        views.append(label(rect(4, y, 160, 17), text, small=True))
         for _, side, x in groups:
             views += readout(prefix + side, x, y)
     return {"$class": "UXView", "frame": rect(0, 0, 410, 140), "subviews": views}
@@ -116,8 +116,9 @@ pane = {"id": "auditionPane", "$class": "AACTopAnchoredView", "frame": rect(0, 0
         ]}
 
 test_page = {"$class": "UXView", "frame": rect(0, 0, 422, TEST_H), "subviews": [
-    label(rect(12, TEST_H - 44, 398, 34),
-          "Listen to the source, to A and to B, then tell which of A and B is the source.", mask=8),
+    dict(label(rect(12, TEST_H - 44, 398, 34),
+               "Listen to the source, to A and to B, then tell which of A and B is the source.", mask=8),
+         wraps=True),
     {"id": "testHelp", "$class": "UXButton", "frame": rect(390, 7, 21, 21), "title": "?", "bezelStyle": 7,
      "tag": 1001, "toolTip": "Help"},
 ]}

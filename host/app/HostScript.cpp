@@ -190,6 +190,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"controlTint", Op::ControlTint}, {"activate", Op::Activate},
         {"drop", Op::Drop},             {"preset", Op::Preset},             {"saveUnitState", Op::SaveUnitState},
         {"restoreUnitState", Op::RestoreUnitState},
+        {"resize", Op::Resize},
     };
     return names;
 }
@@ -226,6 +227,7 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::ControlTint: return {"tint"};
     case Op::Activate: return {"key"};
     case Op::Drop: return {"x", "y", "files", "operations", "leave"};
+    case Op::Resize: return {"width", "height"};
     }
     return {};
 }
@@ -463,6 +465,12 @@ HostScriptStep parseStep(const json& object)
         step.count = uint32_t(count);
         break;
     }
+    case Op::Resize:
+        step.width = number(object, "width");
+        step.height = number(object, "height");
+        if (!(step.width >= 1 && step.width <= 16384 && step.height >= 1 && step.height <= 16384))
+            bad("\"width\" and \"height\" are sizes from 1 to 16384 points");
+        break;
     case Op::ControlTint: {
         const std::string tint = text(object, "tint");
         if (tint != "blue" && tint != "graphite")

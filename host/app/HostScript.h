@@ -22,6 +22,7 @@
 //   {"op":"channels","count":n}
 //   {"op":"controlTint","tint":"blue"|"graphite"}   {"op":"activate","key":true|false}
 //   {"op":"drop","x":..,"y":..,"files":[..],"operations":["link","copy"],"leave":false}
+//   {"op":"resize","width":w,"height":h}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -106,6 +107,9 @@
 //     when not given), and drops there, or with "leave":true leaves the window without dropping.
 //     The trace gets a host line with the operation the destination answered on entering and
 //     whether it took the drop: {"host":"drop","operation":2,"performed":true} (or "left":true).
+//   resize: asks the editor view for that frame size through its frame-size setter, as a host
+//     window's resize does (the view may refuse it or answer otherwise); the window follows the
+//     size the view then has.
 
 #include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
@@ -120,6 +124,7 @@ struct HostScriptStep {
         MouseDown, MouseDragged, MouseUp, MouseMoved, Click, Drag, Scroll, Key, Type,
         Advance, Automate, Render, Snapshot, DumpViews, SaveState, RestoreState, Choose, Answer, Close,
         Fail, SetProperty, Channels, ControlTint, Activate, Drop, Preset, SaveUnitState, RestoreUnitState,
+        Resize,
     };
 
     Op op = Op::Click;
@@ -136,6 +141,7 @@ struct HostScriptStep {
     uint64_t modifiers = 0;
     int clickCount = 1;
     double seconds = 0;
+    double width = 0, height = 0; // resize
     uint32_t parameter = 0, scope = 0, element = 0;
     float value = 0;
     bool on = false;

@@ -651,6 +651,11 @@ void HostSession::runStep(const HostScriptStep& step)
                 stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
             settle();
             break;
+        case Op::Resize:
+            if (mEditor)
+                mEditor->setFrameSize(UXMakeSize(step.width, step.height));
+            settle();
+            break;
         case Op::ControlTint:
             UXSetCurrentControlTint(static_cast<UXControlTint>(step.tint));
             if (mWindow && mWindow->contentView())
