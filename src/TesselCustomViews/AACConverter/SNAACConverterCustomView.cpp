@@ -734,6 +734,9 @@ void SNAACConverterCustomView::priv_eventListener(UXObject*, const SoundNodeEven
     switch (event->mArgument.mProperty.mPropertyID) {
     case kAACListeningTestProperty:
         mIsPerformingListeningTest = readUInt32Property(kAACListeningTestProperty) != 0;
+        // A test started or ended elsewhere (another client, a host) locks the settings too.
+        if (encoderPopup)
+            encoderPopup->setEnabled(!mIsPerformingListeningTest);
         center->postNotificationName(UXStr(kAACListeningTestStateChangedNotification).get(), this);
         break;
     case kAACResetStatsProperty:
