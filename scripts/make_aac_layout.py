@@ -64,10 +64,10 @@ ROW_Y = [80, 58, 36, 14]
 def readout(name, x, y):
     views = [
         {"id": name + "Field", "$class": "UXTextField", "frame": rect(x, y, 44, 17), "value": "-60.0", "alignment": 1,
-         "editable": False, "bordered": False, "drawsBackground": False, "controlSize": 1},
+         "editable": False, "bordered": False, "drawsBackground": False, "controlSize": 1, "textColor": [0, 0, 0, 1]},
         lamp(name + "Indicator", rect(x + 48, y + 3, 12, 12)),
         {"id": name + "cField", "$class": "UXTextField", "frame": rect(x + 64, y, 40, 17), "value": "0", "alignment": 1,
-         "editable": False, "bordered": False, "drawsBackground": False, "controlSize": 1},
+         "editable": False, "bordered": False, "drawsBackground": False, "controlSize": 1, "textColor": [0, 0, 0, 1]},
     ]
     for member in ("Field", "Indicator", "cField"):
         outlet(name + member, "audition", name + member)
