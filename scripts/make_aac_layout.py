@@ -146,27 +146,31 @@ objects.append(editor)
 
 # --- the hot-key sheet -------------------------------------------------------------------------
 
-KEY_ROWS = [(None, "Audition tab"), ("monitorSourceAuditionField", "Listen to the source", "1"),
-            ("monitorCodecAuditionField", "Listen to the encoded signal", "2"),
-            ("clearClipField", "Reset the statistics", "\u232b"), (None, "Listening test tab"),
-            ("monitorSourceTestField", "Listen to the source", "S"), ("monitorATestField", "Listen to A", "A"),
-            ("monitorBTestField", "Listen to B", "B"), ("chooseATestField", "A is the source", "1"),
-            ("chooseBTestField", "B is the source", "2")]
+# Two columns, so that the sheet fits the editor's window at its smallest height.
+KEY_COLUMNS = [
+    (16, [(None, "Audition tab"), ("monitorSourceAuditionField", "Listen to the source", "1"),
+          ("monitorCodecAuditionField", "Listen to the encoded signal", "2"),
+          ("clearClipField", "Reset the statistics", "\u232b")]),
+    (226, [(None, "Listening test tab"), ("monitorSourceTestField", "Listen to the source", "S"),
+           ("monitorATestField", "Listen to A", "A"), ("monitorBTestField", "Listen to B", "B"),
+           ("chooseATestField", "A is the source", "1"), ("chooseBTestField", "B is the source", "2")]),
+]
 key_views = []
-y = 268
-for row in KEY_ROWS:
-    if row[0] is None:
-        key_views.append(label(rect(20, y, 300, 17), row[1]))
-    else:
-        ident, text, key = row
-        key_views.append(label(rect(36, y, 220, 17), text))
-        key_views.append(label(rect(262, y, 56, 17), key, align=2, ident=ident))
-        outlet(ident, "keyController", ident)
-    y -= 22
-key_views += [button("keyCancel", rect(146, 14, 84, 26), "Cancel"),
-              button("keyDone", rect(238, 14, 84, 26), "Done")]
-objects.append({"id": "keySheet", "$class": "UXPanel", "styleMask": 1, "title": "Hot Keys", "contentSize": "{340, 296}",
-                "contentView": {"$class": "UXView", "frame": rect(0, 0, 340, 296), "subviews": key_views}})
+for x, rows in KEY_COLUMNS:
+    y = 158
+    for row in rows:
+        if row[0] is None:
+            key_views.append(label(rect(x, y, 190, 17), row[1]))
+        else:
+            ident, text, key = row
+            key_views.append(label(rect(x + 10, y, 158, 17), text, small=True))
+            key_views.append(label(rect(x + 168, y, 22, 17), key, align=2, ident=ident, small=True))
+            outlet(ident, "keyController", ident)
+        y -= 21
+key_views += [button("keyCancel", rect(236, 12, 84, 26), "Cancel"),
+              button("keyDone", rect(326, 12, 84, 26), "Done")]
+objects.append({"id": "keySheet", "$class": "UXPanel", "styleMask": 1, "title": "Hot Keys", "contentSize": "{424, 186}",
+                "contentView": {"$class": "UXView", "frame": rect(0, 0, 424, 186), "subviews": key_views}})
 
 # --- the custom-settings sheet -----------------------------------------------------------------
 
