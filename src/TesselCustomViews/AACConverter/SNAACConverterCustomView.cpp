@@ -396,7 +396,8 @@ void SNAACConverterCustomView::updatePopup()
         title = UXLocalizedStringWithFormat(AACLocalizedString(AACText("%@ %@ %@ Kbps"))->UTF8String().c_str(),
                                             stringForFormat(format).get(), stringForStrategy(strategy).get(), rate.get());
     } else {
-        UXRef<UXString> quality = UXLocalizedStringWithFormat("%u", static_cast<unsigned>(truncated(rateQuality) < 0 ? 0 : truncated(rateQuality)));
+        const long whole = truncated(rateQuality);
+        UXRef<UXString> quality = UXLocalizedStringWithFormat("%u", static_cast<unsigned>(whole < 0 ? 0 : whole));
         title = UXLocalizedStringWithFormat(AACLocalizedString(AACText("%@ %@ Quality: %@"))->UTF8String().c_str(),
                                             stringForFormat(format).get(), stringForStrategy(strategy).get(),
                                             quality.get());

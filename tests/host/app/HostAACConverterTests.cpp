@@ -34,6 +34,12 @@ struct Fixture {
     TemporaryFolder folder;
 };
 
+// The main tab view (its first item "Audition").
+bool isMainTabView(const json& v)
+{
+    return v.contains("tabItems") && v["tabItems"].size() == 2 && v["tabItems"][0].value("label", "") == "Audition";
+}
+
 const json* find(const json& view, const std::function<bool(const json&)>& test)
 {
     if (test(view))
@@ -63,7 +69,7 @@ TEST(HostAACConverter, ThePollReadsTheStatisticsTwiceATickWhileTheAuditionTabIsS
     for (size_t i = 0; i < reads.size(); ++i)
         EXPECT_NEAR(reads[i], 0.075 * double(i / 2 + 1), 0.006);
     const json dump = json::parse(readFile(f.path("dump.json")));
-    const json* tabs = find(dump["editor"], [](const json& v) { return v.contains("tabItems") && v["tabItems"].size() == 2 && v["tabItems"][0].value("label", "") == "Audition"; });
+    const json* tabs = find(dump["editor"], isMainTabView);
     ASSERT_TRUE(tabs);
     EXPECT_EQ((*tabs)["selectedTab"], 1);
 }
@@ -85,7 +91,9 @@ TEST(HostAACConverter, ResizingPicksTheTabOrTheDetailsAndIgnoresSmallHeights)
     EXPECT_EQ(height("expanded.json"), 369);
     EXPECT_EQ(height("test.json"), 255);
     const json expanded = json::parse(readFile(f.path("expanded.json")));
-    const json* disclosure = find(expanded["editor"], [](const json& v) { return v.value("class", "") == "UXButton" && v.value("title", "x").empty(); });
+    const json* disclosure = find(expanded["editor"], [](const json& v) {
+        return v.value("class", "") == "UXButton" && v.value("title", "x").empty();
+    });
     ASSERT_TRUE(disclosure);
     EXPECT_EQ((*disclosure)["state"], 1);
 
@@ -133,7 +141,7 @@ TEST(HostAACConverter, ATestRunningOnTheUnitGuardsTheTabsWithTheEndTestAlert)
                       "You are currently performing a listening test. Would you like to stop the test?";
     EXPECT_TRUE(alerted);
     const json dump = json::parse(readFile(f.path("dump.json")));
-    const json* tabs = find(dump["editor"], [](const json& v) { return v.contains("selectedTab") && v["tabItems"].size() == 2 && v["tabItems"][0].value("label", "") == "Audition"; });
+    const json* tabs = find(dump["editor"], isMainTabView);
     ASSERT_TRUE(tabs);
     EXPECT_EQ((*tabs)["selectedTab"], 0);
     const json* popup = find(dump["editor"], [](const json& v) { return v.value("class", "") == "UXPopUpButton"; });
@@ -157,9 +165,11 @@ TEST(HostAACConverter, HeldPeaksAboveFullScaleAreDarkRedInThePictureAtBothScales
         ASSERT_EQ(editor["frame"][3], 369) << "the details are shown";
         // The first "1.0" field (source left sample peak) and the first "0.0" (source right).
         for (const auto& [value, red] : {std::pair<const char*, bool>{"1.0", true}, {"0.0", false}}) {
-            const json* field = find(editor, [v = std::string(value)](const json& j) { return j.value("stringValue", "") == v; });
+            const json* field =
+                find(editor, [v = std::string(value)](const json& j) { return j.value("stringValue", "") == v; });
             ASSERT_TRUE(field) << value;
-            const double x = (*field)["frame"][0], y = (*field)["frame"][1], w = (*field)["frame"][2], h = (*field)["frame"][3];
+            const json& frame = (*field)["frame"];
+            const double x = frame[0], y = frame[1], w = frame[2], h = frame[3];
             cairo_surface_t* image = cairo_image_surface_create_from_png(f.path("shot.png").c_str());
             ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
             const unsigned char* pixels = cairo_image_surface_get_data(image);
