@@ -115,13 +115,41 @@ pane = {"id": "auditionPane", "$class": "AACTopAnchoredView", "frame": rect(0, 0
              "subviews": [details_page(2), details_page(1)]},
         ]}
 
+def toggle(ident, frame, title, action_name, **keys):
+    d = {"id": ident, "$class": "UXButton", "frame": frame, "title": title, "bezelStyle": 1, "buttonType": 1}
+    d.update(keys)
+    action(action_name, ident, "listeningTest")
+    outlet(ident, "listeningTest", ident)
+    return d
+
+
+def feedback(ident, x):
+    outlet(ident, "listeningTest", ident)
+    return dict(label(rect(x, 54, 150, 17), "Correct", align=2, ident=ident), hidden=True)
+
+
 test_page = {"$class": "UXView", "frame": rect(0, 0, 422, TEST_H), "subviews": [
-    dict(label(rect(12, TEST_H - 44, 398, 34),
-               "Listen to the source, to A and to B, then tell which of A and B is the source.", mask=8),
-         wraps=True),
+    label(rect(12, 158, 398, 17), "Test Cycle: 1", align=2, ident="cycleLabel"),
+    label(rect(10, 123, 62, 17), "Listen:", align=1),
+    toggle("sourceButton", rect(76, 118, 100, 26), "Source", "monitorSource:", state=1),
+    toggle("aButton", rect(186, 118, 100, 26), "A", "monitorA:"),
+    toggle("bButton", rect(296, 118, 100, 26), "B", "monitorB:"),
+    label(rect(10, 85, 62, 17), "Answer:", align=1),
+    toggle("aIsSourceButton", rect(76, 80, 155, 26), "A is the Source", "chooseA:"),
+    toggle("bIsSourceButton", rect(241, 80, 155, 26), "B is the Source", "chooseB:"),
+    feedback("aResultsText", 78),
+    feedback("bResultsText", 243),
+    {"id": "learnModeButton", "$class": "UXButton", "frame": rect(12, 12, 130, 18), "title": "Learn Mode",
+     "buttonType": 3},
+    button("endTestButton", rect(150, 8, 110, 26), "End Test"),
     {"id": "testHelp", "$class": "UXButton", "frame": rect(390, 7, 21, 21), "title": "?", "bezelStyle": 7,
      "tag": 1001, "toolTip": "Help"},
 ]}
+action("toggleLearnMode:", "learnModeButton", "listeningTest")
+outlet("learnModeButton", "listeningTest", "learnModeButton")
+action("endTest:", "endTestButton", "listeningTest")
+outlet("endTestButton", "listeningTest", "endTestButton")
+outlet("cycleLabel", "listeningTest", "cycleLabel")
 
 editor = {"id": "editor", "$class": "SNAACConverterCustomView", "frame": rect(0, 0, W, H), "subviews": [
     label(rect(10, 163, 62, 17), "Encoder:", align=1, mask=8),
@@ -201,13 +229,37 @@ objects.append({"id": "settingsSheet", "$class": "UXPanel", "styleMask": 1, "tit
                 "contentSize": "{360, 188}",
                 "contentView": {"$class": "UXView", "frame": rect(0, 0, 360, 188), "subviews": settings_views}})
 
-for ident, cls in (("audition", "AACEncodingViewAuditionController"), ("keyController", "AACEncodingViewKeyController"),
+# --- the results sheet --------------------------------------------------------------------------
+
+results_views = [
+    label(rect(16, 158, 110, 17), "Encoder:", align=1),
+    label(rect(132, 158, 272, 17), "", ident="encoderField"),
+    label(rect(16, 136, 110, 17), "Test Cycles:", align=1),
+    label(rect(132, 136, 272, 17), "", ident="cyclesField"),
+    label(rect(16, 114, 110, 17), "Results:", align=1),
+    label(rect(132, 114, 272, 17), "", ident="resultsField"),
+    dict(label(rect(16, 50, 388, 56), "", ident="summaryField"), wraps=True),
+    {"id": "saveResultsButton", "$class": "UXButton", "frame": rect(16, 16, 240, 18), "title": "Save Results to a File",
+     "buttonType": 3},
+    button("resultsOK", rect(320, 12, 84, 26), "OK"),
+]
+objects.append({"id": "resultsSheet", "$class": "UXPanel", "styleMask": 1, "title": "Test Results",
+                "contentSize": "{420, 186}",
+                "contentView": {"$class": "UXView", "frame": rect(0, 0, 420, 186), "subviews": results_views}})
+for name in ("encoderField", "cyclesField", "resultsField", "summaryField", "saveResultsButton", "resultsSheet"):
+    outlet(name, "listeningTest", name)
+action("okButtonPressed:", "resultsOK", "listeningTest")
+
+for ident, cls in (("audition", "AACEncodingViewAuditionController"),
+                   ("listeningTest", "AACEncodingViewListeningTestController"),
+                   ("keyController", "AACEncodingViewKeyController"),
                    ("settingsController", "AACEncodingViewSettingsController")):
     objects.append({"id": ident, "$class": cls})
 
 for name, dest in (("uiFreshlyLoadedView", "editor"),):
     outlet(name, "File's Owner", dest)
-for name, dest in (("auditionController", "audition"), ("keyController", "keyController"),
+for name, dest in (("auditionController", "audition"), ("listeningTestController", "listeningTest"),
+                  ("keyController", "keyController"),
                    ("settingsController", "settingsController"), ("settingsButton", "settingsButton"),
                    ("encoderPopup", "encoderPopup"), ("tabView", "tabView")):
     outlet(name, "editor", dest)

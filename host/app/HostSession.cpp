@@ -14,6 +14,7 @@
 #include "platform/base/UXPropertyList.h"
 #include "platform/base/UXString.h"
 #include "platform/base/UXData.h"
+#include "platform/base/UXRandomSeed.h"
 #include "platform/base/UXURL.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/runloop/UXNotificationCenter.h"
@@ -214,6 +215,8 @@ void HostSession::open()
                             (known.empty() ? std::string("none") : known) + ")");
         }
     }
+    if (mOptions.randomSeed)
+        UXSetFixedRandomSeed(mOptions.randomSeed);
     mUnitName = !mOptions.unit.empty() ? mOptions.unit : factory ? factory->defaultUnit : std::string("generic");
     mUnit = SNSimulatedUnitCatalog::shared().makeUnit(mUnitName);
     if (!mUnit)

@@ -12,6 +12,7 @@
 #include "platform/ui/UXToolkitClasses.h"
 #include "src/TesselCustomViews/AACConverter/AACEncodingViewAuditionController.h"
 #include "src/TesselCustomViews/AACConverter/AACEncodingViewKeyController.h"
+#include "src/TesselCustomViews/AACConverter/AACEncodingViewListeningTestController.h"
 #include "src/TesselCustomViews/AACConverter/AACEncodingViewSettingsController.h"
 #include "src/TesselCustomViews/AACConverter/AACTopAnchoredView.h"
 #include "src/TesselCustomViews/AACConverter/SNAACConverterCustomView.h"
@@ -95,6 +96,33 @@ void TesselRegisterAACConverterEditor()
                                           .withAction("toggleShowDetails:", &A::toggleShowDetails);
         addReadoutOutlets(audition);
         registry.add(std::move(audition));
+
+        using L = AACEncodingViewListeningTestController;
+        registry.add(UXClassDescription::of<L>("AACEncodingViewTabController")
+                         .withOutlet("cycleLabel", &L::setCycleLabel)
+                         .withOutlet("sourceButton", &L::setSourceButton)
+                         .withOutlet("aButton", &L::setAButton)
+                         .withOutlet("bButton", &L::setBButton)
+                         .withOutlet("aIsSourceButton", &L::setAIsSourceButton)
+                         .withOutlet("bIsSourceButton", &L::setBIsSourceButton)
+                         .withOutlet("aResultsText", &L::setAResultsText)
+                         .withOutlet("bResultsText", &L::setBResultsText)
+                         .withOutlet("endTestButton", &L::setEndTestButton)
+                         .withOutlet("learnModeButton", &L::setLearnModeButton)
+                         .withOutlet("saveResultsButton", &L::setSaveResultsButton)
+                         .withOutlet("resultsSheet", &L::setResultsSheet)
+                         .withOutlet("encoderField", &L::setEncoderField)
+                         .withOutlet("cyclesField", &L::setCyclesField)
+                         .withOutlet("resultsField", &L::setResultsField)
+                         .withOutlet("summaryField", &L::setSummaryField)
+                         .withAction("monitorSource:", &L::monitorSource)
+                         .withAction("monitorA:", &L::monitorA)
+                         .withAction("monitorB:", &L::monitorB)
+                         .withAction("chooseA:", &L::chooseA)
+                         .withAction("chooseB:", &L::chooseB)
+                         .withAction("endTest:", &L::endTest)
+                         .withAction("toggleLearnMode:", &L::toggleLearnMode)
+                         .withAction("okButtonPressed:", &L::okButtonPressed));
 
         using K = AACEncodingViewKeyController;
         registry.add(UXClassDescription::of<K>("UXObject")
