@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kCycleKey = "cycle";
 constexpr const char* kCorrectKey = "correct";
+// The long texts, each one key of the table.
+constexpr const char* kFailureText = AACText("You were not successful in identifying the encoded audio in a statistically significant manner. You needed %@ correct answers to pass this test");
+constexpr const char* kIncompleteText = AACText("Test Incomplete. You need to perform at least %d tests for your results to be statistically significant.");
 
 // A table text filled printf-style in the user's locale.
 template <class... Args>
@@ -340,9 +343,7 @@ UXRef<UXString> AACEncodingViewListeningTestController::verdictText(uint32_t n, 
     const uint32_t required = requiredCorrectAnswersForTrialSize(n);
     if (c >= required)
         return AACLocalizedString("You successfully identified the encoded audio with a 95% confidence rating.");
-    return filled(AACText("You were not successful in identifying the encoded audio in a statistically significant "
-                          "manner. You needed %@ correct answers to pass this test"),
-                  localizedInteger(required).get());
+    return filled(kFailureText, localizedInteger(required).get());
 }
 
 void AACEncodingViewListeningTestController::prepareResultsSheetAndShow()
@@ -362,10 +363,7 @@ void AACEncodingViewListeningTestController::prepareResultsSheetAndShow()
         if (n >= kMinJudgedTrials)
             summaryField->setStringValue(verdictText(n, c).get());
         else
-            summaryField->setStringValue(filled(AACText("Test Incomplete. You need to perform at least %d tests for "
-                                                        "your results to be statistically significant."),
-                                                int(kMinJudgedTrials))
-                                             .get());
+            summaryField->setStringValue(filled(kIncompleteText, int(kMinJudgedTrials)).get());
     }
     lastTestData = UXDictionary::dictionaryWithEntries(
         {{UXStr(kCycleKey), UXNumber::numberWithUnsignedInt(mCycle)}, {UXStr(kCorrectKey), UXNumber::numberWithUnsignedInt(c)}});
@@ -426,10 +424,7 @@ void AACEncodingViewListeningTestController::saveResultFile()
         else
             text += verdictText(n, c)->UTF8String();
     } else {
-        text += filled(AACText("Test Incomplete. You need to perform at least %d tests for your results to be "
-                               "statistically significant."),
-                       int(kMinJudgedTrials))
-                    ->UTF8String();
+        text += filled(kIncompleteText, int(kMinJudgedTrials))->UTF8String();
     }
     // Text the 8-bit Roman code page cannot hold (a translation, a date in another script) goes
     // out in UTF-8 rather than being refused.

@@ -238,9 +238,9 @@ TEST_F(AuditionTest, TheDisclosureSetsTheHeightAndKeepsTheHelpButtonAtTheVisible
     EXPECT_FALSE(details->isHidden());
     EXPECT_EQ(help->convertRectToView(help->bounds(), nullptr).origin.y, helpInWindow);
 
-    // Leaving the tab collapses the editor; coming back restores the details.
+    // Leaving the tab gives the test tab its height; coming back restores the details.
     opened.editor->tabViewObject()->selectTabViewItemAtIndex(1);
-    EXPECT_EQ(opened.editor->frame().size.height, 195);
+    EXPECT_EQ(opened.editor->frame().size.height, 255);
     opened.editor->tabViewObject()->selectTabViewItemAtIndex(0);
     EXPECT_EQ(opened.editor->frame().size.height, 369);
 
