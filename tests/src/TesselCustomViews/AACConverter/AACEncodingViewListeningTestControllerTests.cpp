@@ -6,6 +6,8 @@
 #include "platform/base/UXRandomSeed.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXModalAnswerSource.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXTabView.h"
 #include "platform/ui/UXTextField.h"
@@ -14,8 +16,12 @@
 #include "src/TesselCustomViews/AACConverter/SNSplitMix64.h"
 #include "tests/src/TesselCustomViews/AACConverter/AACEditorFixture.h"
 #include "tests/support/HelpRecorder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -275,4 +281,53 @@ TEST_F(ListeningTest, EachAnswerAndEachEndDrawsAgainFromTheSeed)
     }
     test->endTest(opened.window);
     EXPECT_EQ(test->aIsSource(), reference.next() % 2 == 0) << "after the end";
+}
+
+namespace {
+
+// Answers the next save panel with one file, as a user choosing it would.
+class SaveAnswer : public UXModalAnswerSource {
+public:
+    explicit SaveAnswer(std::string path) : mPath(std::move(path)) { mPrevious = installed(); install(this); }
+    ~SaveAnswer() override { install(mPrevious); }
+    std::optional<UXModalAnswer> answerFor(const UXModalQuestion& question) override
+    {
+        if (question.kind != UXModalQuestion::Kind::SavePanel)
+            return std::nullopt;
+        UXModalAnswer answer;
+        answer.files = {mPath};
+        answer.button = 1;
+        return answer;
+    }
+    void unanswered(const UXModalQuestion&) override {}
+    void refused(const UXModalQuestion&, const std::string& reason) override { ADD_FAILURE() << reason; }
+    void ended(const UXModalQuestion&, long) override {}
+
+private:
+    std::string mPath;
+    UXModalAnswerSource* mPrevious = nullptr;
+};
+
+} // namespace
+
+TEST_F(ListeningTest, TextTheRomanCodePageCannotHoldIsSavedInUTF8)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder.path() / "results.txt").string();
+    // An encoder name in another script.
+    opened.editor->encoderPopupButton()->selectedItem()->setTitle("\xE7\xB7\xA8\xE7\xA2\xBC");
+    answers("11");
+    test->endTest(nullptr);
+    ASSERT_TRUE(sheet());
+    test->saveResultsButtonControl()->setState(UXOnState);
+    {
+        SaveAnswer answer(path);
+        test->okButtonPressed(nullptr);
+    }
+    EXPECT_EQ(test->fileID(), 2u);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("Encoder: \xE7\xB7\xA8\xE7\xA2\xBC\nTest Cycles: 2\nResults: 2/2 (100% Correct)\n\n"),
+              std::string::npos)
+        << bytes;
 }
