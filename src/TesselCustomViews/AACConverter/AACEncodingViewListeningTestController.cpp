@@ -55,13 +55,19 @@ void switchOff(UXButton* button)
         button->setState(UXOffState);
 }
 
-// The chance of k or more heads in n fair tosses.
-double upperTail(uint32_t n, uint32_t k)
+// The smallest k for which k or more heads in n fair tosses have a chance of at most 5 %: the
+// tail is summed from n downwards until the next term would pass 5 %.
+uint32_t binomialCriticalCount(uint32_t n)
 {
-    double sum = 0;
-    for (uint32_t i = k; i <= n; ++i)
-        sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) - n * std::log(2.0));
-    return sum;
+    const double logAll = std::lgamma(n + 1.0) - n * std::log(2.0);
+    double tail = 0;
+    for (uint32_t k = n; k > 0; --k) {
+        const double term = std::exp(logAll - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0));
+        if (tail + term > 0.05)
+            return k + 1;
+        tail += term;
+    }
+    return 1;
 }
 
 } // namespace
@@ -244,10 +250,7 @@ uint32_t AACEncodingViewListeningTestController::requiredCorrectAnswersForTrialS
         const double n = trials;
         return uint32_t(std::ceil(n / 2 + 0.5 + 1.6448536269514722 * std::sqrt(n) / 2));
     }
-    uint32_t k = trials / 2 + 1;
-    while (k < trials && upperTail(trials, k) > 0.05)
-        ++k;
-    return k;
+    return binomialCriticalCount(trials);
 }
 
 void AACEncodingViewListeningTestController::showCycle()

@@ -153,3 +153,13 @@ TEST(HostAACListeningTest, ACancelledPanelStillMovesTheNameOnAndAFailedWriteGive
     }
     EXPECT_TRUE(alerted);
 }
+
+TEST(HostAACListeningTest, TheSeedIsAWholeNumber)
+{
+    for (const char* seed : {"-1", "x", "18446744073709551616", ""}) {
+        SCOPED_TRACE(seed);
+        HostRun run = runHost({"open", "SNAACConverterFactory", "--random-seed", seed});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--random-seed is a whole number"), std::string::npos) << run.err;
+    }
+}

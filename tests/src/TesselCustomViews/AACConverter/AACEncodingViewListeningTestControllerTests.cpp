@@ -331,3 +331,32 @@ TEST_F(ListeningTest, TextTheRomanCodePageCannotHoldIsSavedInUTF8)
               std::string::npos)
         << bytes;
 }
+
+TEST_F(ListeningTest, TheFileJudgesOnlyFromTwoTrialsAndNeverBelowTen)
+{
+    TemporaryFolder folder;
+    const std::string incomplete =
+        "Test Incomplete. You need to perform at least 10 tests for your results to be statistically significant.";
+    struct Case {
+        std::string pattern;
+        std::string ending;
+    };
+    for (const Case& c : {Case{"1", "Test Cycles: 1\n0/0- Test aborted" + incomplete},
+                          Case{"110101011", "Test Cycles: 9\nResults: 6/9 (67% Correct)\n\n" + incomplete}}) {
+        SCOPED_TRACE(c.pattern);
+        const std::string path = (folder.path() / ("results" + c.pattern + ".txt")).string();
+        answers(c.pattern);
+        test->endTest(nullptr);
+        ASSERT_TRUE(sheet());
+        test->saveResultsButtonControl()->setState(UXOnState);
+        {
+            SaveAnswer answer(path);
+            test->okButtonPressed(nullptr);
+        }
+        EXPECT_FALSE(sheet());
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), c.ending.size()) << bytes;
+        EXPECT_EQ(bytes.substr(bytes.size() - c.ending.size()), c.ending);
+    }
+}
