@@ -12,6 +12,13 @@
 
 #include <cmath>
 
+namespace {
+
+// A parameter value as an item index; values beyond every list give -1.
+long itemIndex(float value) { return std::isfinite(value) && std::fabs(value) < 1e6f ? static_cast<long>(value) : -1; }
+
+} // namespace
+
 void AACEncodingViewSettingsController::setSettingsSheet(UXWindow* sheet) { settingsSheetWindow = sheet; }
 void AACEncodingViewSettingsController::setTypePopup(UXPopUpButton* popup) { typePopup = popup; }
 void AACEncodingViewSettingsController::setStrategyPopup(UXPopUpButton* popup) { strategyPopup = popup; }
@@ -43,21 +50,21 @@ void AACEncodingViewSettingsController::updateUI()
     const float format = view->getFormat();
     const float strategy = view->getStrategy();
     const float value = view->getParameterValue(kAACRateQualityParameter);
-    long type = std::isfinite(format) ? static_cast<long>(format) : 0;
+    long type = itemIndex(format);
     if (typePopup) {
         if (type >= static_cast<long>(typePopup->numberOfItems()))
             type = 1;
         typePopup->selectItemAtIndex(type);
     }
     if (strategyPopup)
-        strategyPopup->selectItemAtIndex(std::isfinite(strategy) ? static_cast<long>(strategy) : 0);
+        strategyPopup->selectItemAtIndex(itemIndex(strategy));
     if (rateLabel)
         rateLabel->setStringValue(AACLocalizedString(strategy == 1 ? "Base Bit Rate:" : "Bit Rate:").get());
     if (strategy != kAACStrategyVBR) {
         if (rateQualityTabView)
             rateQualityTabView->selectTabViewItemAtIndex(0);
         if (bitratePopup)
-            bitratePopup->selectItemAtIndex(std::isfinite(value) ? static_cast<long>(value) : 0);
+            bitratePopup->selectItemAtIndex(itemIndex(value));
     } else {
         if (rateQualityTabView)
             rateQualityTabView->selectTabViewItemAtIndex(1);

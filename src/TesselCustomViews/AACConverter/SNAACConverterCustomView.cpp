@@ -64,6 +64,12 @@ UXRef<UXString> filledTitle(const char* key, int number)
 SNAACConverterCustomView::~SNAACConverterCustomView()
 {
     UXNotificationCenter::defaultCenter()->removeObserver(this);
+    // A view dropped without leaving a superview still stops its tab's poll (the timer would
+    // keep the controller).
+    if (auditionController)
+        auditionController->cleanup();
+    if (listeningTestController)
+        listeningTestController->cleanup();
     if (mAUEventListener)
         SNListenerDispose(mAUEventListener);
 }
