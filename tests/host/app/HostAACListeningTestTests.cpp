@@ -35,6 +35,9 @@ struct Trials {
     {
         std::string steps;
         for (char c : pattern) {
+            // Listening to A first: the monitored signal it writes (1 the source) tells the draw.
+            steps += "{\"op\":\"key\",\"keyCode\":0}\n";
+            listens.push_back(aIsSource ? "1" : "0");
             const bool chooseA = (c == '1') == aIsSource;
             steps += std::string("{\"op\":\"key\",\"keyCode\":") + (chooseA ? "18" : "19") + "}\n";
             steps += "{\"op\":\"advance\",\"seconds\":0.06}\n";
@@ -45,6 +48,7 @@ struct Trials {
     void ended() { aIsSource = draw(); }
     SNSplitMix64 generator;
     bool aIsSource = false;
+    std::vector<std::string> listens; // the 5301 values the A listens write
 };
 
 struct Fixture {
@@ -87,15 +91,27 @@ TEST(HostAACListeningTest, EightRightOfTenEndWithTheSuccessTextAndTheResultsAreS
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::vector<std::string> testFlags;
+    std::vector<std::string> monitored;
     bool panelTraced = false;
     for (const std::string& line : readLines(f.path("trace.jsonl"))) {
         const json entry = json::parse(line);
         if (entry.value("call", "") == "SoundNodeSetProperty" && entry.value("property", 0) == 5304)
             testFlags.push_back(entry["value"].dump());
+        if (entry.value("call", "") == "SoundNodeSetProperty" && entry.value("property", 0) == 5301)
+            monitored.push_back(entry["value"].dump());
         if (entry.contains("panel"))
             panelTraced = entry["panel"] == json::parse(R"({"kind":"save","title":"Save Test Results","types":["txt"]})");
     }
     EXPECT_EQ(testFlags, (std::vector<std::string>{"1", "0"}));
+    // Each trial: the A listen, then the answer's return to the source (1), except after the
+    // answer that ends the test.
+    std::vector<std::string> expected;
+    for (const std::string& listen : trials.listens) {
+        expected.push_back(listen);
+        expected.push_back("1");
+    }
+    expected.pop_back();
+    EXPECT_EQ(monitored, expected);
     EXPECT_TRUE(panelTraced);
 
     const json running = json::parse(readFile(f.path("running.json")));
