@@ -4,6 +4,7 @@
 #include "host/units/SNSimulatedUnit.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -82,7 +83,7 @@ std::string HostCommandLine::usage()
            "                        [--state-out FILE] [--dump-views FILE] [--channels N] [--window]\n"
            "                        [--unit-state-in FILE] [--unit-state-out FILE] [--render]\n"
            "                        [--render-out FILE]\n"
-           "                        [--check-layout] [--peer netsend:NAME:PORT[:PASSWORD-FILE]]...\n"
+           "                        [--check-layout] [--random-seed N] [--peer netsend:NAME:PORT[:PASSWORD-FILE]]...\n"
            "       tessel-host gallery DIR [--scale 1|2] [--check-layout]\n"
            "       (before or after the command: [--control-tint blue|graphite] [--services local|avahi]\n"
            "        [--credentials memory|keyring])";
@@ -173,6 +174,15 @@ HostCommandLine HostCommandLine::parse(const std::vector<std::string>& arguments
             line.channels = parseChannels(value(i, a));
         else if (a == "--check-layout")
             line.checkLayout = true;
+        else if (a == "--random-seed") {
+            const std::string seed = value(i, a);
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long parsed = std::strtoull(seed.c_str(), &end, 10);
+            if (seed.empty() || seed[0] == '-' || errno != 0 || !end || *end != '\0')
+                fail("--random-seed is a whole number from 0 to 18446744073709551615, not \"" + seed + "\"");
+            line.randomSeed = uint64_t(parsed);
+        }
         else if (a == "--control-tint") {
             const std::string tint = value(i, a);
             if (tint != "blue" && tint != "graphite")

@@ -6,6 +6,7 @@
 //                      [--script FILE] [--trace FILE] [--trace-reads] [--state-in FILE]
 //                      [--state-out FILE] [--dump-views FILE] [--channels N] [--window]
 //                      [--unit-state-in FILE] [--unit-state-out FILE] [--render] [--check-layout]
+//                      [--random-seed N]
 //   tessel-host [...] gallery DIR [--scale 1|2] [--check-layout]
 //   any command: [--control-tint blue|graphite] (the toolkit's control tint)
 //   open: [--peer netsend:NAME:PORT[:PASSWORD-FILE]] (repeatable)
@@ -55,6 +56,7 @@ struct HostCommandLine {
     bool render = false;
     // The unit's output channel count, set before the editor opens (1 to SNSimulatedUnit::kMaxChannels).
     std::optional<uint32_t> channels;
+    std::optional<uint64_t> randomSeed; // the seed of every generator that takes UXRandomSeed
     bool checkLayout = false; // record illegible layout (UXLayoutCheck), print it, exit 3
     int controlTint = 0;      // --control-tint: 1 blue, 6 graphite, 0 as the toolkit starts (blue)
     std::string galleryFolder;

@@ -6,6 +6,7 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXObject.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXControl.h"
 #include "src/framework/SNTesselUIBase.h"
 
 #include <cstdio>
@@ -31,6 +32,20 @@ std::string escapeHTML(const std::string& text)
     return out;
 }
 
+// The visible disclosure control of an editor whose details area opens apart from the shared
+// view base (its action "toggleShowDetails:"), or null.
+UXControl* detailsDisclosure(UXView* view)
+{
+    if (!view || view->isHidden())
+        return nullptr;
+    if (auto* control = dynamic_cast<UXControl*>(view); control && control->actionName() == "toggleShowDetails:")
+        return control;
+    for (const UXRef<UXView>& subview : view->subviews())
+        if (UXControl* found = detailsDisclosure(subview.get()))
+            return found;
+    return nullptr;
+}
+
 struct Shown {
     std::string title, className, unit, image, error;
 };
@@ -53,6 +68,7 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
         s.className = className.empty() ? "SNGenericView" : className;
         s.unit = unit;
         s.image = s.className + ".png";
+        std::string details;
         HostCommandLine options;
         options.command = HostCommandLine::Command::Open;
         options.factory = className;
@@ -78,6 +94,12 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
                 zoomed = s.className + "-zoomed.png";
                 session.writePNG((fs::path(folder) / zoomed).string(), true);
             }
+            // Editors with a details area of their own are shown with it open as well.
+            if (UXControl* disclosure = detailsDisclosure(session.editor())) {
+                disclosure->performClick(nullptr);
+                details = s.className + "-details.png";
+                session.writePNG((fs::path(folder) / details).string(), true);
+            }
         } catch (const HostError& e) {
             s.error = e.what();
             s.image.clear();
@@ -95,6 +117,12 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
             z.image = zoomed;
             z.title += " (zoomed in)";
             shown.push_back(z);
+        }
+        if (!details.empty()) {
+            Shown d = s;
+            d.image = details;
+            d.title += " (details shown)";
+            shown.push_back(d);
         }
     };
     for (const HostBundle::Factory& f : bundle.factories())

@@ -193,6 +193,7 @@ const std::map<std::string, HostScriptStep::Op>& opNames()
         {"resetUnit", Op::ResetUnit},
         {"wait", Op::Wait},
         {"midi", Op::MIDI},             {"unit", Op::Unit},                 {"dumpUnit", Op::DumpUnit},
+        {"resize", Op::Resize},
     };
     return names;
 }
@@ -232,6 +233,7 @@ std::set<std::string> allowedFields(HostScriptStep::Op op)
     case Op::ControlTint: return {"tint"};
     case Op::Activate: return {"key"};
     case Op::Drop: return {"x", "y", "files", "operations", "leave"};
+    case Op::Resize: return {"width", "height"};
     }
     return {};
 }
@@ -484,6 +486,12 @@ HostScriptStep parseStep(const json& object)
         step.count = uint32_t(count);
         break;
     }
+    case Op::Resize:
+        step.width = number(object, "width");
+        step.height = number(object, "height");
+        if (!(step.width >= 1 && step.width <= 16384 && step.height >= 1 && step.height <= 16384))
+            bad("\"width\" and \"height\" are sizes from 1 to 16384 points");
+        break;
     case Op::ControlTint: {
         const std::string tint = text(object, "tint");
         if (tint != "blue" && tint != "graphite")

@@ -26,6 +26,7 @@
 //   {"op":"wait","seconds":s}
 //   {"op":"midi","status":144,"data1":60,"data2":100}   {"op":"unit","hook":"NAME",..}
 //   {"op":"dumpUnit","file":".."}
+//   {"op":"resize","width":w,"height":h}
 // A step that is not one of these, or lacks or mistypes a field, throws HostError naming the
 // script's line and the reason.
 //
@@ -125,6 +126,9 @@
 //     "msb":..,"lsb":..,"program":..}, "parameterTexts" {"parameter":id,"on":true}); an unknown
 //     hook or a bad argument fails the run naming the line; traced as {"host":"unit","hook":..}.
 //   dumpUnit: writes the unit's live state as JSON (SNSimulatedUnit::dumpState).
+//   resize: asks the editor view for that frame size through its frame-size setter, as a host
+//     window's resize does (the view may refuse it or answer otherwise); the window follows the
+//     size the view then has.
 
 #include "host/units/SNSimulatedCall.h"
 #include "platform/base/UXGeometry.h"
@@ -142,6 +146,7 @@ struct HostScriptStep {
         ResetUnit,
         Wait,
         MIDI, Unit, DumpUnit,
+        Resize,
     };
 
     Op op = Op::Click;
@@ -158,6 +163,7 @@ struct HostScriptStep {
     uint64_t modifiers = 0;
     int clickCount = 1;
     double seconds = 0;
+    double width = 0, height = 0; // resize
     uint32_t parameter = 0, scope = 0, element = 0;
     float value = 0;
     bool on = false;

@@ -18,6 +18,7 @@
 #include "platform/base/UXPropertyList.h"
 #include "platform/base/UXString.h"
 #include "platform/base/UXData.h"
+#include "platform/base/UXRandomSeed.h"
 #include "platform/base/UXURL.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/runloop/UXNotificationCenter.h"
@@ -218,6 +219,8 @@ void HostSession::open()
                             (known.empty() ? std::string("none") : known) + ")");
         }
     }
+    if (mOptions.randomSeed)
+        UXSetFixedRandomSeed(mOptions.randomSeed);
     mUnitName = !mOptions.unit.empty() ? mOptions.unit : factory ? factory->defaultUnit : std::string("generic");
     mUnit = SNSimulatedUnitCatalog::shared().makeUnit(mUnitName);
     if (!mUnit)
@@ -679,6 +682,11 @@ void HostSession::runStep(const HostScriptStep& step)
         case Op::Channels:
             if (!mUnit->setChannelCount(step.count))
                 stepFailed(step, "the unit \"" + mUnitName + "\" cannot take " + std::to_string(step.count) + " channels");
+            settle();
+            break;
+        case Op::Resize:
+            if (mEditor)
+                mEditor->setFrameSize(UXMakeSize(step.width, step.height));
             settle();
             break;
         case Op::ControlTint:

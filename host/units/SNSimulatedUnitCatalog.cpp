@@ -1,5 +1,6 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 
+#include "host/units/SNAACConverterUnit.h"
 #include "host/units/SNBankSynthUnit.h"
 #include "host/units/SNDelayUnit.h"
 #include "host/units/SNDistortionUnit.h"
@@ -38,6 +39,7 @@ SNSimulatedUnitCatalog& SNSimulatedUnitCatalog::shared()
         SNNetSendUnitRegister(*made);
         SNNetReceiveUnitRegister(*made);
         SNSamplerUnitRegister(*made);
+        SNAACConverterUnitRegister(*made);
         return made;
     }();
     return *catalog;

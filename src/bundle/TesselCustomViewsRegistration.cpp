@@ -2,6 +2,7 @@
 
 #include "src/DLSTesselUI/TesselDLSEditor.h"
 #include "src/RemoteUI/TesselRemoteEditors.h"
+#include "src/TesselCustomViews/AACConverter/TesselAACConverterEditor.h"
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
 #include "src/TesselCustomViews/Dynamics/TesselDynamicsProcessorEditor.h"
@@ -32,4 +33,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNDLSEditorRegisterFactories(registry);
     SNPlayerEditorRegisterFactories(registry);
     SNRemoteEditorsRegisterFactories(registry);
+    SNAACConverterEditorRegisterFactories(registry);
 }

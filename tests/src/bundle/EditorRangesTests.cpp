@@ -2,6 +2,10 @@
 // the user travel (knobs, graph handles, band controls) lies inside the range the unit accepts,
 // so the editor's whole travel reaches the unit instead of being clamped there.
 
+#include "platform/ui/UXPopUpButton.h"
+#include "platform/ui/UXSlider.h"
+#include "src/TesselCustomViews/AACConverter/AACEncodingViewSettingsController.h"
+#include "src/TesselCustomViews/AACConverter/SNAACConverterCustomView.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXMake.h"
 #include "platform/soundnode/SNGenericParameterRow.h"
@@ -100,6 +104,17 @@ std::vector<EditorRange> editorRanges(const std::string& factory, UXView* view, 
             if (id < 31)
                 out.push_back({"band knob", id, y->minAllowedValue(), y->maxAllowedValue()});
         }
+    }
+    // The AAC converter's custom-settings sheet: the quality slider and the bit-rate indexes
+    // both travel parameter 2.
+    if (auto* editor = dynamic_cast<SNAACConverterCustomView*>(view); editor && editor->settingsControllerObject()) {
+        AACEncodingViewSettingsController* settings = editor->settingsControllerObject();
+        if (UXSlider* slider = settings->qualitySliderControl())
+            out.push_back({"quality slider", 2, float(slider->minValue()), float(slider->maxValue())});
+        if (UXPopUpButton* rates = settings->bitratePopupButton())
+            out.push_back({"bit-rate pop-up", 2, 0, float(rates->numberOfItems()) - 1});
+        if (UXPopUpButton* types = settings->typePopupButton())
+            out.push_back({"type pop-up", 0, 0, float(types->numberOfItems()) - 1});
     }
     if (auto* owner = dynamic_cast<KMSynthControllerBase*>(view))
         collectKnobs(factory, view, owner, out);
