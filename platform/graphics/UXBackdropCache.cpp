@@ -1,6 +1,7 @@
 #include "platform/graphics/UXBackdropCache.h"
 
 #include "platform/graphics/UXGraphicsContext.h"
+#include "platform/graphics/UXLayoutCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,12 @@ UXBackdropCache::Kind UXBackdropCache::paintImage(const cairo_matrix_t& matrix, 
         moved.y0 -= y0 - kBorder;
         UXGraphicsContext::Scope scope(context);
         context->setTransform(moved);
+        // Text drawn here is not where the view draws it; the layout check sees it when it is
+        // drawn or copied there.
+        const bool checking = UXLayoutCheck::isEnabled();
+        UXLayoutCheck::setEnabled(false);
         paint();
+        UXLayoutCheck::setEnabled(checking);
     }
     const Painted painted = checkImage(image, wide, high);
     if (painted != Painted::Opaque) {
