@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -132,7 +133,7 @@ bool UXBackdropCache::clipBoxes(cairo_t* cr, std::vector<Box>* clip, bool* whole
     return usable;
 }
 
-bool UXBackdropCache::drawTranslucent(cairo_t* cr, const std::function<void()>& paint)
+bool UXBackdropCache::drawTranslucent(cairo_t* cr, Box area, const std::function<void()>& paint)
 {
     // Cairo's results near a clip's edges, and on some of its paths everywhere, depend on the
     // clip: pixels are kept and copied for the whole rectangle under one clip only.
@@ -151,13 +152,22 @@ bool UXBackdropCache::drawTranslucent(cairo_t* cr, const std::function<void()>& 
     auto kept = [&](int y) { return size_t(y - mY0) * wide; };
 
     if (!mBelow.empty() && clip == mClip) {
+        // Only the pixels of the drawn area matter; an area outside the rectangle needs none.
+        area.x0 = std::max(area.x0, mX0);
+        area.y0 = std::max(area.y0, mY0);
+        area.x1 = std::min(area.x1, mX0 + mWide);
+        area.y1 = std::min(area.y1, mY0 + mHigh);
+        if (area.x1 <= area.x0 || area.y1 <= area.y0)
+            return true;
+        const size_t areaWide = size_t(area.x1 - area.x0) * 4;
+        auto at = [&](int y) { return kept(y) + size_t(area.x0 - mX0); };
         bool same = true;
-        for (int y = mY0; same && y < mY0 + mHigh; ++y)
-            same = std::memcmp(row(y), &mBelow[kept(y)], wide * 4) == 0;
+        for (int y = area.y0; same && y < area.y1; ++y)
+            same = std::memcmp(row(y) + ptrdiff_t(area.x0 - mX0) * 4, &mBelow[at(y)], areaWide) == 0;
         if (same) {
-            for (int y = mY0; y < mY0 + mHigh; ++y)
-                std::memcpy(row(y), &mResult[kept(y)], wide * 4);
-            cairo_surface_mark_dirty_rectangle(target, mX0, mY0, mWide, mHigh);
+            for (int y = area.y0; y < area.y1; ++y)
+                std::memcpy(row(y) + ptrdiff_t(area.x0 - mX0) * 4, &mResult[at(y)], areaWide);
+            cairo_surface_mark_dirty_rectangle(target, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
             return true;
         }
     }
@@ -175,6 +185,13 @@ bool UXBackdropCache::drawTranslucent(cairo_t* cr, const std::function<void()>& 
 }
 
 void UXBackdropCache::drawInRect(UXRect rect, const std::string& key, const std::function<void()>& paint)
+{
+    const double far = std::numeric_limits<double>::max() / 4;
+    drawInRect(rect, UXMakeRect(-far, -far, 2 * far, 2 * far), key, paint);
+}
+
+void UXBackdropCache::drawInRect(UXRect rect, UXRect drawnArea, const std::string& key,
+                                 const std::function<void()>& paint)
 {
     mLastCopied = false;
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
@@ -213,7 +230,16 @@ void UXBackdropCache::drawInRect(UXRect rect, const std::string& key, const std:
     }
     cairo_t* cr = context->cairoContext();
     if (mKind == Kind::Translucent) {
-        mLastCopied = drawTranslucent(cr, paint);
+        // The drawn area in device pixels, rounded outwards.
+        const UXRect inside = UXIntersectionRect(drawnArea, rect);
+        Box area;
+        if (!UXIsEmptyRect(inside)) {
+            const double px = m.xx * inside.origin.x + m.x0, qx = m.xx * UXMaxX(inside) + m.x0;
+            const double py = m.yy * inside.origin.y + m.y0, qy = m.yy * UXMaxY(inside) + m.y0;
+            area = Box{int(std::floor(px)), int(std::floor(std::min(py, qy))), int(std::ceil(qx)),
+                       int(std::ceil(std::max(py, qy)))};
+        }
+        mLastCopied = drawTranslucent(cr, area, paint);
         return;
     }
     if (mKind != Kind::Opaque) {

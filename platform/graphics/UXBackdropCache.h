@@ -19,7 +19,8 @@
 //     together with those pixels below; it is copied under the same clip where the pixels below
 //     are those again (compositing is per pixel, so that is what painting again gives; Cairo's
 //     rounding depends on the clip).
-// Callers put into `key` everything the backdrop's look depends on.
+// Callers put into `key` everything the backdrop's look depends on. A drawn area (see below) limits
+// the pixels that must be right to those inside it.
 
 #include "platform/base/UXGeometry.h"
 
@@ -38,6 +39,11 @@ public:
     UXBackdropCache& operator=(const UXBackdropCache&) = delete;
 
     void drawInRect(UXRect rect, const std::string& key, const std::function<void()>& paint);
+    // The same where only the pixels inside `drawnArea` (user space) matter: a display pass
+    // takes a view's pixels from the area it draws for only, and what lies below elsewhere may
+    // be stale. A translucent backdrop is then copied where the pixels below are the kept ones
+    // inside that area; outside it the copy leaves the pixels as they are.
+    void drawInRect(UXRect rect, UXRect drawnArea, const std::string& key, const std::function<void()>& paint);
     // Forgets the image; the next draw paints afresh.
     void invalidate();
     // Whether the last draw copied the image (for tests).
@@ -55,7 +61,7 @@ private:
                     const std::function<void()>& paint);
     // A translucent backdrop: copies the kept pixels where they hold, else paints (and keeps
     // what painting left where it can). Answers whether it copied.
-    bool drawTranslucent(cairo_t* cr, const std::function<void()>& paint);
+    bool drawTranslucent(cairo_t* cr, Box area, const std::function<void()>& paint);
     // When `cr` draws on an ARGB32 image surface with a clip of whole pixels: the clip's boxes
     // and whether it lets all of the backdrop's rectangle through; false otherwise.
     bool clipBoxes(cairo_t* cr, std::vector<Box>* clip, bool* whole) const;

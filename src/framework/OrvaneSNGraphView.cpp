@@ -335,7 +335,7 @@ void OrvaneSNGraphView::drawRect(UXRect dirtyRect)
     UXRect fill = mGraphFrame;
     if (mXAxisSettings->clipDisplayToMaxAllowed())
         fill.size.width = activeWidth();
-    mBackdrop.drawInRect(fill, backdropKey(), [&] {
+    mBackdrop.drawInRect(fill, dirtyRect, backdropKey(), [&] {
         if (mGraphFillColor && !UXIsEmptyRect(fill)) {
             mGraphFillColor->set();
             UXBezierPath::fillRect(fill);
@@ -530,7 +530,7 @@ void OrvaneSNGraphView::drawAxisLabels(const std::vector<GraphLabel>& labels, La
         return;
     // Labels are drawn on what lies below them, so they are kept as a translucent backdrop: all
     // of them, copied while neither they nor the pixels below change.
-    cache.pixels.drawInRect(area, std::to_string(cache.generation), [&] {
+    cache.pixels.drawInRect(area, mDrawnArea, std::to_string(cache.generation), [&] {
         for (const GraphLabel& label : labels)
             label.text->drawInRect(label.box);
     });

@@ -201,3 +201,49 @@ TEST(UXBackdropCache, ATranslucentBackdropIsCopiedUnderTheSameClipOverTheSamePix
         EXPECT_EQ(difference.count, 0u) << difference.description();
     }
 }
+
+TEST(UXBackdropCache, WithADrawnAreaOnlyThePixelsBelowInsideItMatter)
+{
+    const UXRect rect = UXMakeRect(10, 8, 90, 60), drawnArea = UXMakeRect(20, 20, 30.5, 20);
+    // Device pixels of the drawn area at scale 2 (y down), rounded outwards.
+    const int ax = 40, ay = 2 * 80 - 2 * 40, aw = 61, ah = 40;
+    auto crop = [&](UXGraphicsContext* context) {
+        UXRef<UXGraphicsContext> part = UXGraphicsContext::contextWithSize(UXMakeSize(aw, ah), 1);
+        cairo_t* cr = part->cairoContext();
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, context->surface(), -ax, -ay);
+        cairo_paint(cr);
+        cairo_surface_flush(part->surface());
+        return part;
+    };
+    // The backdrop over an underlay with a stripe at `stripe` (points from the left).
+    auto drawOver = [&](double stripe, const std::function<void(UXRect)>& draw) {
+        return drawn(2, rect, [&](UXRect r) {
+            UXColor::colorWithDeviceRed(0, 0, 1, 1)->set();
+            UXBezierPath::fillRect(UXMakeRect(stripe, 0, 4, kSize.height));
+            draw(r);
+        });
+    };
+    const std::function<void()> paint = backdrop(rect, 0.6);
+    UXBackdropCache cache;
+    struct Step {
+        const char* name;
+        double stripe;
+        bool copied;
+    };
+    const Step steps[] = {
+        {"first draw: painted", 90, false},
+        {"the pixels below change outside the area only: copied", 70, true},
+        {"they change inside it: painted", 30, false},
+        {"the same again: copied", 30, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        UXRef<UXGraphicsContext> cached =
+            drawOver(step.stripe, [&](UXRect r) { cache.drawInRect(r, drawnArea, "k", paint); });
+        EXPECT_EQ(cache.lastDrawCopied(), step.copied);
+        UXRef<UXGraphicsContext> direct = drawOver(step.stripe, [&](UXRect) { paint(); });
+        const PixelDifference difference = PixelDifference::between(crop(direct.get()).get(), crop(cached.get()).get());
+        EXPECT_EQ(difference.count, 0u) << difference.description();
+    }
+}
