@@ -67,7 +67,19 @@ UXColor* UXGradient::colorAtIndex(int index, double* location) const
     return stop.color.get();
 }
 
-void UXGradient::paint(cairo_t* cr, UXRect r, double angle, cairo_operator_t op) const
+UXGradient::~UXGradient()
+{
+    for (CachedImage& cached : mImages)
+        if (cached.image)
+            cairo_surface_destroy(cached.image);
+}
+
+size_t UXGradient::keptImages() const
+{
+    return size_t(std::count_if(mImages.begin(), mImages.end(), [](const CachedImage& c) { return c.image; }));
+}
+
+cairo_pattern_t* UXGradient::createPattern(UXRect r, double angle) const
 {
     const double a = angle * M_PI / 180;
     const double dx = std::cos(a), dy = std::sin(a);
@@ -80,6 +92,99 @@ void UXGradient::paint(cairo_t* cr, UXRect r, double angle, cairo_operator_t op)
                                           stop.color->greenComponent(), stop.color->blueComponent(),
                                           stop.color->alphaComponent());
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    return pattern;
+}
+
+namespace {
+
+bool nearWhole(double v) { return std::fabs(v - std::nearbyint(v)) < 1e-6; }
+
+constexpr int64_t kMaxCachedPixels = int64_t(1) << 22;
+
+} // namespace
+
+bool UXGradient::paintFromImage(cairo_t* cr, UXRect r, double angle, cairo_operator_t op) const
+{
+    // Only gradients running up or down, composited normally: Cairo rounds others at the edges
+    // of a clip differently from their pixels.
+    const double turns = std::fmod(std::fabs(angle), 180.0);
+    if (op != CAIRO_OPERATOR_OVER || std::fabs(turns - 90) > 1e-9)
+        return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    double ox = 0, oy = 0, sx = 1, sy = 1;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || !nearWhole(ox) || !nearWhole(oy) || sx != 1 ||
+        sy != 1)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double ax = m.xx * r.origin.x + m.x0, bx = m.xx * UXMaxX(r) + m.x0;
+    const double ay = m.yy * r.origin.y + m.y0, by = m.yy * UXMaxY(r) + m.y0;
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || m.yy == 0 || !nearWhole(ax) || !nearWhole(bx) || !nearWhole(ay) ||
+        !nearWhole(by))
+        return false;
+    const int x0 = int(std::nearbyint(ax)), y0 = int(std::nearbyint(std::min(ay, by)));
+    const int wide = int(std::nearbyint(bx)) - x0, high = int(std::nearbyint(std::max(ay, by))) - y0;
+    if (wide <= 0 || high <= 0 || int64_t(wide) * high > kMaxCachedPixels)
+        return false;
+
+    auto same = [&](const CachedImage& c) {
+        return c.matrix.xx == m.xx && c.matrix.yy == m.yy && c.matrix.x0 == m.x0 && c.matrix.y0 == m.y0 &&
+               UXEqualRects(c.rect, r) && c.angle == angle;
+    };
+    auto found = std::find_if(mImages.begin(), mImages.end(), same);
+    if (found == mImages.end()) {
+        // Seen once: painted directly, and noted.
+        if (mImages.size() == kCachedImages) {
+            if (mImages.back().image)
+                cairo_surface_destroy(mImages.back().image);
+            mImages.pop_back();
+        }
+        mImages.insert(mImages.begin(), CachedImage{m, r, angle, x0, y0, nullptr});
+        return false;
+    }
+    std::rotate(mImages.begin(), found, found + 1);
+    CachedImage& cached = mImages.front();
+    if (!cached.image) {
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wide, high);
+        cairo_t* painter = cairo_create(image);
+        if (cairo_status(painter) != CAIRO_STATUS_SUCCESS) {
+            cairo_destroy(painter);
+            cairo_surface_destroy(image);
+            return false;
+        }
+        // The same transform, moved so the rectangle's first device pixel is the image's first.
+        cairo_matrix_t moved = m;
+        moved.x0 -= x0;
+        moved.y0 -= y0;
+        cairo_set_matrix(painter, &moved);
+        cairo_pattern_t* pattern = createPattern(r, angle);
+        cairo_set_source(painter, pattern);
+        cairo_set_operator(painter, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(painter, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        cairo_fill(painter);
+        cairo_destroy(painter);
+        cairo_pattern_destroy(pattern);
+        cairo_surface_flush(image);
+        cached.image = image;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x0, y0, wide, high);
+    cairo_set_source_surface(cr, cached.image, x0, y0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+void UXGradient::paint(cairo_t* cr, UXRect r, double angle, cairo_operator_t op) const
+{
+    if (paintFromImage(cr, r, angle, op))
+        return;
+    cairo_pattern_t* pattern = createPattern(r, angle);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);

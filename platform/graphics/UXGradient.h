@@ -4,6 +4,14 @@
 // 90 from the bottom up in an unflipped (y-up) view, 270 (or −90) from the top down. The
 // gradient line passes through the centre of the rectangle and is as long as the rectangle's
 // extent along it, so the first and last colours sit exactly at the corners or edges.
+//
+// A gradient running up or down, composited normally and drawn again for the same device pixels
+// (a graph's curve fill, frame after frame) is copied from its pixels as painted the time
+// before: where a rectangle maps onto whole pixels of an image surface without rotation or
+// mirror in x, the gradient's pixels are a function of the device pixel alone, and the copy
+// composites exactly as the gradient itself (Cairo rounds other directions and operations
+// differently at the edges of a clip, so those are always painted). A gradient keeps the pixels
+// of the last few such rectangles that came back (kCachedImages), up to 4 M pixels each.
 
 #include "platform/base/UXGeometry.h"
 #include "platform/base/UXObject.h"
@@ -21,6 +29,7 @@ class UXGradient : public UXObject {
     UX_CLASS(UXGradient, UXObject)
 public:
     UXGradient() = default;
+    ~UXGradient() override;
     // A gradient needs colours.
     bool init() override { return false; }
     // Evenly spaced colours; fails for fewer than two colours.
@@ -43,6 +52,8 @@ public:
     // rectangles and angles draw nothing.
     void drawInRect(UXRect rect, double angle) const;
     void drawInBezierPath(const UXBezierPath* path, double angle) const;
+    // How many rectangles' pixels the gradient keeps (for tests).
+    size_t keptImages() const;
 
 private:
     struct Stop {
@@ -51,6 +62,23 @@ private:
     };
     // Fills the rectangle with the gradient in `cr`, with the compositing operation given.
     void paint(cairo_t* cr, UXRect rect, double angle, cairo_operator_t op) const;
+    // The gradient's pattern for `rect` and `angle` (the caller destroys it).
+    cairo_pattern_t* createPattern(UXRect rect, double angle) const;
+    // Where `rect` lies on whole device pixels of an image surface: paints the gradient there
+    // from its kept pixels (painting them first when the same pixels were asked for before) and
+    // answers true; false where that would not be exact.
+    bool paintFromImage(cairo_t* cr, UXRect rect, double angle, cairo_operator_t op) const;
+
+    // A rectangle of device pixels painted with the gradient, with what it was painted for.
+    struct CachedImage {
+        cairo_matrix_t matrix{};    // user to device, with the rectangle
+        UXRect rect = UXZeroRect;   // and angle
+        double angle = 0;
+        int x0 = 0, y0 = 0;         // its first device pixel
+        cairo_surface_t* image = nullptr; // null while the rectangle was only seen once
+    };
+    static constexpr size_t kCachedImages = 4;
 
     std::vector<Stop> mStops;
+    mutable std::vector<CachedImage> mImages; // most recently used first
 };

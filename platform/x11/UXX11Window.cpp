@@ -26,6 +26,8 @@ UXX11Window::~UXX11Window()
     // The surface goes before the window it draws on.
     if (mSurface)
         cairo_surface_destroy(mSurface);
+    if (mDisplay && mGC)
+        XFreeGC(mDisplay, mGC);
     if (mDisplay && mXid)
         XDestroyWindow(mDisplay, mXid);
 }
@@ -108,6 +110,48 @@ void UXX11Window::unmap()
     mMapped = false;
 }
 
+bool UXX11Window::putAreas(cairo_surface_t* source, const std::vector<UXRect>& boxes)
+{
+    const int screen = DefaultScreen(mDisplay);
+    Visual* visual = DefaultVisual(mDisplay, screen);
+    const int depth = DefaultDepth(mDisplay, screen);
+    if (!visual || visual->c_class != TrueColor || (depth != 24 && depth != 32) || visual->red_mask != 0xff0000 ||
+        visual->green_mask != 0xff00 || visual->blue_mask != 0xff ||
+        cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_surface_flush(source);
+    // The backing's pixels as they lie in memory: 32-bit words in the machine's byte order.
+    XImage image{};
+    image.width = cairo_image_surface_get_width(source);
+    image.height = cairo_image_surface_get_height(source);
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(cairo_image_surface_get_data(source));
+    image.byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = depth;
+    image.bytes_per_line = cairo_image_surface_get_stride(source);
+    image.bits_per_pixel = 32;
+    image.red_mask = visual->red_mask;
+    image.green_mask = visual->green_mask;
+    image.blue_mask = visual->blue_mask;
+    if (!image.data || !XInitImage(&image))
+        return false;
+    if (!mGC)
+        mGC = XCreateGC(mDisplay, mXid, 0, nullptr);
+    if (!mGC)
+        return false;
+    for (const UXRect& box : boxes) {
+        const int x = int(box.origin.x), y = int(box.origin.y);
+        const int w = std::min(int(box.size.width), image.width - x), h = std::min(int(box.size.height), image.height - y);
+        if (w > 0 && h > 0)
+            XPutImage(mDisplay, mXid, mGC, &image, x, y, x, y, unsigned(w), unsigned(h));
+    }
+    return true;
+}
+
 void UXX11Window::expose(int x, int y, int width, int height)
 {
     mExposed.push_back(UXMakeRect(x, y, width, height));
@@ -145,6 +189,30 @@ UXX11Window::Upload UXX11Window::paint()
     });
     if (!changed)
         return {};
+    UXRef<UXGraphicsContext> composite = sheet ? window->snapshotContext() : UXRef<UXGraphicsContext>();
+    cairo_surface_t* source = composite ? composite->surface() : backing->surface();
+    // The changed areas in whole pixels inside the window; many small ones go as their bounds.
+    std::vector<UXRect> boxes;
+    for (const UXRect& area : areas) {
+        const UXRect inside = UXIntersectionRect(area, bounds);
+        if (UXIsEmptyRect(inside))
+            continue;
+        const double x0 = std::floor(inside.origin.x), y0 = std::floor(inside.origin.y);
+        boxes.push_back(UXMakeRect(x0, y0, std::ceil(UXMaxX(inside)) - x0, std::ceil(UXMaxY(inside)) - y0));
+    }
+    if (boxes.size() > 16) {
+        UXRect all = boxes.front();
+        for (const UXRect& box : boxes)
+            all = UXUnionRect(all, box);
+        boxes.assign(1, all);
+    }
+    if (putAreas(source, boxes)) {
+        Upload upload;
+        upload.areas = boxes.size();
+        for (const UXRect& box : boxes)
+            upload.pixels += uint64_t(box.size.width * box.size.height);
+        return upload;
+    }
     Upload upload;
     upload.areas = 1;
     upload.pixels = uint64_t(bounds.size.width * bounds.size.height);
@@ -159,8 +227,6 @@ UXX11Window::Upload UXX11Window::paint()
     // The whole window in one plain paint once anything changed: the system's cairo-xlib leaks a
     // little on every copy of part of an image (through a clip or a filled box), seen with
     // LeakSanitizer; an unchanged window still costs no copy at all.
-    UXRef<UXGraphicsContext> composite = sheet ? window->snapshotContext() : UXRef<UXGraphicsContext>();
-    cairo_surface_t* source = composite ? composite->surface() : backing->surface();
     cairo_t* cr = cairo_create(mSurface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, source, 0, 0);

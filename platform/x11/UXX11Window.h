@@ -2,8 +2,11 @@
 // UXX11Window: the X window that shows one toolkit window for UXX11Display: kept at the toolkit
 // window's screen place and size (in pixels of its backing scale), painted from its backing
 // surface. Only what changed is copied: the areas the toolkit window drew since the last paint
-// and those the server exposed (all of it once mapped or resized), through one Cairo surface on
-// the X window, made again when its size changes. A sheet has no X window of its own: the window
+// and those the server exposed (all of it once mapped or resized). On a 24- or 32-bit true-colour
+// visual with the backing's channel layout each area goes on its own with XPutImage straight from
+// the backing's pixels (an XImage header on the stack, over memory the backing owns, so nothing
+// is allocated per copy); on other visuals the whole window goes through a Cairo surface on the X
+// window, made for that copy. A sheet has no X window of its own: the window
 // it is attached to shows it, drawn as in its snapshots, so it sits at the window's top wherever
 // the window manager puts the window.
 
@@ -15,6 +18,7 @@
 #include <vector>
 
 struct _XDisplay;
+struct _XGC;
 struct _cairo_surface;
 
 class UXX11Window : public UXObject {
@@ -62,6 +66,10 @@ private:
     // The X window as a Cairo surface, of mSurfaceWidth × mSurfaceHeight pixels.
     _cairo_surface* mSurface = nullptr;
     unsigned mSurfaceWidth = 0, mSurfaceHeight = 0;
+    _XGC* mGC = nullptr; // for XPutImage, made at the first copy
+    // Copies the boxes (pixels, y down, inside the window) of an ARGB32 image surface of the
+    // window's size with XPutImage; false, copying nothing, when the visual does not take its pixels.
+    bool putAreas(_cairo_surface* source, const std::vector<UXRect>& boxes);
     bool mNeedsFullPaint = true;
     std::vector<UXRect> mExposed; // pixels, y down
     UXWeak<UXWindow> mShownSheet;  // the sheet the last paint showed

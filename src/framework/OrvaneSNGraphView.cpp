@@ -335,7 +335,7 @@ void OrvaneSNGraphView::drawRect(UXRect dirtyRect)
     UXRect fill = mGraphFrame;
     if (mXAxisSettings->clipDisplayToMaxAllowed())
         fill.size.width = activeWidth();
-    mBackdrop.drawInRect(fill, backdropKey(), [&] {
+    mBackdrop.drawInRect(fill, dirtyRect, backdropKey(), [&] {
         if (mGraphFillColor && !UXIsEmptyRect(fill)) {
             mGraphFillColor->set();
             UXBezierPath::fillRect(fill);
@@ -500,18 +500,40 @@ void OrvaneSNGraphView::drawYAxisGrid()
     }
 }
 
-void OrvaneSNGraphView::drawXAxisLabels()
-{
-    for (const GraphLabel& label : xAxisLabelLayout())
-        if (labelMeetsDrawnArea(label.box))
-            label.text->drawInRect(label.box);
-}
+void OrvaneSNGraphView::drawXAxisLabels() { drawAxisLabels(xAxisLabelLayout(), mXLabels); }
 
-void OrvaneSNGraphView::drawYAxisLabels()
+void OrvaneSNGraphView::drawYAxisLabels() { drawAxisLabels(yAxisLabelLayout(), mYLabels); }
+
+void OrvaneSNGraphView::drawAxisLabels(const std::vector<GraphLabel>& labels, LabelCache& cache)
 {
-    for (const GraphLabel& label : yAxisLabelLayout())
-        if (labelMeetsDrawnArea(label.box))
+    constexpr double overhang = 8; // as labelMeetsDrawnArea
+    bool same = labels.size() == cache.drawn.size();
+    UXRect area = UXZeroRect;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const GraphLabel& label = labels[i];
+        same = same && UXEqualRects(label.box, cache.drawn[i].box) && label.text->isEqual(cache.drawn[i].text.get());
+        const UXRect grown = UXInsetRect(label.box, -overhang, -overhang);
+        area = UXIsEmptyRect(area) ? grown : UXUnionRect(area, grown);
+    }
+    if (!same) {
+        cache.drawn = labels;
+        ++cache.generation;
+    }
+    // Whole points, inside the view: the labels' pixels are kept only where they are whole
+    // device pixels the view draws on.
+    const double x0 = std::floor(area.origin.x), y0 = std::floor(area.origin.y);
+    area = UXIntersectionRect(UXMakeRect(x0, y0, std::ceil(UXMaxX(area)) - x0, std::ceil(UXMaxY(area)) - y0), bounds());
+    bool meets = false;
+    for (const GraphLabel& label : labels)
+        meets = meets || labelMeetsDrawnArea(label.box);
+    if (!meets)
+        return;
+    // Labels are drawn on what lies below them, so they are kept as a translucent backdrop: all
+    // of them, copied while neither they nor the pixels below change.
+    cache.pixels.drawInRect(area, mDrawnArea, std::to_string(cache.generation), [&] {
+        for (const GraphLabel& label : labels)
             label.text->drawInRect(label.box);
+    });
 }
 
 std::vector<OrvaneSNGraphView::GraphLabel> OrvaneSNGraphView::xAxisLabelLayout() const

@@ -24,6 +24,7 @@
 #include "platform/ui/UXView.h"
 #include "src/framework/AxisSettings.h"
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -85,8 +86,8 @@ public:
 
     // --- drawing ------------------------------------------------------------------------------
     // Fill, grid and labels; the frame is left to the subclass. The fill and grid are kept as an
-    // image (see UXBackdropCache) and copied while nothing they depend on changed; only the
-    // labels that meet `dirtyRect` are drawn.
+    // image (see UXBackdropCache) and copied while nothing they depend on changed; an axis'
+    // labels are drawn when one of them meets `dirtyRect`, and kept the same way.
     void drawRect(UXRect dirtyRect) override;
     // The frame around the rectangle: the border colour all round, or the axis colours on the
     // bottom (x) and left (y) edges with the border colour on the others.
@@ -173,6 +174,15 @@ private:
     AxisSpan ySpan() const { return {mGraphFrame.origin.y, mGraphFrame.size.height}; }
     // Everything the fill and grid are drawn from, as text: the backdrop image's key.
     std::string backdropKey() const;
+    // The labels of one axis as last drawn, and their pixels (see drawAxisLabels).
+    struct LabelCache {
+        std::vector<GraphLabel> drawn;
+        uint64_t generation = 0; // the pixels' key: counts changes of `drawn`
+        UXBackdropCache pixels;
+    };
+    // Draws the labels when one of them meets the area drawn, from their kept pixels where
+    // those hold.
+    void drawAxisLabels(const std::vector<GraphLabel>& labels, LabelCache& cache);
 
     UXRef<UXColor> mGraphFillColor;
     UXRef<UXColor> mGraphBorderColor;
@@ -192,6 +202,7 @@ private:
     UXRef<AxisSettings> mXAxisSettings;
     UXRef<AxisSettings> mYAxisSettings;
     UXBackdropCache mBackdrop;
+    LabelCache mXLabels, mYLabels;
     // The area drawRect draws; everything outside a drawRect.
     UXRect mDrawnArea = UXMakeRect(-std::numeric_limits<double>::max() / 4, -std::numeric_limits<double>::max() / 4,
                                    std::numeric_limits<double>::max() / 2, std::numeric_limits<double>::max() / 2);

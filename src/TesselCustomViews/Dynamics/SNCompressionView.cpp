@@ -268,12 +268,18 @@ void SNCompressionView::drawRect(UXRect dirtyRect)
         }
     }
 
-    if (mInLabelString)
-        mInLabelString->drawInRect(UXMakeRect(x0, y0 + h - 14, w, 12));
-    if (mOutLabelString) {
+    // The captions are drawn only where they meet the area drawn for (a meter tick marks the
+    // level marker's few points): compositing is per pixel, so what lies outside it is not taken.
+    DrawnAreaScope drawn(*this, dirtyRect);
+    const UXRect inBox = UXMakeRect(x0, y0 + h - 14, w, 12);
+    if (mInLabelString && labelMeetsDrawnArea(inBox))
+        mInLabelString->drawInRect(inBox);
+    const double outX = leftMargin() + 14, outY = h / 2 - bottomMargin() - 20;
+    // The turned box (0, 0, 60, 12) in the view: a quarter turn maps (x, y) to (-y, x).
+    if (mOutLabelString && labelMeetsDrawnArea(UXMakeRect(outX - 12, outY, 12, 60))) {
         // Reads upwards along the left edge: the box's x axis turned to point up.
         context->saveGraphicsState();
-        context->translate(leftMargin() + 14, h / 2 - bottomMargin() - 20);
+        context->translate(outX, outY);
         context->rotateByDegrees(90);
         mOutLabelString->drawInRect(UXMakeRect(0, 0, 60, 12));
         context->restoreGraphicsState();

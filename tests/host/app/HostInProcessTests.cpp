@@ -11,10 +11,12 @@
 #include "platform/resources/UXBundle.h"
 #include "platform/services/UXHostIdentity.h"
 #include "platform/soundnode/SNGenericView.h"
+#include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXCursor.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/x11/UXX11Display.h"
 #include "src/framework/SNTesselUIBase.h"
 #include "tests/support/TemporaryFolder.h"
@@ -166,6 +168,70 @@ TEST(UXX11Display, ShowsWindowsAndPostsTheirInput)
     display->update();
     XGetWindowAttributes(display->display(), xid, &attributes);
     EXPECT_NE(attributes.map_state, IsViewable);
+}
+
+// A view filled with one colour.
+class FilledView : public UXView {
+public:
+    UXRef<UXColor> color;
+    void drawRect(UXRect) override
+    {
+        color->set();
+        UXBezierPath::fillRect(bounds());
+    }
+};
+
+TEST(UXX11Display, OnlyTheChangedPartOfAWindowGoesToTheServer)
+{
+    PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(int(scale)));
+        UITestDriver driver;
+        std::string reason;
+        UXRef<UXX11Display> display = UXX11Display::open(server.display().c_str(), &reason);
+        ASSERT_TRUE(display) << reason;
+        // At the screen's top left, so the X window lies on the screen at both scales.
+        const double top = UXScreen::mainScreen() ? UXMaxY(UXScreen::mainScreen()->frame()) : 900;
+        UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, top - 200, 300, 200), UXWindowStyleMaskBorderless);
+        window->setBackingScaleFactor(scale);
+        window->setBackgroundColor(UXColor::colorWithDeviceRed(1, 0, 0, 1));
+        UXRef<FilledView> patch = UX::makeWithFrame<FilledView>(UXMakeRect(20, 30, 40, 50));
+        patch->color = UXColor::colorWithDeviceRed(0, 0, 1, 1);
+        window->contentView()->addSubview(patch.get());
+        display->update();
+        const unsigned long xid = display->windowFor(window.get());
+        ASSERT_NE(xid, 0u);
+        auto colour = [&](double x, double y) { // toolkit points from the window's top left
+            XSync(display->display(), False);
+            XImage* image =
+                XGetImage(display->display(), xid, int(x * scale), int(y * scale), 1, 1, AllPlanes, ZPixmap);
+            const unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+            if (image)
+                XDestroyImage(image);
+            return pixel & 0xffffff;
+        };
+        EXPECT_EQ(colour(40, 140), 0x0000ffu) << "the patch, 30 to 80 points up from the bottom";
+        EXPECT_EQ(colour(150, 50), 0xff0000u);
+
+        // Green painted on the X window behind the toolkit's back shows where nothing is sent.
+        GC gc = XCreateGC(display->display(), xid, 0, nullptr);
+        XSetForeground(display->display(), gc, 0x00ff00);
+        XFillRectangle(display->display(), xid, gc, 0, 0, unsigned(300 * scale), unsigned(200 * scale));
+        XFreeGC(display->display(), gc);
+        const uint64_t pixels = display->uploads().pixels;
+        patch->color = UXColor::colorWithDeviceRed(1, 1, 0, 1);
+        patch->setNeedsDisplay(true);
+        display->update();
+        EXPECT_EQ(colour(40, 140), 0xffff00u) << "the changed patch went";
+        EXPECT_EQ(colour(21, 121), 0xffff00u);
+        EXPECT_EQ(colour(150, 50), 0x00ff00u) << "the rest did not";
+        EXPECT_EQ(colour(10, 140), 0x00ff00u);
+        EXPECT_EQ(display->uploads().pixels - pixels, uint64_t(40 * 50 * scale * scale));
+        window->close();
+        display->update();
+    }
 }
 
 TEST(UXX11Display, AnAttachedSheetIsDrawnAtTheTopOfItsWindowsXWindowAndTakesItsClicks)

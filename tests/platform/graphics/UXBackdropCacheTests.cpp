@@ -18,13 +18,14 @@ namespace {
 
 constexpr UXSize kSize{120, 80};
 
-// A backdrop over a red underlay, in a y-up view space as views draw: the underlay shows
-// wherever the backdrop is not opaque.
+// A backdrop over a red underlay, in a y-up view space clipped to whole pixels as views draw:
+// the underlay shows wherever the backdrop is not opaque.
 UXRef<UXGraphicsContext> drawn(double scale, UXRect rect, const std::function<void(UXRect)>& draw)
 {
     UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(kSize, scale);
     UXGraphicsContext::Scope scope(context);
     context->applyYUpTransform(kSize.height);
+    context->clipToRect(UXMakeRect(0, 0, kSize.width, kSize.height));
     UXColor::colorWithDeviceRed(1, 0, 0, 1)->set();
     UXBezierPath::fillRect(UXMakeRect(0, 0, kSize.width, kSize.height));
     draw(rect);
@@ -58,15 +59,19 @@ TEST(UXBackdropCache, CopiesGiveThePaintedPixelsAndOnlyWhereThatHolds)
         UXRect rect;
         double alpha;       // of the backdrop's gradient
         double reachOut;    // a line this far outside the rectangle (0: none)
-        bool copied;
+        bool copied;        // on the first pass
+        bool copiedLater;   // on the passes after it, over the same underlay
     };
     const Case cases[] = {
-        {"opaque, whole points, scale 1", 1, UXMakeRect(10, 8, 90, 60), 1, 0, true},
-        {"opaque, whole points, scale 2", 2, UXMakeRect(10, 8, 90, 60), 1, 0, true},
-        {"opaque, half points at scale 2", 2, UXMakeRect(10.5, 8.5, 90, 60), 1, 0, true},
-        {"half points at scale 1: not whole pixels", 1, UXMakeRect(10.5, 8, 90, 60), 1, 0, false},
-        {"translucent backdrop", 1, UXMakeRect(10, 8, 90, 60), 0.6, 0, false},
-        {"painting just outside the rectangle", 2, UXMakeRect(10, 8, 90, 60), 1, 1, false},
+        {"opaque, whole points, scale 1", 1, UXMakeRect(10, 8, 90, 60), 1, 0, true, true},
+        {"opaque, whole points, scale 2", 2, UXMakeRect(10, 8, 90, 60), 1, 0, true, true},
+        {"opaque, half points at scale 2", 2, UXMakeRect(10.5, 8.5, 90, 60), 1, 0, true, true},
+        {"half points at scale 1: not whole pixels", 1, UXMakeRect(10.5, 8, 90, 60), 1, 0, false, false},
+        {"translucent backdrop: painted over the underlay, then kept", 1, UXMakeRect(10, 8, 90, 60), 0.6, 0, false,
+         true},
+        {"translucent backdrop at scale 2", 2, UXMakeRect(10.5, 8.5, 90, 60), 0.95, 0, false, true},
+        {"painting just outside the rectangle", 2, UXMakeRect(10, 8, 90, 60), 1, 1, false, false},
+        {"translucent, painting just outside the rectangle", 1, UXMakeRect(10, 8, 90, 60), 0.6, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +90,7 @@ TEST(UXBackdropCache, CopiesGiveThePaintedPixelsAndOnlyWhereThatHolds)
                 drawn(c.scale, c.rect, [&](UXRect rect) { cache.drawInRect(rect, "k", [&] { paint(rect); }); });
             const PixelDifference difference = PixelDifference::between(direct.get(), cached.get());
             EXPECT_EQ(difference.count, 0u) << "pass " << pass << ": " << difference.description();
-            EXPECT_EQ(cache.lastDrawCopied(), c.copied) << "pass " << pass;
+            EXPECT_EQ(cache.lastDrawCopied(), pass == 0 ? c.copied : c.copiedLater) << "pass " << pass;
         }
     }
 }
@@ -131,4 +136,114 @@ TEST(UXBackdropCache, PaintsAfreshWhenTheKeyTheSizeOrThePlaceChange)
     const int before = paints;
     draw(2, UXMakeRect(12, 8, 80, 60), "b", 1);
     EXPECT_EQ(paints, before + 1) << "after invalidate";
+}
+
+TEST(UXBackdropCache, ATranslucentBackdropIsCopiedUnderTheSameClipOverTheSamePixels)
+{
+    const UXRect rect = UXMakeRect(10, 8, 90, 60);
+    // The backdrop over an underlay whose right part (x ≥ `split`) may differ, drawn inside
+    // `clip` (none when empty).
+    auto drawOver = [&](UXColor* underlay, UXColor* right, double split, UXRect clip,
+                        const std::function<void()>& draw) {
+        UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(kSize, 1);
+        UXGraphicsContext::Scope scope(context);
+        context->applyYUpTransform(kSize.height);
+        underlay->set();
+        UXBezierPath::fillRect(UXMakeRect(0, 0, kSize.width, kSize.height));
+        right->set();
+        UXBezierPath::fillRect(UXMakeRect(split, 0, kSize.width - split, kSize.height));
+        if (!UXIsEmptyRect(clip))
+            context->clipToRect(clip);
+        draw();
+        cairo_surface_flush(context->surface());
+        return context;
+    };
+    UXRef<UXColor> red = UXColor::colorWithDeviceRed(1, 0, 0, 1), blue = UXColor::colorWithDeviceRed(0, 0, 1, 1),
+                   green = UXColor::colorWithDeviceRed(0, 1, 0, 1);
+    const UXRect all = UXMakeRect(0, 0, kSize.width, kSize.height), wider = UXMakeRect(0, 0, 110, kSize.height);
+    UXBackdropCache cache;
+    int paints = 0;
+    const std::function<void()> paint = backdrop(rect, 0.6);
+    struct Step {
+        const char* name;
+        UXColor* underlay;
+        UXColor* right;
+        double split; // where `right` starts
+        UXRect clip;
+        bool copied;
+    };
+    const Step steps[] = {
+        {"first draw: painted", red, red, 0, all, false},
+        {"the same underlay: copied", red, red, 0, all, true},
+        {"another underlay: painted and kept", blue, blue, 0, all, false},
+        {"that underlay again: copied", blue, blue, 0, all, true},
+        {"a change of the underlay outside the rectangle does not matter", blue, green, 105, all, true},
+        {"a change inside it does", blue, green, 60, all, false},
+        {"part of the rectangle clipped away: painted", blue, green, 60, UXMakeRect(0, 0, 40, kSize.height), false},
+        {"a whole rectangle under another clip: painted and kept", blue, green, 60, wider, false},
+        {"under that clip again: copied", blue, green, 60, wider, true},
+        {"a clip that is not whole pixels: painted", blue, green, 60, UXMakeRect(0, 0, 110.5, kSize.height), false},
+        {"no clip: painted", blue, green, 60, UXZeroRect, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = paints;
+        UXRef<UXGraphicsContext> cached = drawOver(step.underlay, step.right, step.split, step.clip, [&] {
+            cache.drawInRect(rect, "k", [&] {
+                ++paints;
+                paint();
+            });
+        });
+        EXPECT_EQ(cache.lastDrawCopied(), step.copied);
+        EXPECT_EQ(paints > before, !step.copied);
+        UXRef<UXGraphicsContext> direct = drawOver(step.underlay, step.right, step.split, step.clip, paint);
+        const PixelDifference difference = PixelDifference::between(direct.get(), cached.get());
+        EXPECT_EQ(difference.count, 0u) << difference.description();
+    }
+}
+
+TEST(UXBackdropCache, WithADrawnAreaOnlyThePixelsBelowInsideItMatter)
+{
+    const UXRect rect = UXMakeRect(10, 8, 90, 60), drawnArea = UXMakeRect(20, 20, 30.5, 20);
+    // Device pixels of the drawn area at scale 2 (y down), rounded outwards.
+    const int ax = 40, ay = 2 * 80 - 2 * 40, aw = 61, ah = 40;
+    auto crop = [&](UXGraphicsContext* context) {
+        UXRef<UXGraphicsContext> part = UXGraphicsContext::contextWithSize(UXMakeSize(aw, ah), 1);
+        cairo_t* cr = part->cairoContext();
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, context->surface(), -ax, -ay);
+        cairo_paint(cr);
+        cairo_surface_flush(part->surface());
+        return part;
+    };
+    // The backdrop over an underlay with a stripe at `stripe` (points from the left).
+    auto drawOver = [&](double stripe, const std::function<void(UXRect)>& draw) {
+        return drawn(2, rect, [&](UXRect r) {
+            UXColor::colorWithDeviceRed(0, 0, 1, 1)->set();
+            UXBezierPath::fillRect(UXMakeRect(stripe, 0, 4, kSize.height));
+            draw(r);
+        });
+    };
+    const std::function<void()> paint = backdrop(rect, 0.6);
+    UXBackdropCache cache;
+    struct Step {
+        const char* name;
+        double stripe;
+        bool copied;
+    };
+    const Step steps[] = {
+        {"first draw: painted", 90, false},
+        {"the pixels below change outside the area only: copied", 70, true},
+        {"they change inside it: painted", 30, false},
+        {"the same again: copied", 30, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        UXRef<UXGraphicsContext> cached =
+            drawOver(step.stripe, [&](UXRect r) { cache.drawInRect(r, drawnArea, "k", paint); });
+        EXPECT_EQ(cache.lastDrawCopied(), step.copied);
+        UXRef<UXGraphicsContext> direct = drawOver(step.stripe, [&](UXRect) { paint(); });
+        const PixelDifference difference = PixelDifference::between(crop(direct.get()).get(), crop(cached.get()).get());
+        EXPECT_EQ(difference.count, 0u) << difference.description();
+    }
 }

@@ -4,8 +4,11 @@
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "tests/platform/graphics/PixelProbe.h"
+#include "tests/support/PixelDifference.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -111,3 +114,83 @@ TEST(Gradient, ExtremeRectanglesAndAnglesLeaveTheContextHealthy)
 }
 
 } // namespace
+
+TEST(Gradient, DrawnAgainOnTheSamePixelsItsKeptPixelsCompositeAsTheGradientDoes)
+{
+    constexpr UXSize size{120, 80};
+    struct Case {
+        const char* name;
+        double scale;
+        UXRect rect;
+        double angle;
+        bool curveClip; // inside a curve, as a graph fills its response
+        UXCompositingOperation operation;
+        bool kept;      // whether the rectangle lies on whole device pixels
+    };
+    const Case cases[] = {
+        {"whole points, scale 1, downwards", 1, UXMakeRect(10, 8, 90, 60), -90, false, UXCompositingOperationSourceOver, true},
+        {"inside a curve, scale 1", 1, UXMakeRect(10, 8, 90, 60), -90, true, UXCompositingOperationSourceOver, true},
+        {"inside a curve, scale 2, half points", 2, UXMakeRect(10.5, 8.5, 90, 60), -90, true,
+         UXCompositingOperationSourceOver, true},
+        {"upwards, inside a curve", 1, UXMakeRect(10, 8, 90, 60), 90, true, UXCompositingOperationSourceOver, true},
+        {"270 degrees, scale 2", 2, UXMakeRect(10, 8, 90, 60), 270, true, UXCompositingOperationSourceOver, true},
+        // Cairo rounds a gradient running across, or at an angle, or copied, differently from
+        // its pixels at the edges of a clip: those are never kept.
+        {"across: never kept", 1, UXMakeRect(10, 8, 90, 60), 0, true, UXCompositingOperationSourceOver, false},
+        {"at an angle: never kept", 2, UXMakeRect(10, 8, 90, 60), 30, true, UXCompositingOperationSourceOver, false},
+        {"copied, not composited: never kept", 1, UXMakeRect(10, 8, 90, 60), -90, true, UXCompositingOperationCopy,
+         false},
+        {"half points at scale 1: never kept", 1, UXMakeRect(10.5, 8, 90, 60), -90, true,
+         UXCompositingOperationSourceOver, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UXRef<UXGradient> gradient = UXGradient::gradientWithStartingColor(
+            UXColor::colorWithDeviceRed(0.31, 0.37, 0.73, 1.0), UXColor::colorWithDeviceRed(0.31, 0.37, 0.73, 0.2));
+        auto draw = [&] {
+            UXRef<UXGraphicsContext> context = UXGraphicsContext::contextWithSize(size, c.scale);
+            UXGraphicsContext::Scope scope(context);
+            context->applyYUpTransform(size.height);
+            UXColor::colorWithDeviceRed(0.8, 0.2, 0.1, 0.9)->set();
+            UXBezierPath::fillRect(UXMakeRect(0, 0, size.width, size.height));
+            context->saveGraphicsState();
+            if (c.curveClip) {
+                UXRef<UXBezierPath> curve = UXBezierPath::bezierPath();
+                curve->moveToPoint(c.rect.origin);
+                for (double x = 0; x <= c.rect.size.width; x += 3)
+                    curve->lineToPoint(UXMakePoint(c.rect.origin.x + x, c.rect.origin.y + 30 + 25 * std::sin(x / 9)));
+                curve->lineToPoint(UXMakePoint(UXMaxX(c.rect), c.rect.origin.y));
+                curve->closePath();
+                curve->addClip();
+            }
+            context->setCompositingOperation(c.operation);
+            gradient->drawInRect(c.rect, c.angle);
+            context->restoreGraphicsState();
+            cairo_surface_flush(context->surface());
+            return context;
+        };
+        UXRef<UXGraphicsContext> painted = draw(); // the first time: the gradient itself
+        EXPECT_EQ(gradient->keptImages(), 0u);
+        for (int pass = 1; pass <= 2; ++pass) {
+            UXRef<UXGraphicsContext> again = draw();
+            EXPECT_EQ(gradient->keptImages(), c.kept ? 1u : 0u) << "pass " << pass;
+            const PixelDifference difference = PixelDifference::between(painted.get(), again.get());
+            EXPECT_EQ(difference.count, 0u) << "pass " << pass << ": " << difference.description();
+        }
+    }
+}
+
+TEST(Gradient, KeepsThePixelsOfTheLastFewRectanglesOnly)
+{
+    UXRef<UXGradient> gradient = redToBlue();
+    UXRef<UXGraphicsContext> context = yUpContext();
+    UXGraphicsContext::Scope scope(context);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6; ++i)
+            gradient->drawInRect(UXMakeRect(i, 0, 50, 50), 90);
+    EXPECT_EQ(gradient->keptImages(), 0u) << "six rectangles in turn: none came back while kept";
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 3; ++i)
+            gradient->drawInRect(UXMakeRect(i, 0, 50, 50), 90);
+    EXPECT_EQ(gradient->keptImages(), 3u);
+}

@@ -6,6 +6,7 @@
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
 #include "src/framework/ToolTipNotifications.h"
 #include "src/framework/ToolTipParameterStrip.h"
+#include "tests/support/PixelDifference.h"
 
 #include <cmath>
 #include <numbers>
@@ -161,6 +162,20 @@ TEST_F(CompressionViewTest, CaptionsReadAcrossTheTopAndUpTheLeftEdge)
     EXPECT_GT(brightIn(UXMakeRect(100, 160, 40, 12)), 10);
     EXPECT_GT(brightIn(UXMakeRect(42, 48, 12, 60)), 10);
     EXPECT_EQ(brightIn(UXMakeRect(56, 50, 16, 8)), 0);
+}
+
+TEST_F(CompressionViewTest, ACaptionMetByAPartialRedrawIsDrawnThere)
+{
+    graph->xAxisSettings()->setUnitsLabelString(UXStr(" dB"));
+    graph->yAxisSettings()->setUnitsLabelString(UXStr("dB"));
+    graph->display();
+    // A few points inside "Input" (top band) and inside the upright "Output" (left edge).
+    for (UXRect inside : {UXMakeRect(110, 162, 6, 6), UXMakeRect(45, 70, 6, 6)}) {
+        graph->setNeedsDisplayInRect(inside);
+        window->displayIfNeeded();
+        const PixelDifference difference = PixelDifference::ofRedraws(window);
+        EXPECT_EQ(difference.count, 0u) << difference.description();
+    }
 }
 
 TEST_F(CompressionViewTest, LevelUpdatesRedrawOnlyTheMarkerAndIgnoreMovesBelowAPoint)
