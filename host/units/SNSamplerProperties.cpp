@@ -351,6 +351,14 @@ std::optional<SNStatus> SNSamplerProperties::set(uint32_t id, uint32_t scope, ui
         return kSNErr_WrongSize;
     if (!data)
         return kSNErr_InvalidArgument;
+    // The setters read a 32-bit word before they know which property it is: values shorter than
+    // that (the 2-byte ranges) are read from a zero-padded copy, never past the caller's buffer.
+    // Nothing that short is written back.
+    alignas(8) uint8_t padded[8] = {};
+    if (dataSize < sizeof padded) {
+        std::memcpy(padded, data, dataSize);
+        data = padded;
+    }
     return setValue(id, scope, element, data);
 }
 
