@@ -14,6 +14,7 @@
 #include "platform/soundnode/SNEventListener.h"
 #include "platform/soundnode/SNSamplerRecords.h"
 #include "platform/soundnode/SoundNodeTypes.h"
+#include "src/SNSynthUI/SNEventWrapper.h"
 
 #include <cstdint>
 #include <map>
@@ -22,7 +23,6 @@
 #include <vector>
 
 class SNUnit;
-class SNEventWrapper;
 class SNParamInfoWrapper;
 class UXURL;
 
