@@ -5,6 +5,7 @@
 #include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXClassRegistry.h"
+#include "platform/base/UXLocale.h"
 #include "platform/base/UXMake.h"
 #include "platform/resources/UXBundle.h"
 #include "platform/resources/UXLayoutLoader.h"
@@ -21,12 +22,15 @@
 #include "src/SNSynthUI/SNSynthFactory.h"
 #include "src/controls/KMKnobView.h"
 #include "src/controls/KMSynthPropertyControlBase.h"
+#include "src/controls/SNSynthLFOTypeSelector.h"
+#include "src/utility/KMUnitParameter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SNCallRecorder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <mutex>
@@ -345,6 +349,82 @@ TEST_F(SamplerEditorTest, TheBackgroundIsAThreeColourGradientFromLeftToRight)
         EXPECT_NEAR(right.b, 0.23, 0.02) << scale;
         EXPECT_NEAR(at(200).r, 0.135, 0.02) << "halfway between the first two stops, at scale " << scale;
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the sampler relies on from the shared controls and the parameter descriptor.
+TEST_F(SamplerEditorTest, AKnobTakesTheMouseOnlyWithAKeyAndEnabledAndReportsOnlyTheUsersEdits)
+{
+    open();
+    driver.advance(0.1);
+    KMKnobView* knob = controller->volumeA.get();
+    const UXPoint centre = knobCentre(knob);
+    auto dragOnce = [&] {
+        driver.mouseDown(window.get(), UXMakePoint(centre.x, centre.y + 15));
+        driver.dragBy(window.get(), 10, 0);
+        driver.mouseUp(window.get(), UXMakePoint(centre.x + 10, centre.y + 15));
+        driver.advance(0.1);
+    };
+    SNCallRecorder calls;
+    controller->setControlValue(0.4f, controller->volumeKey.get());
+    EXPECT_FLOAT_EQ(knob->controlValue(), 0.4f);
+    EXPECT_TRUE(calls.edits().empty()) << "a value from the unit is not reported back";
+
+    // A refused press sets nothing and begins no gesture (the knob's release still reports an
+    // end, which the shared knob does for every release).
+    auto setsAndBegins = [&] {
+        size_t n = calls.named("SNParameterSet").size();
+        for (auto [type, id] : calls.gestures())
+            n += type == kSNEvent_BeginParameterChangeGesture;
+        return n;
+    };
+    knob->setEnabled(false);
+    dragOnce();
+    EXPECT_EQ(setsAndBegins(), 0u) << "disabled";
+    knob->setEnabled(true);
+    controller->unmapControl(knob);
+    calls.clear();
+    dragOnce();
+    EXPECT_TRUE(calls.edits().empty()) << "no key: not even the end reaches the unit";
+    controller->mapControl(knob, controller->volumeKey.get());
+    dragOnce();
+    EXPECT_EQ(calls.edits().size(), 3u);
+}
+
+TEST_F(SamplerEditorTest, LFOWaveformCodesTravelAsTheUnsignedProperty)
+{
+    open();
+    auto selector = UX::makeWithFrame<SNSynthLFOTypeSelector>(UXMakeRect(0, 0, 120, 80));
+    constexpr uint32_t kLFO = 0x10000000;
+    UXRef<UXString> key =
+        view->arbitrator()->registerHandler(controller, UX::make<SNEventWrapper>(4180u, 7u, kLFO, false).get());
+    controller->mapControl(selector.get(), key.get());
+    for (int64_t code : {25, 26, 27, 28, 29, 75, 76}) {
+        selector->setControlValue(float(code));
+        controller->valueChanged(selector.get());
+        uint32_t stored = 0;
+        uint32_t size = sizeof stored;
+        ASSERT_EQ(SoundNodeGetProperty(unit.get(), 4180, 7, kLFO, &stored, &size), kSNNoErr);
+        EXPECT_EQ(stored, uint32_t(code));
+        EXPECT_EQ(view->arbitrator()->parameterValueForKey(key.get()), float(code));
+    }
+    controller->unmapControl(selector.get());
+}
+
+TEST_F(SamplerEditorTest, ParameterTextsComeFromTheUnitWithFlagBit21ElseFromTheLocaleNumber)
+{
+    const KMUnitParameter plain(unit.get(), 900);
+    const float value = 0.123f;
+    UXScopedLocale comma(UXLocale(",", ".", {3}));
+    const std::string number = plain.stringFromValue(&value)->UTF8String();
+    EXPECT_NE(number.find(','), std::string::npos) << number << ": the locale's number";
+    std::string error;
+    ASSERT_TRUE(unit->runHook("parameterTexts", nlohmann::json{{"parameter", 900}}, &error)) << error;
+    const KMUnitParameter texted(unit.get(), 900);
+    EXPECT_EQ(texted.stringFromValue(&value)->UTF8String(), "0.12") << "the unit's own text";
 }
 
 } // namespace
