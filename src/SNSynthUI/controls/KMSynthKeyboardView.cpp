@@ -34,10 +34,16 @@ int64_t floorDiv(int64_t a, int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// The position of a white note among all white keys (C-1 is 0).
+int64_t whiteIndex(int64_t white)
+{
+    return floorDiv(white, 12) * 7 + kWhiteIndexOfPitchClass[pitchClassOfNote(white)];
+}
+
 // The white key `steps` white keys above (below, for negative steps) the white note `white`.
 int64_t whiteNoteAfter(int64_t white, int64_t steps)
 {
-    const int64_t index = floorDiv(white, 12) * 7 + kWhiteIndexOfPitchClass[pitchClassOfNote(white)] + steps;
+    const int64_t index = whiteIndex(white) + steps;
     return floorDiv(index, 7) * 12 + kPitchClassOfWhiteIndex[index - floorDiv(index, 7) * 7];
 }
 
@@ -136,8 +142,8 @@ int64_t noteNumberFromName(std::string_view text)
     }
     if (run.empty())
         return -1;
-    // The octave follows as many characters of the text as the run holds.
-    const int64_t octave = integerValue(text.substr(std::min(run.size(), text.size())));
+    // The octave follows the run (after the white space before the name, too).
+    const int64_t octave = integerValue(text.substr(start + run.size()));
     int64_t accidental = 0;
     if (run.size() >= 2)
         accidental = run.substr(1) == "#" ? 1 : -1;
@@ -307,9 +313,16 @@ UXRect KMSynthKeyboardView::noteRectForNote(int64_t note, UXRect inRect) const
     if (note == s)
         return isWhiteKey(s) ? UXMakeRect(inRect.origin.x, inRect.origin.y, whiteWidth, mWhiteKeyHeight)
                              : UXMakeRect(inRect.origin.x, inRect.origin.y + blackTop, mBlackKeyWidth, mBlackKeyHeight);
-    // The white-key grid starts so that the start key's left edge lies on the rectangle's.
+    // The white-key grid starts so that the start key's left edge lies on the rectangle's; its
+    // slot 0 holds the start key, or for a black start the white key just below it. Counting
+    // the whites from that slot places notes below the start as well as above (the count of
+    // whiteKeyCountBetweenNotes gives the same places above the start, but stops at -1 below).
     const double origin = inRect.origin.x - (isBlackKey(s) ? double(offsetForBlackKey(s)) : 0.0);
-    const double x = std::trunc(origin + double(whiteKeyCountBetweenNotes(s, note)) * whiteWidth);
+    const int64_t slotZero = whiteIndex(isWhiteKey(s) ? s : s - 1);
+    // The white key the note stands on or right of, and the whites before it from slot 0.
+    const int64_t white = isWhiteKey(note) ? note : note - 1;
+    const int64_t before = whiteIndex(white) - slotZero - (isWhiteKey(note) ? 1 : 0);
+    const double x = std::trunc(origin + double(before) * whiteWidth);
     if (isBlackKey(note))
         return UXMakeRect(x + double(offsetForBlackKey(note)), inRect.origin.y + blackTop, mBlackKeyWidth, mBlackKeyHeight);
     // Small white keys overlap their neighbours by one point, so neighbouring outlines share a line.

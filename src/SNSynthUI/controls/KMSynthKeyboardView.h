@@ -14,6 +14,7 @@
 // highlights), with a velocity 1..127 from the height of the press in the key. Notes outside
 // 0..127 (a drag off either end, a press in the dark area) neither sound nor highlight.
 
+#include "platform/base/UXDictionary.h"
 #include "platform/base/UXString.h"
 #include "platform/base/UXWeak.h"
 #include "platform/graphics/UXBezierPath.h"
@@ -27,8 +28,6 @@
 #include <string_view>
 
 class SNArbitrator;
-class UXDictionary;
-class UXMutableDictionary;
 
 // ---- MIDI note functions (negative notes are taken modulo 12 into the right pitch class)
 bool isWhiteKey(int64_t note);
