@@ -179,8 +179,9 @@ TEST(KMSynthKeyboardViewTest, WindowEndAndLastVisibleNote)
     } cases[] = {
         // C4 at 0: C6 (84) starts at 308 and C#6 at 323, beyond the right edge.
         {320, 60, 84, 84},
-        // At 330 D6 starts on the edge (not beyond it); the top right corner is on C#6.
-        {330, 60, 86, 85},
+        // At 330 D6 starts on the edge (not beyond it); the top right corner (above the keys in
+        // a 100-point view) lies in the slot of C6.
+        {330, 60, 86, 84},
         // From G8 on the window reaches note 127 and the dark area starts past it.
         {400, 115, 127, 127},
     };
