@@ -28,6 +28,10 @@ constexpr const char* kPitchNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "
 constexpr int kWhiteIndexOfPitchClass[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
 constexpr int kPitchClassOfWhiteIndex[7] = {0, 2, 4, 5, 7, 9, 11};
 
+// Notes are taken to within this far of 0 wherever they are counted, so no sum overflows; every
+// key there lies far off any view.
+constexpr int64_t kNoteLimit = int64_t(1) << 40;
+
 int64_t floorDiv(int64_t a, int64_t b)
 {
     const int64_t q = a / b;
@@ -99,6 +103,8 @@ int64_t pitchClassOfNote(int64_t note)
 
 int64_t whiteKeyCountBetweenNotes(int64_t from, int64_t to)
 {
+    from = std::clamp(from, -kNoteLimit, kNoteLimit);
+    to = std::clamp(to, -kNoteLimit, kNoteLimit);
     if (from == to)
         return 0;
     const int64_t own = isWhiteKey(from) ? 1 : 0;
@@ -307,6 +313,7 @@ int64_t KMSynthKeyboardView::offsetForBlackKey(int64_t note) const
 
 UXRect KMSynthKeyboardView::noteRectForNote(int64_t note, UXRect inRect) const
 {
+    note = std::clamp(note, -kNoteLimit, kNoteLimit);
     const int64_t s = displayKeyStart;
     const double whiteWidth = mWhiteKeyWidth;
     const double blackTop = double(mWhiteKeyHeight) - mBlackKeyHeight;
@@ -377,6 +384,8 @@ int64_t KMSynthKeyboardView::velocityForPoint(UXPoint point, int64_t note, bool 
     else
         velocity = double(1.0f - float((d - margin) / (r.size.height - 2 * margin))) * 127;
     velocity = rounded ? std::round(velocity) : std::trunc(velocity);
+    if (!std::isfinite(velocity))
+        velocity = 1;
     // Velocity 0 would be read as a note-off.
     return int64_t(std::clamp(velocity, 1.0, 127.0));
 }
@@ -446,8 +455,10 @@ void KMSynthKeyboardView::prepareBackground()
     const UXRect b = bounds();
     const double scale = cacheScale();
     if (!mImageCache || mImageCache->size().width != b.size.width || mImageCache->size().height != b.size.height ||
-        mImageCache->pixelsWide() != int(std::lround(b.size.width * scale)))
+        mImageScale != scale) {
         mImageCache = UXImage::imageWithSize(b.size, scale);
+        mImageScale = scale;
+    }
     if (!mImageCache)
         return;
     ++mBackgroundRebuilds;
@@ -547,7 +558,7 @@ void KMSynthKeyboardView::drawRect(UXRect dirtyRect)
 {
     const UXRect b = bounds();
     // A window of another backing scale (or a first window) gets a picture of its own scale.
-    if (!mImageCache || mImageCache->pixelsWide() != int(std::lround(b.size.width * cacheScale())))
+    if (!mImageCache || mImageScale != cacheScale())
         prepareBackground();
     if (mImageCache) {
         const UXRect from = UXMakeRect(dirtyRect.origin.x - b.origin.x, dirtyRect.origin.y - b.origin.y,

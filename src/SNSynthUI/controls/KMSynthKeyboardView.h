@@ -128,6 +128,7 @@ private:
     uint32_t blackKeyDownCount = 0;
     UXRect drawingRects[60]{};
     UXRef<UXImage> mImageCache;
+    double mImageScale = 0; // the backing scale the picture was made for
     int64_t mNoteDown = -1;
     int64_t mMarkedKey = -1;
     bool mShowNoteLabels = true;

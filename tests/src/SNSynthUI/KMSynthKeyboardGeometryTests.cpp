@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -235,4 +238,8 @@ TEST(KMSynthKeyboardViewTest, OutOfRangeSettingsAreIgnored)
     EXPECT_EQ(view->markedKey(), -1);
     EXPECT_EQ(view->bezierPathForNote(128), nullptr);
     EXPECT_EQ(view->bezierPathForNote(-1), nullptr);
+    // Notes far out of range still give places (off the view) without overflowing.
+    EXPECT_LT(view->leftEdgeOfNote(INT64_MIN), -1e9);
+    EXPECT_GT(view->rightEdgeOfNote(INT64_MAX), 1e9);
+    EXPECT_EQ(whiteKeyCountBetweenNotes(INT64_MIN, INT64_MAX) > 0, true);
 }

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -355,7 +358,10 @@ TEST(KMSynthKeyboardViewTest, OnlyGeometryStartAndRangeRebuildThePicture)
         {"a new start note", [&] { k->setStartNote(48); }, 1},
         {"an active range", [&] { k->setActiveRange(UXMakeRange(36, 24)); }, 1},
         {"small size", [&] { k->setSmallSize(true); }, 1},
+        {"a fractional size", [&] { k->setFrameSize(UXMakeSize(300.3, 100)); }, 1},
+        {"marked key at a fractional size", [&] { k->setMarkedKey(64); }, 0},
         {"a new size", [&] { k->setFrameSize(UXMakeSize(300, 100)); }, 1},
+        {"another backing scale", [&] { w.window->setBackingScaleFactor(1); }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,6 +371,6 @@ TEST(KMSynthKeyboardViewTest, OnlyGeometryStartAndRangeRebuildThePicture)
         w.driver.advance(0);
         EXPECT_EQ(k->backgroundRebuildCount() - before, c.rebuilds);
     }
-    EXPECT_EQ(k->imageCache()->pixelsWide(), 600);
+    EXPECT_EQ(k->imageCache()->pixelsWide(), 300);
     EXPECT_EQ(k->imageCache()->size().width, 300);
 }
