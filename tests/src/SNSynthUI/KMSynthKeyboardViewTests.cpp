@@ -4,6 +4,7 @@
 
 #include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
+#include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -270,6 +272,7 @@ TEST(KMSynthKeyboardViewTest, KeysOutsideTheActiveRangeAreShaded)
             // {37, 22}: C#2 black: the lower band to C2's right edge, the upper to C#2's left;
             // B3 (white above it is C4) shades everything right of it.
             w.keyboard->setActiveRange(UXMakeRange(37, 22));
+            w.driver.writePNG(w.window, "keyboard_range_start" + std::to_string(start) + (scale == 1 ? "" : "@2x"));
             const Probe second[] = {
                 {k->rightEdgeOfNote(36) - 3, lower, kShadedWhite}, {k->rightEdgeOfNote(36) + 3, lower, 1},
                 {k->leftEdgeOfNote(37) - 3, upper, kShadedWhite},  {k->leftEdgeOfNote(37) + 3, upper, 0},
@@ -310,6 +313,7 @@ TEST(KMSynthKeyboardViewTest, HeldMarkedAndSoundingKeysArePaintedOverThePicture)
         // The held key: red at 0.7 over the key, then the mark and the sounding notes.
         w.driver.mouseDown(w.window, UXMakePoint(w.keyboard->leftEdgeOfNote(69) + 11, 10));
         EXPECT_TRUE(UIColorNear(w.at(w.keyboard->leftEdgeOfNote(69) + 11, 10), 1, 0.3, 0.3));
+        w.driver.writePNG(w.window, scale == 1 ? "keyboard_played" : "keyboard_played@2x");
         w.driver.mouseUp(w.window, UXMakePoint(w.keyboard->leftEdgeOfNote(69) + 11, 10));
         // Clearing.
         w.keyboard->setMarkedKey(-1);
@@ -373,4 +377,19 @@ TEST(KMSynthKeyboardViewTest, OnlyGeometryStartAndRangeRebuildThePicture)
     }
     EXPECT_EQ(k->imageCache()->pixelsWide(), 300);
     EXPECT_EQ(k->imageCache()->size().width, 300);
+}
+
+TEST(KMSynthKeyboardViewTest, BothViewsAreMadeByNameAsLayoutsMakeThem)
+{
+    SNSynthRegisterControlClasses();
+    for (const char* name : {"KMSynthKeyboardView", "KMOutputMeterView"}) {
+        SCOPED_TRACE(name);
+        const UXClassDescription* description = UXClassRegistry::shared().find(name);
+        ASSERT_TRUE(description);
+        ASSERT_TRUE(description->frameCreator);
+        EXPECT_TRUE(UXClassRegistry::shared().isSubclass(name, "UXView"));
+        UXRef<UXObject> made = description->frameCreator(UXMakeRect(0, 0, 300, 90));
+        ASSERT_TRUE(made);
+        EXPECT_STREQ(made->className(), name);
+    }
 }
