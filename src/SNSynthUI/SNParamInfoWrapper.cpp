@@ -14,7 +14,7 @@ float SNLeadingNumberOfText(const UXString* text)
         return 0;
     std::string s = text->UTF8String();
     // A value the unit formatted in a comma locale must keep its fraction.
-    const std::string& separator = UXLocale::current().decimalSeparator();
+    const std::string separator = UXLocale::current().decimalSeparator();
     if (!separator.empty() && separator != ".")
         if (size_t at = s.find(separator); at != std::string::npos)
             s.replace(at, separator.size(), ".");
