@@ -37,7 +37,8 @@ std::string replacingUnsafeBytes(std::string_view text)
     return out;
 }
 
-// The "artist" and "album" tags of the file, none when it cannot be opened or holds none.
+// The "artist" and "album" tags of the file as it holds them, none when it cannot be opened or
+// holds none.
 void readTags(const UXURL* url, std::optional<std::string>& artist, std::optional<std::string>& album)
 {
     UXAudioFileID file = kUXAudioFileNone;
@@ -47,9 +48,9 @@ void readTags(const UXURL* url, std::optional<std::string>& artist, std::optiona
     uint32_t size = sizeof(info);
     if (UXAudioFileGetProperty(file, kUXAudioFilePropertyInfoDictionary, &size, &info) == kUXAudioFileNoErr && info) {
         if (auto* text = info->objectForKeyAs<UXString>(kUXAudioFileInfo_Artist))
-            artist = SNSampleCopyDestination::tagComponent(text->view());
+            artist = text->UTF8String();
         if (auto* text = info->objectForKeyAs<UXString>(kUXAudioFileInfo_Album))
-            album = SNSampleCopyDestination::tagComponent(text->view());
+            album = text->UTF8String();
         info->release();
     }
     UXAudioFileClose(file);
@@ -102,6 +103,14 @@ std::string SNSampleCopyDestination::destinationFolder(bool isBank, const std::o
     return folder;
 }
 
+std::string SNSampleCopyDestination::firstCandidate(bool isBank, std::optional<std::string_view> artist,
+                                                    std::optional<std::string_view> album, std::string_view fileName)
+{
+    const std::optional<std::string> a = artist ? tagComponent(*artist) : std::nullopt;
+    const std::optional<std::string> b = album ? tagComponent(*album) : std::nullopt;
+    return destinationFolder(isBank, a, b) + nameComponent(fileName);
+}
+
 bool SNSampleCopyDestination::liesInsideSoundFolder(std::string_view path, bool isBank)
 {
     const std::string base = soundFolder(isBank);
@@ -127,7 +136,9 @@ UXRef<UXURL> SNSampleCopyDestination::checkAndCopy(const UXURL* url, bool isBank
     // Steps 4 to 6: the folder named by the tags, made only inside the sound folder.
     std::optional<std::string> artist, album;
     readTags(source.get(), artist, album);
-    const std::string folder = destinationFolder(isBank, artist, album);
+    const std::string lastComponent = UXPathUtilities::lastPathComponent(path);
+    std::string candidate = firstCandidate(isBank, artist, album, lastComponent);
+    const std::string folder = UXPathUtilities::deletingLastPathComponent(candidate) + "/";
     const UXFileManager* files = UXFileManager::defaultManager();
     if (!liesInsideSoundFolder(folder, isBank) || !files->createDirectoryAtPath(folder, true) ||
         !liesInsideSoundFolder(folder, isBank)) {
@@ -136,8 +147,6 @@ UXRef<UXURL> SNSampleCopyDestination::checkAndCopy(const UXURL* url, bool isBank
     }
 
     // Steps 7 and 8: the file's own name, else the first numbered name that is free or the same.
-    const std::string lastComponent = UXPathUtilities::lastPathComponent(path);
-    std::string candidate = folder + nameComponent(lastComponent);
     if (files->entryKindAtPath(candidate) != UXFileEntryKind::None && !holdsSameContents(files, candidate, path)) {
         const std::string stem = nameComponent(UXPathUtilities::deletingPathExtension(lastComponent));
         const std::string extension = UXPathUtilities::pathExtension(lastComponent);

@@ -36,6 +36,10 @@ public:
     // The destination folder D for the tags, with its trailing "/" (rule step 5).
     static std::string destinationFolder(bool isBank, const std::optional<std::string>& artist,
                                          const std::optional<std::string>& album);
+    // The first candidate for a file of that name (its last path component, undecoded) with those
+    // raw tags: D followed by the file's name as one component (rule steps 5 and 7).
+    static std::string firstCandidate(bool isBank, std::optional<std::string_view> artist,
+                                      std::optional<std::string_view> album, std::string_view fileName);
     // Whether the path, links resolved, is the sound folder or lies beneath it.
     static bool liesInsideSoundFolder(std::string_view path, bool isBank);
 };

@@ -3,7 +3,7 @@
 // lead anywhere else. After each case a listing of the whole temporary tree shows that nothing was
 // created outside the sound folder and no file that was there before changed.
 
-#include "src/SNSynthUI/SNSampleCopyDestination.h"
+#include "src/SNSynthUI/SNSynthZoneWrapper.h"
 
 #include "platform/base/UXURL.h"
 #include "tests/support/FileTestSupport.h"
@@ -77,7 +77,7 @@ protected:
     {
         const auto before = listing(root.path());
         UXRef<UXURL> url = UXURL::fileURLWithPathIsDirectory(chosen.string(), false);
-        UXRef<UXURL> answer = SNSampleCopyDestination::checkAndCopy(url.get(), isBank);
+        UXRef<UXURL> answer = SNSynthZoneWrapper::checkAndCopyFileToStandardLocation(url.get(), isBank);
         const auto after = listing(root.path());
         const std::string soundPrefix = fs::relative(sounds(), root.path()).string();
         for (const auto& [name, contents] : after) {
