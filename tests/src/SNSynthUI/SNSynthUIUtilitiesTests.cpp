@@ -230,8 +230,9 @@ TEST(SNSynthUIUtilitiesTexts, EveryPropertyDisplayName)
         named.insert(id);
     }
     for (uint32_t id = 4000; id < 4400; ++id) {
-        if (!named.count(id))
+        if (!named.count(id)) {
             EXPECT_EQ(U::propertyDisplayName(id)->UTF8String(), "Unknown Property") << id;
+        }
     }
 }
 
