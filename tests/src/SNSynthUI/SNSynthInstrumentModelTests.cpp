@@ -293,6 +293,11 @@ TEST_F(SamplerArbitratorTest, ZonesMadeAndRemovedThroughTheLayer)
     EXPECT_EQ(layer->numZones(), 1u);
     EXPECT_FALSE(layer->removeZone(zone.get())) << "the unit no longer has it";
     EXPECT_EQ(layer->numZones(), 1u);
+
+    // The element is the layer wrapper's ID, not the zone ID's layer bits.
+    calls.clear();
+    EXPECT_FALSE(arbitrator->removeZone(layers[1]->zoneList()[0].get(), layers[0].get()));
+    EXPECT_EQ(sets(calls), (std::vector<Set>{{4134, 6, kSoft, 4}}));
 }
 
 TEST_F(SamplerArbitratorTest, ReplacingAZoneSampleTakesTheUnitsName)
