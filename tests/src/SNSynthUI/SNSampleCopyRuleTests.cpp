@@ -280,10 +280,24 @@ TEST_F(SampleCopyRuleTest, TheFailureLinesNameTheFileAndTheFolder)
     EXPECT_EQ(log.messages(), std::vector<std::string>{"Error copying sample file " + source + " to " + folder});
 }
 
-TEST_F(SampleCopyRuleTest, AiffTagsChooseTheFolderToo)
+TEST_F(SampleCopyRuleTest, TheTagsOfEachFileKindChooseTheFolder)
 {
-    writeSample(root.path() / "in/s.aiff", 1, "Artist", nullptr, SF_FORMAT_AIFF);
-    EXPECT_EQ(run(root.path() / "in/s.aiff", false), (sounds() / "Artist/s.aiff").string());
+    // AIFF keeps no album through the audio-file service's library, so its file goes under the
+    // artist alone.
+    const struct {
+        const char* name;
+        int format;
+        const char* folder;
+    } kinds[] = {
+        {"s.wav", SF_FORMAT_WAV, "Artist/Album"},
+        {"s.aiff", SF_FORMAT_AIFF, "Artist"},
+        {"s.caf", SF_FORMAT_CAF, "Artist/Album"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        writeSample(root.path() / "in" / kind.name, 1, "Artist", "Album", kind.format);
+        EXPECT_EQ(run(root.path() / "in" / kind.name, false), (sounds() / kind.folder / kind.name).string());
+    }
 }
 
 TEST_F(SampleCopyRuleTest, ASecondChoiceOfTheOriginalAnswersTheCopy)
