@@ -25,6 +25,12 @@
 class SNUnit;
 class SNParamInfoWrapper;
 class UXURL;
+class UXArray;
+class SNParameterMapping;
+class SNSynthConnectionWrapper;
+class SNSynthLayerWrapper;
+class SNSynthZoneWrapper;
+class SNSynthSampleWrapper;
 
 // The listener callback: user data is the arbitrator; the host time is dropped.
 void arbitratorEventCallback(void* userData, UXObject* object, const SoundNodeEvent* event, uint64_t hostTime,
@@ -118,6 +124,48 @@ public:
     // Parameter 950 + channel; 0 when the read fails (logged).
     float outputLevelForChannelIndex(uint32_t channel) const;
 
+    // ---- operations on the instrument model: mappings, connections, layers, zones, samples and
+    // components (SNArbitratorModelOperations.cpp). Wrappers come back with this arbitrator
+    // attached; adds answer by result (null, 0 or -1), list and info reads report and end.
+    // The mapping at the index of property 4106 with its defaults brought up to date.
+    UXRef<SNParameterMapping> parameterMappingAtIndex(uint32_t index);
+    // Property 4107 with the mapping's record (a zero record for null); YES when accepted.
+    bool addParameterMapping(const SNParameterMapping* mapping);
+    bool removeParameterMapping(uint32_t parameterID);
+    UXRef<UXArray> connectionListForLayer(uint32_t layerID) const;
+    UXRef<SNSynthConnectionWrapper> connectionWithObjectID(uint32_t objectID, uint32_t layerID);
+    // The fields modifyConnection writes, in this order.
+    static constexpr uint32_t kConnectionUpdateSource = 0x1, kConnectionUpdateDestination = 0x2,
+                              kConnectionUpdateControlSource = 0x4, kConnectionUpdateMinValue = 0x8,
+                              kConnectionUpdateMaxValue = 0x10, kConnectionUpdateTransform = 0x20,
+                              kConnectionUpdateInverse = 0x40, kConnectionUpdateEnabled = 0x80,
+                              kConnectionUpdateControlInverted = 0x100;
+    // Writes the flagged fields in flag order through the typed writes.
+    void modifyConnection(const SNSynthConnectionWrapper* connection, uint32_t updateFlags);
+    // On success the wrapper takes the new connection's ID.
+    bool addConnection(SNSynthConnectionWrapper* connection, uint32_t layerID);
+    bool removeConnection(const SNSynthConnectionWrapper* connection);
+    // Property 4140; null when the unit has no layers.
+    UXRef<UXArray> getLayerIDList() const;
+    std::vector<UXRef<SNSynthLayerWrapper>> getLayerList();
+    UXRef<SNSynthLayerWrapper> createLayer();
+    bool removeLayer(const SNSynthLayerWrapper* layer);
+    UXRef<SNSynthZoneWrapper> createZoneWithSampleID(uint32_t sampleID, uint32_t layerID);
+    // Addressed by the layer wrapper's ID.
+    bool removeZone(const SNSynthZoneWrapper* zone, const SNSynthLayerWrapper* layer);
+    // Property 4143; empty when the unit has no samples.
+    UXRef<UXArray> getSampleIDList() const;
+    UXRef<SNSynthSampleWrapper> getSampleWithID(uint32_t sampleID) const;
+    // The new sample's ID, 0 when refused.
+    uint32_t addSampleWithURL(UXURL* url);
+    // An envelope (0x20000000) or LFO (0x10000000): the new component's ID, -1 when refused or for
+    // any other type (without a unit call).
+    int64_t addObjectOfType(uint32_t componentType, uint32_t layerID);
+    // An LFO or envelope only (NO at once for other IDs).
+    bool removeObject(uint32_t componentID);
+    UXRef<UXArray> getListObjectsOfType(uint32_t listPropertyID, uint32_t layerID) const;
+    // The layer's name (property 4120, scope 6), owned by the caller; a failed read reports.
+    UXRef<UXString> getObjectName(uint32_t layerID) const;
 
     // The listener's dispatch (from arbitratorEventCallback).
     void priv_eventListener(UXObject* object, const SoundNodeEvent* event, float value);
