@@ -65,7 +65,8 @@ public:
     // the buffer goes. The same value again does nothing.
     void setDrawsCustomCurve(bool draws);
     // Reads the connection's curve into the buffer (property 4308) and rebuilds the path; a
-    // failed read logs one line and keeps the buffer. Without a buffer it does nothing.
+    // failed read (or no arbitrator) logs one line and keeps the buffer. Without a buffer it does
+    // nothing.
     void fetchCurveDataFromArbitrator(SNArbitrator* arbitrator, uint32_t connectionID);
     // Rebuilds the curve path from the buffer: curve value 0 at the minimum handle's height, 1
     // at the maximum's; values are taken as -1..1 (remapped to 0..1) when biPolar or when the
