@@ -16,6 +16,7 @@
 #include "src/SNSynthUI/controls/KMSynthComboBox.h"
 #include "src/SNSynthUI/controls/KMSynthCustomGroupEditorController.h"
 #include "src/SNSynthUI/controls/KMSynthEditTextField.h"
+#include "src/SNSynthUI/controls/KMSynthGraphView.h"
 #include "src/SNSynthUI/controls/KMSynthHeaderView.h"
 #include "src/SNSynthUI/controls/KMSynthImagePopupButton.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
@@ -69,6 +70,7 @@ void SNSynthRegisterControlClasses()
         registry.add(UXClassDescription::of<KMSynthMIDIIndicator>("UXView").withFrameCreator<KMSynthMIDIIndicator>());
         registry.add(UXClassDescription::of<KMSynthKeyboardView>("UXView").withFrameCreator<KMSynthKeyboardView>());
         registry.add(UXClassDescription::of<KMOutputMeterView>("UXView").withFrameCreator<KMOutputMeterView>());
+        registry.add(UXClassDescription::of<KMSynthGraphView>("OrvaneSNGraphView").withFrameCreator<KMSynthGraphView>());
         registry.add(UXClassDescription::of<G>("UXWindowController")
                          .withWeakOutlet("groupField", &G::setGroupField)
                          .withAction("OKButtonPressed:", &G::OKButtonPressed)
