@@ -19,6 +19,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/player/SNAudioRegionTableView.h"
 #include "src/player/SNAudioTransportView.h"
+#include "tests/src/player/SilentWav.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
 
@@ -35,39 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kLongFileFrames = 5000000;
-
-void put32(std::ofstream& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.put(char((value >> (8 * i)) & 0xFF));
-}
-
-void put16(std::ofstream& out, uint16_t value)
-{
-    out.put(char(value & 0xFF));
-    out.put(char(value >> 8));
-}
-
-// An 8-bit mono 44100 Hz WAV of `frames` silent frames.
-void writeSilentWav(const fs::path& path, uint32_t frames)
-{
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write("RIFF", 4);
-        put32(out, 36 + frames);
-        out.write("WAVEfmt ", 8);
-        put32(out, 16);
-        put16(out, 1);
-        put16(out, 1);
-        put32(out, 44100);
-        put32(out, 44100);
-        put16(out, 1);
-        put16(out, 8);
-        out.write("data", 4);
-        put32(out, frames);
-    }
-    fs::resize_file(path, 44 + uint64_t(frames));
-}
 
 UXAudioFileID openFile(const std::string& path)
 {

@@ -23,6 +23,7 @@
 #include "src/player/SNAudioTransportView.h"
 #include "src/player/SNFPView.h"
 #include "src/player/SNFilePlayerViewFactory.h"
+#include "tests/src/player/SilentWav.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -44,39 +45,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kFileFrames = 441000; // 10 s at 44100 Hz
-
-void put32(std::ofstream& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.put(char((value >> (8 * i)) & 0xFF));
-}
-
-void put16(std::ofstream& out, uint16_t value)
-{
-    out.put(char(value & 0xFF));
-    out.put(char(value >> 8));
-}
-
-// An 8-bit mono 44100 Hz WAV of silent frames.
-void writeSilentWav(const fs::path& path, uint32_t frames)
-{
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write("RIFF", 4);
-        put32(out, 36 + frames);
-        out.write("WAVEfmt ", 8);
-        put32(out, 16);
-        put16(out, 1);
-        put16(out, 1);
-        put32(out, 44100);
-        put32(out, 44100);
-        put16(out, 1);
-        put16(out, 8);
-        out.write("data", 4);
-        put32(out, frames);
-    }
-    fs::resize_file(path, 44 + uint64_t(frames));
-}
 
 UXRef<UXArray> paths(std::initializer_list<std::string> list)
 {
