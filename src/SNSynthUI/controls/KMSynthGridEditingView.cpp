@@ -168,6 +168,16 @@ int64_t KMSynthGridEditingView::velocityClosestToLocation(double y) const
     return clampTo127(static_cast<int64_t>(std::clamp(v, -1.0, 128.0)));
 }
 
+int64_t KMSynthGridEditingView::noteStartingAtLocation(double x) const
+{
+    KMSynthKeyboardView* keyboard = keyboardView();
+    if (!keyboard)
+        return 0;
+    const int64_t n = keyboard->noteAtPoint(UXMakePoint(x, UXMaxY(bounds()) - 4.0));
+    const double middle = (keyboard->leftEdgeOfNote(n) + keyboard->rightEdgeOfNote(n)) / 2;
+    return clampTo127(x < middle ? n : n + 1);
+}
+
 UXRect KMSynthGridEditingView::rectForObject(const SNSynthInstrumentObjectWrapper* object) const
 {
     return rectForItem(object->keyRange(), object->velocityRange());
@@ -298,6 +308,7 @@ bool KMSynthGridEditingView::grab(const SNSynthInstrumentObjectWrapper* object, 
     mDragOffset = UXMakePoint(p.x - r.origin.x, p.y - r.origin.y);
     mDragFlags = dragFlagsForPoint(p, lastMousePoint, r);
     mSelectedObjectRect = UXInsetRect(r, 2, 2);
+    mGrabGrowth = grow;
     return true;
 }
 
@@ -365,11 +376,14 @@ void KMSynthGridEditingView::mouseDragged(UXEvent* event)
     }
     const SNSamplerRangeValue keys = item->keyRange(), velocities = item->velocityRange();
     const int64_t lo = keys.location, kn = keys.length, vl = velocities.location, vn = velocities.length;
-    const double x = p.x - mDragOffset.x, y = p.y - mDragOffset.y;
+    // Where the drawn rectangle of the item now stands: positions are taken from its edges, so a
+    // step along one axis leaves the other range as it was.
+    const double x = p.x - mDragOffset.x + 2.0, y = p.y - mDragOffset.y + mGrabGrowth;
+    const double width = mSelectedObjectRect.size.width, height = mSelectedObjectRect.size.height - 2 * (mGrabGrowth - 2.0);
     SNSamplerRangeValue newKeys = keys, newVelocities = velocities;
 
     if (mDragFlags & kDragMove) {
-        int64_t k = noteClosestToLocation(x);
+        int64_t k = noteStartingAtLocation(x);
         if (k + kn > kTopNote)
             k = kTopNote - kn;
         if (k != lo)
@@ -382,17 +396,17 @@ void KMSynthGridEditingView::mouseDragged(UXEvent* event)
     } else if (mDragFlags & kDragResize) {
         if (!(mDragFlags & kDragVerticalOnly)) {
             if (mDragFlags & kDragRightEdge) {
-                const int64_t hi = std::max(noteClosestToLocation(x + mSelectedObjectRect.size.width), lo);
+                const int64_t hi = std::max(noteClosestToLocation(x + width - 2.0), lo);
                 newKeys = clampedRange(lo, hi - lo);
             } else {
                 const int64_t hi = lo + kn;
-                const int64_t low = std::min(noteClosestToLocation(x + 5.0), hi);
+                const int64_t low = std::min(noteStartingAtLocation(x), hi);
                 newKeys = clampedRange(low, hi - low);
             }
         }
         if (!(mDragFlags & kDragHorizontalOnly)) {
             if (mDragFlags & kDragTopEdge) {
-                const int64_t high = std::max(velocityClosestToLocation(y + mSelectedObjectRect.size.height), vl);
+                const int64_t high = std::max(velocityClosestToLocation(y + height - 1.0), vl);
                 newVelocities = clampedRange(vl, high - vl);
             } else {
                 const int64_t high = vl + vn;

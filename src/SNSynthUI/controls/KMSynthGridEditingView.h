@@ -7,6 +7,10 @@
 //
 // A press selects an item and grabs its body, an edge or a corner; each drag step reads the
 // item's ranges again and writes those that changed straight to the unit through the wrapper.
+// Ranges follow the edges of the item's drawn rectangle as dragged: the note after the key
+// boundary nearest to its left end, the note before the one nearest to its right end, the
+// velocities at its bottom and its top line, so a step along one axis leaves the other range
+// alone.
 // The grid caches nothing of the unit. Notifications on the default centre, object = the grid,
 // no user info: the selection ones after a press picked another item, the change ones after a
 // drag step that wrote a range.
@@ -104,6 +108,9 @@ public:
 private:
     // The velocity unit: the height of one velocity step.
     double velocityUnit() const;
+    // The note just above the key boundary nearest to x (0..127): where a left end dragged to x
+    // lands.
+    int64_t noteStartingAtLocation(double x) const;
     UXRect rectForObject(const SNSynthInstrumentObjectWrapper* object) const;
     void drawItem(SNSynthInstrumentObjectWrapper* object, UXRect dirtyRect, bool current);
     // Takes the press on `object` when its rectangle grown by 2 px across and `grow` px up and
@@ -121,6 +128,7 @@ private:
     UXPoint mDragOffset = UXZeroPoint;
     int32_t mDragFlags = 0;
     UXRect mSelectedObjectRect = UXZeroRect;
+    double mGrabGrowth = 2; // how far the hit rectangle reached above and below the drawn one
     UXRef<UXColor> mItemColor;
     UXRef<UXColor> mCurrentItemColor;
 };
