@@ -381,3 +381,44 @@ TEST(KMSynthGridEditingView, PixelsAtScaleOneAndTwo)
         EXPECT_TRUE(c.r > dark + 0.05 && c.r < 0.6) << c.r;
     }
 }
+
+TEST(KMSynthGridEditingView, WideItemsAreLabelledAcrossAndTallNarrowOnesUpwards)
+{
+    GridWindow f;
+    ASSERT_TRUE(f.grid && f.layers.size() == 2u);
+    SNSynthLayerWrapper* wide = f.layers[0].get();
+    SNSynthLayerWrapper* tall = f.layers[1].get();
+    wide->setName(UXStr("WWWWWWWWWW").get());
+    tall->setName(UXStr("WWWWWWWWWW").get());
+    wide->setKeyRange({0, 60});
+    wide->setVelocityRange({0, 20});
+    tall->setKeyRange({80, 0});
+    tall->setVelocityRange({0, 127});
+    f.grid->setSelectedLayer(wide);
+    f.driver.advance(0);
+    UXRef<UXGraphicsContext> shot = f.driver.snapshot(f.window.get());
+    // Text pixels (near black) of an item, counted apart by their distance from its centre.
+    struct Ink {
+        int nearRows = 0, farRows = 0, nearColumns = 0, farColumns = 0;
+    };
+    const auto ink = [&](UXRect r) {
+        Ink found;
+        const UXPoint c = centre(r);
+        for (double y = r.origin.y + 1.5; y < UXMaxY(r) - 1; y += 1)
+            for (double x = r.origin.x + 1.5; x < UXMaxX(r) - 1; x += 1) {
+                const UITestDriver::RGBA p = UITestDriver::pixel(shot.get(), f.window.get(), f.inWindow(UXMakePoint(x, y)));
+                if (!(p.r < 0.2 && p.g < 0.2 && p.b < 0.2))
+                    continue;
+                (std::fabs(y - c.y) <= 6 ? found.nearRows : found.farRows)++;
+                (std::fabs(x - c.x) <= 6 ? found.nearColumns : found.farColumns)++;
+            }
+        return found;
+    };
+    const Ink across = ink(f.rectOf(wide));
+    EXPECT_GT(across.nearRows, 20);
+    EXPECT_EQ(across.farRows, 0) << "a wide item's label stays on its middle rows";
+    EXPECT_GT(across.farColumns, 20);
+    const Ink upwards = ink(f.rectOf(tall));
+    EXPECT_GT(upwards.farRows, 20) << "a tall narrow item's label runs along its height";
+    EXPECT_EQ(upwards.farColumns, 0);
+}
