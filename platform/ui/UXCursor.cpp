@@ -24,7 +24,7 @@ CursorState& state()
 
 UXCursor* shared(UXCursorKind kind)
 {
-    static UXRef<UXCursor> cursors[6];
+    static UXRef<UXCursor> cursors[static_cast<int>(UXCursorKind::OpenHand) + 1];
     UXRef<UXCursor>& slot = cursors[static_cast<int>(kind)];
     if (!slot)
         slot = UX::make<UXCursor>(kind);
@@ -40,6 +40,7 @@ const char* kindName(UXCursorKind kind)
     case UXCursorKind::IBeam: return "I-beam";
     case UXCursorKind::ResizeLeftRight: return "resize left-right";
     case UXCursorKind::ResizeUpDown: return "resize up-down";
+    case UXCursorKind::OpenHand: return "open hand";
     }
     return "?";
 }
@@ -58,6 +59,7 @@ UXCursor* UXCursor::pointingHandCursor() { return shared(UXCursorKind::PointingH
 UXCursor* UXCursor::IBeamCursor() { return shared(UXCursorKind::IBeam); }
 UXCursor* UXCursor::resizeLeftRightCursor() { return shared(UXCursorKind::ResizeLeftRight); }
 UXCursor* UXCursor::resizeUpDownCursor() { return shared(UXCursorKind::ResizeUpDown); }
+UXCursor* UXCursor::openHandCursor() { return shared(UXCursorKind::OpenHand); }
 
 void UXCursor::set() { state().stack.back() = this; }
 

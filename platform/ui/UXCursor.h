@@ -15,6 +15,7 @@ enum class UXCursorKind {
     IBeam,
     ResizeLeftRight,
     ResizeUpDown,
+    OpenHand, // over something that can be dragged as a whole
 };
 
 class UXCursor : public UXObject {
@@ -29,6 +30,7 @@ public:
     static UXCursor* IBeamCursor();
     static UXCursor* resizeLeftRightCursor();
     static UXCursor* resizeUpDownCursor();
+    static UXCursor* openHandCursor();
 
     UXCursorKind kind() const { return mKind; }
 

@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
 
@@ -57,6 +58,9 @@ UXX11Display::~UXX11Display()
     mWindows.clear();
     if (mDisplay && mInvisibleCursor)
         XFreeCursor(mDisplay, mInvisibleCursor);
+    for (unsigned long shape : mShapeCursors)
+        if (mDisplay && shape)
+            XFreeCursor(mDisplay, shape);
     if (mDisplay)
         XCloseDisplay(mDisplay);
 }
@@ -178,17 +182,43 @@ unsigned long UXX11Display::invisibleCursor()
     return mInvisibleCursor;
 }
 
+unsigned long UXX11Display::shapeCursor(UXCursorKind kind)
+{
+    const size_t index = static_cast<size_t>(kind);
+    if (index >= mShapeCursors.size())
+        return 0;
+    if (!mShapeCursors[index]) {
+        // The cursor font's glyphs; it has no open hand, so a dragged body shows the move cross.
+        unsigned int glyph = XC_left_ptr;
+        switch (kind) {
+        case UXCursorKind::Arrow: glyph = XC_left_ptr; break;
+        case UXCursorKind::Crosshair: glyph = XC_crosshair; break;
+        case UXCursorKind::PointingHand: glyph = XC_hand2; break;
+        case UXCursorKind::IBeam: glyph = XC_xterm; break;
+        case UXCursorKind::ResizeLeftRight: glyph = XC_sb_h_double_arrow; break;
+        case UXCursorKind::ResizeUpDown: glyph = XC_sb_v_double_arrow; break;
+        case UXCursorKind::OpenHand: glyph = XC_fleur; break;
+        }
+        mShapeCursors[index] = XCreateFontCursor(mDisplay, glyph);
+    }
+    return mShapeCursors[index];
+}
+
 void UXX11Display::applyPointerVisibility(bool windowsChanged)
 {
     const bool hidden = UXCursor::isHidden();
-    if (hidden == mPointerHidden && !(hidden && windowsChanged))
+    const UXCursorKind kind = UXCursor::currentCursor()->kind();
+    if (hidden == mPointerHidden && kind == mPointerKind && !windowsChanged)
         return;
     mPointerHidden = hidden;
+    mPointerKind = kind;
     for (const UXRef<UXX11Window>& mirror : mWindows) {
         if (hidden)
             XDefineCursor(mDisplay, mirror->xid(), invisibleCursor());
-        else
+        else if (kind == UXCursorKind::Arrow)
             XUndefineCursor(mDisplay, mirror->xid());
+        else
+            XDefineCursor(mDisplay, mirror->xid(), shapeCursor(kind));
     }
 }
 

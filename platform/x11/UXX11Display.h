@@ -15,8 +15,9 @@
 //   display->update();            // after the toolkit drew: mirror and paint the windows
 //   display->isWindowClosed(w)    // the user closed w's X window
 //
-// The toolkit's cursor state is followed: while the cursor is hidden (UXCursor::hide) the X
-// pointer is invisible over our windows; while the mouse is detached from the cursor
+// The toolkit's cursor state is followed: over our windows the X pointer takes the shape of the
+// current cursor (UXCursor::currentCursor, the top of the push/pop stack); while the cursor is
+// hidden (UXCursor::hide) it is invisible; while the mouse is detached from the cursor
 // (UXCursor::associateMouseAndCursorPosition(false), as knobs do during a drag) the pointer is
 // warped back to where it was and each motion is reported as a delta. Events the server made
 // before it carried out a warp count from where the pointer then was, so motions queued during a
@@ -26,10 +27,12 @@
 #include "platform/base/UXRef.h"
 #include "platform/base/UXWeak.h"
 #include "platform/runloop/UXRunLoopFileSource.h"
+#include "platform/ui/UXCursor.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/x11/UXX11DropTarget.h"
 #include "platform/x11/UXX11KeyMap.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,9 +81,11 @@ private:
     void handleEvent(_XEvent& event);
     // An event made after the server carried out our pending warp: the pointer was then at the pin.
     void followWarp(unsigned long serial);
-    // Shows or hides the pointer over every mirrored window as the toolkit's cursor says.
+    // Shows, shapes or hides the pointer over every mirrored window as the toolkit's cursor says.
     void applyPointerVisibility(bool windowsChanged);
     unsigned long invisibleCursor();
+    // The X cursor of a toolkit cursor kind (made on first use).
+    unsigned long shapeCursor(UXCursorKind kind);
     void paint(UXX11Window* mirror);
 
     _XDisplay* mDisplay = nullptr;
@@ -99,6 +104,8 @@ private:
     // The pointer's visibility over our windows, and its invisible shape (made on first use).
     bool mPointerHidden = false;
     unsigned long mInvisibleCursor = 0;
+    UXCursorKind mPointerKind = UXCursorKind::Arrow;
+    std::array<unsigned long, static_cast<size_t>(UXCursorKind::OpenHand) + 1> mShapeCursors{};
     // While the mouse is detached from the cursor: where the pointer is kept, in which X window,
     // and the request number of the warp back there that the server has not yet been seen to
     // carry out (0: none).

@@ -17,6 +17,7 @@
 #include "src/SNSynthUI/controls/KMSynthCustomGroupEditorController.h"
 #include "src/SNSynthUI/controls/KMSynthEditTextField.h"
 #include "src/SNSynthUI/controls/KMSynthGraphView.h"
+#include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
 #include "src/SNSynthUI/controls/KMSynthHeaderView.h"
 #include "src/SNSynthUI/controls/KMSynthImagePopupButton.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
@@ -71,6 +72,9 @@ void SNSynthRegisterControlClasses()
         registry.add(UXClassDescription::of<KMSynthKeyboardView>("UXView").withFrameCreator<KMSynthKeyboardView>());
         registry.add(UXClassDescription::of<KMOutputMeterView>("UXView").withFrameCreator<KMOutputMeterView>());
         registry.add(UXClassDescription::of<KMSynthGraphView>("OrvaneSNGraphView").withFrameCreator<KMSynthGraphView>());
+        registry.add(UXClassDescription::of<KMSynthGridEditingView>("UXView")
+                         .withFrameCreator<KMSynthGridEditingView>()
+                         .withWeakOutlet("keyboardView", &KMSynthGridEditingView::setKeyboardView));
         registry.add(UXClassDescription::of<G>("UXWindowController")
                          .withWeakOutlet("groupField", &G::setGroupField)
                          .withAction("OKButtonPressed:", &G::OKButtonPressed)

@@ -39,6 +39,7 @@
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 using nlohmann::json;
@@ -115,6 +116,64 @@ private:
 };
 
 } // namespace
+
+TEST(UXX11Display, ThePointerTakesTheShapeOfTheCursorOnTopOfTheStack)
+{
+    PrivateXServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    XTestInput input(server.display());
+    ASSERT_TRUE(input.usable()) << "the XTest extension";
+    UITestDriver driver;
+    std::string reason;
+    UXRef<UXX11Display> display = UXX11Display::open(server.display().c_str(), &reason);
+    ASSERT_TRUE(display) << reason;
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(100, 100, 300, 200));
+    display->update();
+    const unsigned long xid = display->windowFor(window.get());
+    ASSERT_NE(xid, 0u);
+    Display* x = display->display();
+    int eventBase = 0, errorBase = 0;
+    if (!XFixesQueryExtension(x, &eventBase, &errorBase))
+        GTEST_SKIP() << "no XFixes extension";
+    int originX = 0, originY = 0;
+    Window child;
+    XTranslateCoordinates(x, xid, DefaultRootWindow(x), 0, 0, &originX, &originY, &child);
+    input.moveTo(originX + 100, originY + 80);
+
+    // The image of the pointer now shown, as its size and pixels.
+    auto shape = [&] {
+        display->update();
+        XSync(x, False);
+        std::vector<unsigned long> pixels;
+        if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+            pixels.push_back(image->width);
+            pixels.push_back(image->height);
+            pixels.insert(pixels.end(), image->pixels, image->pixels + size_t(image->width) * image->height);
+            XFree(image);
+        }
+        return pixels;
+    };
+    const auto arrow = shape();
+    ASSERT_FALSE(arrow.empty());
+    UXCursor::openHandCursor()->push();
+    const auto hand = shape();
+    EXPECT_NE(hand, arrow);
+    UXCursor::resizeLeftRightCursor()->push();
+    const auto leftRight = shape();
+    EXPECT_NE(leftRight, hand);
+    EXPECT_NE(leftRight, arrow);
+    UXCursor::pop();
+    EXPECT_EQ(shape(), hand);
+    UXCursor::hide();
+    EXPECT_NE(shape(), hand) << "hidden wins over the shape";
+    UXCursor::unhide();
+    UXCursor::pop();
+    EXPECT_EQ(shape(), arrow);
+    UXCursor::resetState();
+    window->close();
+    display->update();
+}
 
 TEST(UXX11Display, AFastDetachedDragThroughXTestReportsEachMotionOnceAndKeepsThePointerPinned)
 {
