@@ -1,6 +1,7 @@
 #include "platform/resources/UXLayoutLoader.h"
 
 #include "platform/base/UXClassRegistry.h"
+#include "platform/resources/UXAwakeFromNib.h"
 #include "platform/base/UXData.h"
 #include "platform/base/UXError.h"
 #include "platform/base/UXLog.h"
@@ -363,6 +364,8 @@ UXRef<UXArray> LayoutBuild::run(const UXDictionary* layout)
     for (const auto& object : mMade) {
         if (auto* view = dynamic_cast<UXView*>(object.get()))
             view->awakeFromNib();
+        else if (auto* awaking = dynamic_cast<UXAwakeFromNib*>(object.get()))
+            awaking->awakeFromNib();
     }
     return topLevel->copy();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // UXLayoutLoader: makes the objects of a layout resource (a JSON file in resources/layouts/,
 // described in docs/layouts.md), connects their outlets and actions, then sends awakeFromNib to
-// every loaded view, in the order they appear, after all connections are made.
+// every loaded view and every other object that answers it (UXAwakeFromNib), in the order they
+// appear, after all connections are made.
 //
 // A missing file, malformed JSON, an unknown class, outlet, action or object id, or an object
 // that cannot be made fails the whole load: one precise log line, no objects, and nothing is

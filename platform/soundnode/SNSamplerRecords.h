@@ -114,7 +114,9 @@ enum : uint32_t {
 };
 
 // ---- Element IDs
-enum : uint32_t {
+// A component type: the value of an element ID's bits 28-31.
+using SNSamplerComponentType = uint32_t;
+enum : SNSamplerComponentType {
     kSNSamplerComponent_External = 0,
     kSNSamplerComponent_LFO = 1,
     kSNSamplerComponent_Envelope = 2,
