@@ -10,6 +10,7 @@
 #include "src/SNSynthUI/controls/KMHierarchicalPopupButton.h"
 #include "src/SNSynthUI/controls/KMOutlineFooterButton.h"
 #include "src/SNSynthUI/controls/KMOutlineFooterPopUpButton.h"
+#include "src/SNSynthUI/controls/KMOutputMeterView.h"
 #include "src/SNSynthUI/controls/KMSplitView.h"
 #include "src/SNSynthUI/controls/KMSynthCheckbox.h"
 #include "src/SNSynthUI/controls/KMSynthComboBox.h"
@@ -17,6 +18,7 @@
 #include "src/SNSynthUI/controls/KMSynthEditTextField.h"
 #include "src/SNSynthUI/controls/KMSynthHeaderView.h"
 #include "src/SNSynthUI/controls/KMSynthImagePopupButton.h"
+#include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
 #include "src/SNSynthUI/controls/KMSynthMIDIIndicator.h"
 #include "src/SNSynthUI/controls/KMSynthPopupButton.h"
 #include "src/SNSynthUI/controls/KMSynthRoundedHeaderView.h"
@@ -65,6 +67,8 @@ void SNSynthRegisterControlClasses()
         registry.add(cell<KMSynthCheckboxCell>("UXButtonCell"));
         registry.add(control<KMSynthCheckbox>("UXButton"));
         registry.add(UXClassDescription::of<KMSynthMIDIIndicator>("UXView").withFrameCreator<KMSynthMIDIIndicator>());
+        registry.add(UXClassDescription::of<KMSynthKeyboardView>("UXView").withFrameCreator<KMSynthKeyboardView>());
+        registry.add(UXClassDescription::of<KMOutputMeterView>("UXView").withFrameCreator<KMOutputMeterView>());
         registry.add(UXClassDescription::of<G>("UXWindowController")
                          .withWeakOutlet("groupField", &G::setGroupField)
                          .withAction("OKButtonPressed:", &G::OKButtonPressed)
