@@ -400,10 +400,27 @@ void KMSynthPerformanceViewController::propertyChangedForKey(UXString* key, floa
         return;
     switch (event->eventID()) {
     case kStreamFormatProperty:
-    case kElementCountProperty:
-        resetOutputs();
-        postNotification(KMSynthOutputConfigurationChangedNotification());
+    case kElementCountProperty: {
+        // A change of the buses arrives as both properties: one reset and one post serve both.
+        if (mOutputResetPending)
+            break;
+        mOutputResetPending = true;
+        UXWeak<KMSynthPerformanceViewController> weak(this);
+        UXRunLoop::performOnMainThread(
+            this,
+            [weak] {
+                UXRef<KMSynthPerformanceViewController> self = weak.lock();
+                if (!self)
+                    return;
+                self->mOutputResetPending = false;
+                if (!self->viewReady())
+                    return;
+                self->resetOutputs();
+                self->postNotification(KMSynthOutputConfigurationChangedNotification());
+            },
+            false);
         break;
+    }
     case kPresentPresetProperty:
         resetUI();
         postNotification(KMSynthPresetLoadedNotification());

@@ -209,6 +209,7 @@ private:
     uint32_t mNumMeters = 0;
     std::vector<float> mMeterValues;
     bool mObservingRemovals = false;
+    bool mOutputResetPending = false;
     // The responder keys, kept for unregistering.
     UXRef<UXString> mResponderKeys[5];
 };
