@@ -825,7 +825,10 @@ void KMSynthPerformanceViewController::updateInitialWindowState(UXDictionary* st
     UXRect rect = panel->frame();
     if (const UXString* size = state->objectForKeyAs<UXString>(std::string_view(kViewSizeKey))) {
         UXRect parsed;
-        if (UXRectFromString(size->UTF8String(), &parsed))
+        // Only a finite rectangle with a non-negative size stands for a frame.
+        if (UXRectFromString(size->UTF8String(), &parsed) && std::isfinite(parsed.origin.x) &&
+            std::isfinite(parsed.origin.y) && std::isfinite(parsed.size.width) && std::isfinite(parsed.size.height) &&
+            parsed.size.width >= 0 && parsed.size.height >= 0)
             rect = parsed;
     }
     if (const UXNumber* editor = state->objectForKeyAs<UXNumber>(std::string_view(kDisplayedEditorKey))) {
