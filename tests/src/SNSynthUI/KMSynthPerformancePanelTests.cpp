@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -320,9 +321,19 @@ TEST_F(PerformancePanelTest, MetersFollowTheLevelsAndRedrawOnlyOnChange)
 
     unit->setRendering(false);
     driver.advance(0.1);
+    panel->updatePeriodicEvents(nullptr);
     window->display();
     panel->updateOutputMeters(nullptr);
-    EXPECT_FALSE(panel->outputMeters()->needsDisplay()) << "unchanged levels redraw nothing";
+    panel->updatePeriodicEvents(nullptr);
+    std::vector<std::string> dirty;
+    std::function<void(UXView*)> walk = [&](UXView* v) {
+        if (v->needsDisplay())
+            dirty.push_back(v->className());
+        for (UXView* sub : v->subviews())
+            walk(sub);
+    };
+    walk(view.get());
+    EXPECT_EQ(dirty, std::vector<std::string>()) << "unchanged levels and voices redraw nothing";
 }
 
 TEST_F(PerformancePanelTest, TheVoiceCountShowsADashAtZeroAndStopsWithTheExpertStrip)
