@@ -2,6 +2,7 @@
 // (tests/data/bundles/SamplerSpine): a top view, a spinner and a test controller with two knobs
 // on parameter 900, one on 903, and itself as responder of property 4106.
 
+#include "host/units/SNBankSynthUnit.h"
 #include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXClassRegistry.h"
@@ -425,6 +426,12 @@ TEST_F(SamplerEditorTest, ParameterTextsComeFromTheUnitWithFlagBit21ElseFromTheL
     ASSERT_TRUE(unit->runHook("parameterTexts", nlohmann::json{{"parameter", 900}}, &error)) << error;
     const KMUnitParameter texted(unit.get(), 900);
     EXPECT_EQ(texted.stringFromValue(&value)->UTF8String(), "0.12") << "the unit's own text";
+
+    // Value names come first: a unit with named values answers the name, whatever the flags.
+    UXRef<SNSimulatedUnit> bank = SNSimulatedUnitCatalog::shared().makeUnit(SNBankSynthUnit::kUnitName);
+    const KMUnitParameter named(bank.get(), SNBankSynthUnit::kVoiceQualityParameter);
+    const float medium = 1;
+    EXPECT_EQ(named.stringFromValue(&medium)->UTF8String(), "Medium");
 }
 
 } // namespace
