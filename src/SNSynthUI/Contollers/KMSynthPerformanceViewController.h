@@ -110,6 +110,7 @@ public:
     bool showKeyboard() const { return mShowKeyboard; }
     bool showExpertControls() const { return mShowExpertControls; }
     bool showEditor() const { return mShowEditor; }
+    int64_t lastEditor() const { return mLastEditor; }
     bool hasVoiceTimer() const { return periodicTimer != nullptr; }
     bool hasMeterTimer() const { return meterTimer != nullptr; }
     uint32_t numMeters() const { return mNumMeters; }
@@ -200,7 +201,7 @@ private:
     bool mShowKeyboard = true;
     bool mShowExpertControls = true;
     bool mShowEditor = false;
-    int64_t lastEditor = 0;
+    int64_t mLastEditor = 0;
     UXRef<UXView> mDlsAccessoryView;
     UXRef<DLSHierarchicalPopupButton> mInstrumentPopup;
     UXRef<UXTimer> periodicTimer;
