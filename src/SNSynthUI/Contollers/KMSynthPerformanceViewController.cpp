@@ -72,36 +72,33 @@ bool isTrue(const UXDictionary* state, const char* key)
     return number && number->boolValue();
 }
 
-UXString* notificationName(const char* name)
-{
-    static UXString* names[4] = {};
-    static const char* texts[4] = {"KMSynthNoteDownStateChangedNotification",
-                                   "KMSynthOutputConfigurationChangedNotification",
-                                   "KMSynthPresetLoadedNotification",
-                                   "KMSynthPerformanceParameterRemovedNotification"};
-    for (int i = 0; i < 4; ++i)
-        if (std::string_view(texts[i]) == name) {
-            if (!names[i])
-                names[i] = UXStr(texts[i]).leak(); // immortal, like the toolkit's own names
-            return names[i];
-        }
-    return nullptr;
-}
+// Leaked on purpose: the names live as long as the process.
+UXString* constantString(const char* text) { return UXString::stringWithUTF8String(text).leak(); }
 
 } // namespace
 
 UXString* KMSynthNoteDownStateChangedNotification()
 {
-    return notificationName("KMSynthNoteDownStateChangedNotification");
+    static UXString* name = constantString("KMSynthNoteDownStateChangedNotification");
+    return name;
 }
+
 UXString* KMSynthOutputConfigurationChangedNotification()
 {
-    return notificationName("KMSynthOutputConfigurationChangedNotification");
+    static UXString* name = constantString("KMSynthOutputConfigurationChangedNotification");
+    return name;
 }
-UXString* KMSynthPresetLoadedNotification() { return notificationName("KMSynthPresetLoadedNotification"); }
+
+UXString* KMSynthPresetLoadedNotification()
+{
+    static UXString* name = constantString("KMSynthPresetLoadedNotification");
+    return name;
+}
+
 UXString* KMSynthPerformanceParameterRemovedNotification()
 {
-    return notificationName("KMSynthPerformanceParameterRemovedNotification");
+    static UXString* name = constantString("KMSynthPerformanceParameterRemovedNotification");
+    return name;
 }
 
 KMSynthPerformanceViewController::~KMSynthPerformanceViewController()
