@@ -553,4 +553,22 @@ TEST_F(PerformancePanelTest, NarrowingTheEditorWidensThePanelAtTheNextTurn)
     EXPECT_EQ(panel->ownedView()->frame().size.width, 790);
 }
 
+TEST_F(PerformancePanelTest, ARemovedMappingNoticeRebindsTheKnobsUntilCleanup)
+{
+    panel->makeReady(true);
+    KMKnobView* first = panel->performanceKnobs()[0].get();
+    auto post = [&] {
+        UXNotificationCenter::defaultCenter()->postNotificationName(KMSynthPerformanceParameterRemovedNotification(),
+                                                                    arbitrator(), nullptr);
+    };
+    panel->unregisterControl(first);
+    ASSERT_EQ(first->controlKey(), nullptr);
+    post();
+    EXPECT_EQ(paramOfKnob(first), 1000u) << "the notice rebinds";
+    panel->cleanup();
+    panel->unregisterControl(first);
+    post();
+    EXPECT_EQ(first->controlKey(), nullptr) << "not observed after clean-up";
+}
+
 } // namespace
