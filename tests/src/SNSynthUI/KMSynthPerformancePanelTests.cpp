@@ -571,4 +571,22 @@ TEST_F(PerformancePanelTest, ARemovedMappingNoticeRebindsTheKnobsUntilCleanup)
     EXPECT_EQ(first->controlKey(), nullptr) << "not observed after clean-up";
 }
 
+TEST_F(PerformancePanelTest, AClickOnTheKeyboardPlaysTheNoteOnTheUnit)
+{
+    KMSynthKeyboardView* keyboard = panel->keyboardView();
+    const UXRect r = keyboard->noteRectForNote(60, keyboard->bounds());
+    const UXPoint at = keyboard->convertPointToView(UXMakePoint(UXMidX(r), r.origin.y + 10), nullptr);
+    driver.click(window.get(), at);
+    driver.advance(0.01);
+    const auto events = unit->midiEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].status, 0x90u);
+    EXPECT_EQ(events[0].data1, 60u);
+    EXPECT_GE(events[0].data2, 1u);
+    EXPECT_LE(events[0].data2, 127u);
+    EXPECT_EQ(events[1].status, 0x80u);
+    EXPECT_EQ(events[1].data1, 60u);
+    EXPECT_EQ(events[1].data2, 127u);
+}
+
 } // namespace
