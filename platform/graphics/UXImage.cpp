@@ -3,6 +3,7 @@
 #include "platform/base/UXData.h"
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXLayoutCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,12 +298,16 @@ void UXImage::lockFocusFlipped(bool flipped)
     if (!flipped)
         mFocusContext->applyYUpTransform(mSize.height);
     UXGraphicsContext::pushContext(mFocusContext);
+    // Texts drawn into the picture are checked against the picture, in its own coordinates, on
+    // behalf of the view that draws it.
+    UXLayoutCheck::beginView(UXLayoutCheck::currentViewClass(), UXMakeRect(0, 0, mSize.width, mSize.height));
 }
 
 void UXImage::unlockFocus()
 {
     if (!mFocusContext)
         return;
+    UXLayoutCheck::endView();
     cairo_surface_flush(mSurface);
     if (UXGraphicsContext::currentContext() == mFocusContext.get())
         UXGraphicsContext::popContext();

@@ -2,6 +2,7 @@
 
 #include "src/DLSTesselUI/TesselDLSEditor.h"
 #include "src/RemoteUI/TesselRemoteEditors.h"
+#include "src/SNSynthUI/SNSynthEditorClasses.h"
 #include "src/TesselCustomViews/AACConverter/TesselAACConverterEditor.h"
 #include "src/TesselCustomViews/Delay/TesselDelayEditor.h"
 #include "src/TesselCustomViews/Distortion/TesselDistortionEditor.h"
@@ -34,4 +35,5 @@ void TesselCustomViewsRegisterFactories(SNTesselFactoryRegistry& registry)
     SNPlayerEditorRegisterFactories(registry);
     SNRemoteEditorsRegisterFactories(registry);
     SNAACConverterEditorRegisterFactories(registry);
+    SNSynthEditorRegisterFactories(registry);
 }

@@ -46,7 +46,7 @@ public:
     bool viewReady() const { return mViewReady; }
     // YES: stops and hides the spinner and the text, then registerParameters and
     // synchronizeParameterInfo. NO: shows them and starts the spinner, graphite, threaded.
-    void makeReady(bool ready);
+    virtual void makeReady(bool ready);
 
     // ---- mapping
     // Files the control under the key (once), records its key, and makes this controller its owner.

@@ -15,6 +15,7 @@
 #include "platform/ui/UXView.h"
 #include "src/bundle/TesselCustomViewsEntryPoints.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
+#include "src/SNSynthUI/SNSynthCustomView.h"
 #include "src/controls/KMKnobView.h"
 #include "src/TesselCustomViews/EQ/NBandEQ/SNBackgroundView.h"
 #include "src/framework/OrvaneSNCustomViewBase.h"
@@ -86,12 +87,14 @@ double luminance(UXColor* color)
 std::vector<std::string> darkTexts(UXView* editor)
 {
     std::vector<std::string> found;
-    // Texts inside an editor of the shared base or a background view stand on a dark backdrop;
+    // Texts inside an editor of the shared base, a background view or the sampler editor (its
+    // dark gradient) stand on a dark backdrop;
     // the others on the window's own.
     UXColor* windowBackground = editor->window() ? editor->window()->backgroundColor() : nullptr;
     const auto backdropBehind = [&](UXView* view) {
         for (UXView* v = view; v; v = v->superview())
-            if (dynamic_cast<OrvaneSNCustomViewBase*>(v) || dynamic_cast<SNBackgroundView*>(v))
+            if (dynamic_cast<OrvaneSNCustomViewBase*>(v) || dynamic_cast<SNBackgroundView*>(v) ||
+                dynamic_cast<SNSynthCustomView*>(v))
                 return 0.05;
         return windowBackground ? luminance(windowBackground) : 0.05;
     };

@@ -20,6 +20,8 @@
 #include "src/TesselCustomViews/EQ/SNViewParameterDataSource.h"
 #include "src/bundle/SNTesselFactoryRegistry.h"
 #include "src/bundle/TesselCustomViewsRegistration.h"
+#include "src/SNSynthUI/SNEventWrapper.h"
+#include "src/SNSynthUI/SNSynthCustomView.h"
 #include "src/controls/KMKnobView.h"
 #include "src/utility/KMUnitParameter.h"
 
@@ -72,9 +74,25 @@ std::vector<uint32_t> parameterList(SNUnit* unit)
 }
 
 // The ranges an editor offers, through whichever of the editors' interfaces it answers.
+// The sampler's knobs name their parameter by their event key instead of a tag.
+void collectKeyedKnobs(UXView* view, std::vector<EditorRange>& out)
+{
+    for (UXView* subview : view->subviews()) {
+        auto* knob = dynamic_cast<KMKnobView*>(subview);
+        UXRef<SNEventWrapper> event =
+            knob && knob->controlKey() ? SNEventWrapper::SNEventWrapperWithKeyString(knob->controlKey()) : nullptr;
+        if (event && event->isParameter() && event->scope() == kSNScope_Global)
+            out.push_back({"keyed knob", event->eventID(), std::min(knob->minValue(), knob->maxValue()),
+                           std::max(knob->minValue(), knob->maxValue())});
+        collectKeyedKnobs(subview, out);
+    }
+}
+
 std::vector<EditorRange> editorRanges(const std::string& factory, UXView* view, SNUnit* unit)
 {
     std::vector<EditorRange> out;
+    if (dynamic_cast<SNSynthCustomView*>(view))
+        collectKeyedKnobs(view, out);
     if (auto* source = dynamic_cast<SNViewParameterDataSource*>(view)) {
         for (uint32_t id : parameterList(unit)) {
             const float lo = source->parameterMinValue(id), hi = source->parameterMaxValue(id);
