@@ -3,6 +3,7 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/ui/UXProgressIndicator.h"
 #include "platform/ui/UXTextField.h"
+#include "src/SNSynthUI/Contollers/KMSynthInspectorClasses.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 #include "src/SNSynthUI/Contollers/KMSynthViewControllerBase.h"
 #include "src/SNSynthUI/SNSynthCustomView.h"
@@ -20,6 +21,7 @@ void SNSynthRegisterEditorClasses()
     TesselRegisterControlClasses();
     SNSynthRegisterControlClasses();
     TesselRegisterHierarchicalPopupClasses();
+    KMSynthRegisterInspectorClasses();
     static std::once_flag once;
     std::call_once(once, [] {
         using C = KMSynthViewControllerBase;
