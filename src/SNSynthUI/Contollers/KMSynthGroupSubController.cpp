@@ -34,22 +34,6 @@ constexpr NamedController kRetitled[] = {
     {77, "Vibrato Depth (Ctrl #%d)"},  {78, "Vibrato Delay (Ctrl #%d)"},
 };
 
-// The tag of what a pop-up action chose: the item itself, or the pop-up's selected item.
-bool chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag)
-{
-    if (auto* item = dynamic_cast<UXMenuItem*>(sender)) {
-        *tag = item->tag();
-        return true;
-    }
-    auto* popup = dynamic_cast<UXPopUpButton*>(sender);
-    if (!popup)
-        popup = fallback;
-    if (!popup || !popup->selectedItem())
-        return false;
-    *tag = popup->selectedTag();
-    return true;
-}
-
 int64_t clampToMIDI(int64_t value) { return std::clamp<int64_t>(value, 0, 127); }
 
 } // namespace
@@ -253,8 +237,8 @@ void KMSynthGroupSubController::keyRangeChanged(UXObject*)
     if (!layer || !lowField || !highField)
         return;
     const SNSamplerRangeValue current = layer->keyRange();
-    int64_t lo = noteNumberFromName(lowField->stringValue().get());
-    int64_t hi = noteNumberFromName(highField->stringValue().get());
+    int64_t lo = noteInField(lowField.get());
+    int64_t hi = noteInField(highField.get());
     // No note name or below 0: the low end 0, the high end stays the layer's.
     if (lo < 0)
         lo = 0;
