@@ -676,11 +676,18 @@ TEST(KMSynthZoneSubController, KeyGroupItemsAreInsertedInOrderAndTheSheetSetsOth
         f.written.sets.clear();
         Inspectors::choose(popup, KMSynthZoneSubController::kOtherGroupTag);
         ASSERT_EQ(f.window->attachedSheet(), sheetController->window()) << c.typed;
-        sheetController->groupField()->setStringValue(c.typed);
-        if (c.ok)
+        if (std::string(c.typed) == "12") {
+            // Typed into the sheet's field and confirmed with Return (OK is the default button).
+            sheetController->groupField()->setStringValue("");
+            sheetController->window()->makeFirstResponder(sheetController->groupField());
+            f.driver.typeText("12\r");
+        } else if (c.ok) {
+            sheetController->groupField()->setStringValue(c.typed);
             sheetController->OKButtonPressed(nullptr);
-        else
+        } else {
+            sheetController->groupField()->setStringValue(c.typed);
             sheetController->CancelButtonPressed(nullptr);
+        }
         f.driver.advance(0);
         EXPECT_EQ(f.window->attachedSheet(), nullptr) << c.typed;
         EXPECT_EQ(f.low()->keyGroup(), c.expected) << c.typed;
