@@ -551,6 +551,9 @@ TEST(KMSynthZoneSubController, FillingShowsTheZoneAndItsSample)
     EXPECT_EQ(text(z->loopEndTextField()), std::to_string(f.low()->sampleEnd()));
     EXPECT_EQ(text(z->loopTuneTextField()), "-2.5");
     EXPECT_EQ(text(z->outputPopupButton()->titleOfSelectedItem()), "Part Output");
+    f.group->editLayer(f.soft());
+    f.driver.advance(0);
+    f.driver.writePNG(f.window.get(), "inspectors");
 }
 
 TEST(KMSynthZoneSubController, EditsWriteAtZoneScope)
