@@ -670,3 +670,31 @@ TEST(SNSynthParametersView, CleanupEmptiesThePanelAndUnbindsEverything)
     f.panel->createParameterElementsForLayer(f.layers[1].get(), f.arbitrator.get());
     EXPECT_EQ(f.groupTags(), (std::vector<uint32_t>{kEnvelope + kHard, kFilter + kHard, kLFO + kHard}));
 }
+
+TEST(SNSynthParametersView, DrawsOnBlackWithTheOverlayIconsAtTheirOpacities)
+{
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        // Layer "Hard": the envelope's overlay has its add icon on (0.6) and remove icon off (0.2).
+        PanelWindow f(1, 600, nullptr, scale);
+        f.build();
+        f.hover(f.group(kEnvelope + kHard));
+        ASSERT_TRUE(f.overlayShown());
+        SNSynthAddRemoveParameterGroupView* o = f.overlay();
+        const double top = o->bounds().size.height - 16;
+        // A point of each icon's white disc clear of its sign, over the panel's black.
+        const UXPoint add = f.inWindow(o, UXMakePoint(5, 5)), remove = f.inWindow(o, UXMakePoint(5, top + 5));
+        EXPECT_TRUE(UIColorNear(f.driver.pixelAt(f.window.get(), add), 0.6, 0.6, 0.6, 1, 0.03));
+        EXPECT_TRUE(UIColorNear(f.driver.pixelAt(f.window.get(), remove), 0.2, 0.2, 0.2, 1, 0.03));
+        // The sign is dark on either icon; the panel between the groups is black.
+        EXPECT_TRUE(UIColorNear(f.driver.pixelAt(f.window.get(), f.inWindow(o, UXMakePoint(8, 8))), 0, 0, 0, 1, 0.03));
+        EXPECT_TRUE(UIColorNear(f.driver.pixelAt(f.window.get(), f.inWindow(f.panel.get(), UXMakePoint(10, 200))), 0, 0,
+                                0, 1, 0.01));
+        // Pressed, the add icon brightens to 0.85 until the release.
+        f.driver.mouseDown(f.window.get(), add);
+        EXPECT_TRUE(UIColorNear(f.driver.pixelAt(f.window.get(), add), 0.85, 0.85, 0.85, 1, 0.03));
+        f.driver.mouseUp(f.window.get(), UXMakePoint(add.x + 60, add.y));
+        EXPECT_TRUE(UIColorNear(f.driver.pixelAt(f.window.get(), add), 0.6, 0.6, 0.6, 1, 0.03));
+        f.driver.writePNG(f.window.get(), "component-panel-" + std::to_string(int(scale)));
+    }
+}
