@@ -116,6 +116,14 @@ FILES = {
                                   {"parameter": 1002, "name": "Lag", "layer": 0,
                                    "destination": {"lfo": 1, "parameter": 41}, "min": 0, "max": 1},
                               ]},
+    # ... and a layer with every component it can show: five envelopes, two filters, five LFOs.
+    "full-layer.kvb": {"format": "tessel-kvb", "version": 1, "name": "Full Layer",
+                       "samples": [{"id": "t", "tone": {"frequency": 440}}],
+                       "layers": [{"name": "Full",
+                                   "envelopes": [{"attack": 0.1 * (i + 1)} for i in range(5)],
+                                   "filters": [{"cutoff": 4000}, {"cutoff": 900, "resonance": 6}],
+                                   "lfos": [{"rate": i + 1} for i in range(5)],
+                                   "zones": [{"sample": "t"}]}]},
 }
 
 
