@@ -213,6 +213,10 @@ TEST(SNSynthParametersView, BuildsTheLayersGroupsInTypeOrderWithTheirControlsAnd
         EXPECT_EQ(g->controlCount(), c.controls);
         EXPECT_TRUE(g->hasBypassButton());
         EXPECT_FALSE(g->isBypassed()) << "the default instrument's components are enabled";
+        for (uint32_t i = 0; i < g->controlCount(); ++i) {
+            const UXRect r = g->controlAtIndex(i)->frame();
+            EXPECT_TRUE(UXContainsRect(g->bounds(), r)) << "control " << i << " reaches past its group";
+        }
     }
 
     struct KnobCase {
