@@ -167,13 +167,15 @@ TEST_F(HostComponentPanel, RemovingAsksAboutMappingsAndRemovesThemFirst)
     EXPECT_EQ(lines[0]["alert"], (json{{"message", "You are removing a component that is the destination of a performance parameter."},
                                        {"informative", "Would you like to remove the component and its performance parameter?"},
                                        {"style", "warning"},
-                                       {"buttons", {"Remove", "Cancel"}}}));
+                                       {"buttons", {"Remove", "Cancel"}},
+                                       {"button", "Remove"}}));
     EXPECT_EQ(lines[1]["answered"]["code"], 1000);
     EXPECT_EQ(addressOf(lines[2]), set(4108, 0, 0, 1000));
     EXPECT_EQ(addressOf(lines[3]), set(4134, 6, 0, kEnvelope + 1));
     EXPECT_EQ(lines[4]["alert"]["message"],
               "You are removing a component that is the destination of several performance parameters.");
     EXPECT_EQ(lines[4]["alert"]["informative"], "Would you like to remove the component and its performance parameters?");
+    EXPECT_EQ(lines[4]["alert"]["button"], "Cancel");
     EXPECT_EQ(lines[5]["answered"]["code"], 1001) << "Cancel: nothing is sent";
 }
 
