@@ -3,6 +3,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <cairo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,26 +109,41 @@ PrivateXServer::PrivateXServer()
         if (std::filesystem::exists(socket))
             continue;
         const std::string name = ":" + std::to_string(number);
+        // The server writes its display number to this pipe once it accepts connections: the
+        // socket file alone appears before that.
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
         const pid_t pid = fork();
         if (pid == 0) {
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (pid < 0)
+        close(ready[1]);
+        if (pid < 0) {
+            close(ready[0]);
             return;
-        for (int i = 0; i < 100; ++i) {
-            if (std::filesystem::exists(socket)) {
-                mPid = pid;
-                mDisplay = name;
-                break;
-            }
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (mDisplay.empty()) {
+        std::string answer;
+        pollfd waiting{ready[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (answer.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            if (poll(&waiting, 1, 100) <= 0)
+                continue;
+            char buffer[32];
+            const ssize_t got = read(ready[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break; // the server ended without becoming ready (the number was taken, for one)
+            answer.append(buffer, size_t(got));
+        }
+        close(ready[0]);
+        if (answer.find('\n') != std::string::npos) {
+            mPid = pid;
+            mDisplay = name;
+        } else {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
