@@ -4,8 +4,8 @@
 // panel without a usable choice does not), the choice of an earlier file never loaded with a
 // later one, and the permission alert of a KVB file.
 
-#include "host/units/SNSamplerUnit.h"
-#include "host/units/SNSimulatedUnitCatalog.h"
+#include "tests/src/SNSynthUI/SamplerEditorFixture.h"
+
 #include "platform/base/UXMake.h"
 #include "platform/base/UXURL.h"
 #include "platform/soundnode/SNCallTrace.h"
@@ -17,8 +17,6 @@
 #include "platform/ui/UXTableView.h"
 #include "src/SNSynthUI/Contollers/KMBankInfoWrapper.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
-#include "src/SNSynthUI/SNSynthCustomView.h"
-#include "src/SNSynthUI/SNSynthFactory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -117,18 +115,10 @@ class InstrumentImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UXRef<SNSimulatedUnit> made = SNSimulatedUnitCatalog::shared().makeUnit("sampler");
-        unit = UXRef<SNSamplerUnit>(dynamic_cast<SNSamplerUnit*>(made.get()));
-        ASSERT_TRUE(unit);
-        window = driver.makeWindow(UXMakeRect(0, 0, 790, 273));
-        UXRef<UXView> editor = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(editor.get()));
-        ASSERT_TRUE(view);
-        panel = dynamic_cast<Panel*>(view->performanceController());
-        ASSERT_NE(panel, nullptr);
+        ASSERT_NO_FATAL_FAILURE(editor.open(driver));
+        unit = editor.unit;
+        panel = editor.panel;
         ASSERT_NE(panel->instrumentPopup(), nullptr);
-        window->contentView()->addSubview(view.get());
-        driver.advance(0.01);
         previousObserver = SNSetCallObserver([this](const SNCallRecord& r) {
             if (std::string(r.call) == "SoundNodeSetProperty" && r.id == kSNSamplerProperty_LoadInstrument && r.data &&
                 r.dataSize == sizeof(SNSamplerInstrumentLoadRecord)) {
@@ -141,8 +131,7 @@ protected:
     void TearDown() override
     {
         SNSetCallObserver(previousObserver);
-        if (view)
-            view->removeFromSuperview();
+        editor.close();
     }
     DLSHierarchicalPopupButton* chooser() const { return panel->instrumentPopup(); }
     std::string chosenTitle() const { return chooser()->titleOfSelectedItem()->UTF8String(); }
@@ -156,13 +145,35 @@ protected:
         chooser()->_hierPopupSelected(item);
     }
     std::string partName() const { return unit->model().partName ? unit->model().partName->UTF8String() : ""; }
+    // Imports a good KVB file named bad.kvb (unreadable when asked), answering the alert's OK;
+    // expects the one permission alert naming it, as the user reads it.
+    void importRefusedKVB(Answers& answers, bool unreadable)
+    {
+        TemporaryFolder folder;
+        const fs::path bad = folder.path() / "bad.kvb";
+        fs::copy_file(kSampler / "tones-only.kvb", bad);
+        if (unreadable)
+            fs::permissions(bad, fs::perms::none);
+        UXModalAnswer ok;
+        ok.buttonTitle = "OK";
+        answers.queue.push_back(answer({bad.string()}, 1));
+        answers.queue.push_back(ok);
+        panel->LoadInstrumentFromKVBFile(nullptr);
+        const std::vector<nlohmann::json> alerts = answers.lines("alert");
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]["message"], "You do not have permission to read \u201cbad.kvb\u201d.");
+        EXPECT_EQ(alerts[0]["informative"],
+                  "Ask for read access to the file, or copy it to a folder of your own, then import it again.");
+        EXPECT_EQ(alerts[0]["buttons"], nlohmann::json::array({"OK"}));
+        EXPECT_EQ(alerts[0]["button"], "OK");
+        EXPECT_TRUE(answers.queue.empty());
+    }
 
     TemporaryFolder home;
     ScopedEnvironment userHome{"TESSEL_USER_HOME", home.path().c_str()};
     UITestDriver driver;
+    SamplerEditorFixture editor;
     UXRef<SNSamplerUnit> unit;
-    UXRef<UXWindow> window;
-    UXRef<SNSynthCustomView> view;
     Panel* panel = nullptr;
     SNCallObserver previousObserver;
     std::vector<LoadRecord> loads;
@@ -348,23 +359,9 @@ TEST_F(InstrumentImportTest, TheKVBPanelLoadsTheFileInPlaceAndAFileTheUnitMayNot
     EXPECT_TRUE(log.contains("Error getting instrument info from sound bank"));
 
     // The unit's permission error (-54) shows the alert, named after the file; the instrument stays.
-    TemporaryFolder folder;
-    const fs::path bad = folder.path() / "bad.kvb";
-    fs::copy_file(kSampler / "tones-only.kvb", bad);
     unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_LoadInstrument,
                         SNSimulatedFailure{kSNSamplerErr_FilePermission, {}, false, 1});
-    UXModalAnswer ok;
-    ok.buttonTitle = "OK";
-    answers.queue.push_back(answer({bad.string()}, 1));
-    answers.queue.push_back(ok);
-    panel->LoadInstrumentFromKVBFile(nullptr);
-    const std::vector<nlohmann::json> alerts = answers.lines("alert");
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["message"], "You do not have permission to read \u201cbad.kvb\u201d.");
-    EXPECT_EQ(alerts[0]["informative"],
-              "Ask for read access to the file, or copy it to a folder of your own, then import it again.");
-    EXPECT_EQ(alerts[0]["buttons"], nlohmann::json::array({"OK"}));
-    EXPECT_EQ(alerts[0]["button"], "OK");
+    ASSERT_NO_FATAL_FAILURE(importRefusedKVB(answers, false));
     EXPECT_EQ(partName(), "Fixture Keys");
     EXPECT_TRUE(log.contains("Setting kvb instrument failed with error: -54"));
 
@@ -383,18 +380,9 @@ TEST_F(InstrumentImportTest, AKVBFileWithoutReadPermissionGetsTheAlertFromTheUni
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
-    TemporaryFolder folder;
-    const fs::path bad = folder.path() / "bad.kvb";
-    fs::copy_file(kSampler / "tones-only.kvb", bad);
-    fs::permissions(bad, fs::perms::none);
     Answers answers;
-    UXModalAnswer ok;
-    ok.button = 0;
-    answers.queue.push_back(answer({bad.string()}, 1));
-    answers.queue.push_back(ok);
-    panel->LoadInstrumentFromKVBFile(nullptr);
-    const std::vector<nlohmann::json> alerts = answers.lines("alert");
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]["message"], "You do not have permission to read \u201cbad.kvb\u201d.");
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(importRefusedKVB(answers, true));
     EXPECT_EQ(partName(), "Demo Instrument");
+    EXPECT_TRUE(log.contains("Setting kvb instrument failed with error: -54"));
 }
