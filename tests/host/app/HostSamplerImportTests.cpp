@@ -38,22 +38,6 @@ std::string chooseInPanel(const std::string& folder, const std::string& leaf)
            "\"]},{\"op\":\"click\",\"x\":310,\"y\":62}";
 }
 
-// The menu of a dumped pop-up as "title(submenu …)" texts, the chosen leaf marked "+".
-std::string menuText(const json& items)
-{
-    std::string text;
-    for (const json& item : items) {
-        if (!text.empty())
-            text += " ";
-        text += item.value("title", "");
-        if (item.value("state", 0) > 0)
-            text += "+";
-        if (item.contains("submenu"))
-            text += "(" + menuText(item["submenu"]) + ")";
-    }
-    return text;
-}
-
 // The first view of the class in a dumped tree, depth first.
 const json* findView(const json& view, const std::string& className)
 {
@@ -142,8 +126,8 @@ TEST_F(HostSamplerImport, AnInstrumentChosenInTheBankPanelIsLoadedFromItsCopyAnd
         ASSERT_EQ(inside["dialogs"].size(), 1u);
         const json* chooser = findView(inside["dialogs"][0]["views"], "DLSHierarchicalPopupButton");
         ASSERT_TRUE(chooser);
-        EXPECT_EQ(menuText((*chooser)["menu"]), "Melodic Bank(Bank 00(000: Grand Piano+ 002: Organ 010: Strings)) "
-                                                "Percussion Bank(Bank 00(000: Standard Kit))");
+        EXPECT_EQ(dumpedMenuText((*chooser)["menu"]), "Melodic Bank:~(Bank 00:~(000: Grand Piano:+ 002: Organ 010: Strings)) "
+                                                      "Percussion Bank(Bank 00(000: Standard Kit))");
         EXPECT_EQ((*chooser)["title"], "000: Grand Piano");
         EXPECT_TRUE((*chooser)["enabled"].get<bool>());
 
@@ -206,7 +190,7 @@ TEST_F(HostSamplerImport, ConfirmingWithoutAUsableChoiceAndCancellingLoadNothing
         ASSERT_EQ(dump["dialogs"].size(), 1u);
         const json* chooser = findView(dump["dialogs"][0]["views"], "DLSHierarchicalPopupButton");
         ASSERT_TRUE(chooser);
-        EXPECT_EQ(menuText((*chooser)["menu"]), "-+");
+        EXPECT_EQ(dumpedMenuText((*chooser)["menu"]), "-:+");
         EXPECT_EQ((*chooser)["title"], "-");
         EXPECT_FALSE((*chooser)["enabled"].get<bool>());
         EXPECT_TRUE(logged("Error getting instrument info from sound bank file://" + (kData / "soundbanks" / file).string() + ": -"));
