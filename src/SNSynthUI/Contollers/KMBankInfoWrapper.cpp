@@ -23,7 +23,7 @@ bool KMBankInfoWrapper::initWithInfoDictionary(const UXDictionary* info)
         return false;
     mBankMSB = unsignedValue(info, kUXSoundBankInstrumentKey_MSB);
     mBankLSB = unsignedValue(info, kUXSoundBankInstrumentKey_LSB);
-    mPatchNumber = unsignedValue(info, kUXSoundBankInstrumentKey_Program);
+    setPatchNumber(unsignedValue(info, kUXSoundBankInstrumentKey_Program));
     setName(info ? info->objectForKeyAs<UXString>(kUXSoundBankInstrumentKey_Name) : nullptr);
     return true;
 }
@@ -36,9 +36,18 @@ UXRef<UXString> KMBankInfoWrapper::name() const
 
 void KMBankInfoWrapper::setName(UXString* name)
 {
-    UXRef<UXString> kept(name);
+    UXRef<UXString> kept(name), made;
     std::lock_guard<std::mutex> hold(mNameLock);
     mName.swap(kept);
+    mDescription.swap(made);
+}
+
+void KMBankInfoWrapper::setPatchNumber(uint32_t value)
+{
+    UXRef<UXString> made;
+    std::lock_guard<std::mutex> hold(mNameLock);
+    mPatchNumber = value;
+    mDescription.swap(made);
 }
 
 UXRef<UXString> KMBankInfoWrapper::bankMSBName() const
@@ -57,8 +66,10 @@ UXRef<UXString> KMBankInfoWrapper::bankLSBName() const
 
 UXRef<UXString> KMBankInfoWrapper::description() const
 {
-    UXRef<UXString> held = name();
-    return UXString::stringWithFormat("%.3u: %@", unsigned(mPatchNumber), held ? held.get() : UXStr("").get());
+    std::lock_guard<std::mutex> hold(mNameLock);
+    if (!mDescription)
+        mDescription = UXString::stringWithFormat("%.3u: %@", unsigned(mPatchNumber), mName ? mName.get() : UXStr("").get());
+    return mDescription;
 }
 
 UXComparisonResult KMBankInfoWrapper::compare(const UXObject* other) const

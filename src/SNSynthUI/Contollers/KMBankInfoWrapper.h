@@ -35,7 +35,7 @@ public:
     uint32_t bankLSB() const { return mBankLSB; }
     void setBankLSB(uint32_t value) { mBankLSB = value; }
     uint32_t patchNumber() const { return mPatchNumber; }
-    void setPatchNumber(uint32_t value) { mPatchNumber = value; }
+    void setPatchNumber(uint32_t value);
     // Read and written whole from any thread.
     UXRef<UXString> name() const;
     void setName(UXString* name);
@@ -44,7 +44,8 @@ public:
     UXRef<UXString> bankMSBName() const;
     // The localized "Bank", a space and the LSB in at least two digits.
     UXRef<UXString> bankLSBName() const;
-    // The program number in at least three digits, ": " and the name.
+    // The program number in at least three digits, ": " and the name; made once until the
+    // number or the name changes (a sort compares it many times).
     UXRef<UXString> description() const override;
     // The descriptions compared as plain text; another kind of object sorts after.
     UXComparisonResult compare(const UXObject* other) const override;
@@ -53,6 +54,8 @@ private:
     uint32_t mBankMSB = 0;
     uint32_t mBankLSB = 0;
     uint32_t mPatchNumber = 0;
+    // Guards the name and the description made from it.
     mutable std::mutex mNameLock;
     UXRef<UXString> mName;
+    mutable UXRef<UXString> mDescription;
 };
