@@ -506,10 +506,6 @@ TEST_F(EditorAreaTest, UnsavedEditsAskOnASheetAndOnlyDiscardingSwitches)
     EXPECT_EQ(container()->numberOfWaitingPages(), 1u);
     EXPECT_EQ(panel->lastEditor(), 2) << "the panel already names the requested page";
     EXPECT_EQ(pageButtonStates(), (std::vector<int>{0, 1, 0}));
-    ASSERT_FALSE(trace.lines.empty());
-    EXPECT_EQ(trace.lines.front()["alert"]["message"], "The mapping is not saved.");
-    EXPECT_EQ(trace.lines.front()["alert"]["informative"], "Discard it?");
-    EXPECT_EQ(trace.lines.front()["alert"]["buttons"], nlohmann::json::array({"Continue", "Discard"}));
 
     // The first button (1000) keeps the page with its edits and drops the waiting one.
     UXButton* keep = nullptr;
@@ -528,6 +524,14 @@ TEST_F(EditorAreaTest, UnsavedEditsAskOnASheetAndOnlyDiscardingSwitches)
     ASSERT_NE(keep, nullptr);
     driver.click(sheet, centreOf(keep));
     EXPECT_EQ(window->attachedSheet(), nullptr);
+    // The alert's trace line, written when it ended, with the button that ended it.
+    const auto alertLine = std::find_if(trace.lines.begin(), trace.lines.end(),
+                                        [](const nlohmann::json& line) { return line.contains("alert"); });
+    ASSERT_NE(alertLine, trace.lines.end());
+    EXPECT_EQ((*alertLine)["alert"]["message"], "The mapping is not saved.");
+    EXPECT_EQ((*alertLine)["alert"]["informative"], "Discard it?");
+    EXPECT_EQ((*alertLine)["alert"]["buttons"], nlohmann::json::array({"Continue", "Discard"}));
+    EXPECT_EQ((*alertLine)["alert"]["button"], "Continue");
     EXPECT_EQ(page(), editing.lock().get());
     EXPECT_TRUE(page()->unsaved);
     EXPECT_EQ(container()->numberOfWaitingPages(), 0u);
