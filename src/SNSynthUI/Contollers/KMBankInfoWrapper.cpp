@@ -13,7 +13,7 @@ uint32_t unsignedValue(const UXDictionary* info, const char* key)
     return number ? number->unsignedIntValue() : 0;
 }
 
-UXRef<UXString> localized(const char* key) { return SNSynthLocalizedString(KMBankInfoWrapper::staticClassName(), key); }
+UXRef<UXString> bankText(const char* key) { return SNSynthLocalizedString(KMBankInfoWrapper::staticClassName(), key); }
 
 } // namespace
 
@@ -53,15 +53,15 @@ void KMBankInfoWrapper::setPatchNumber(uint32_t value)
 UXRef<UXString> KMBankInfoWrapper::bankMSBName() const
 {
     if (mBankMSB == kPercussionMSB || mBankMSB == kAlternatePercussionMSB)
-        return localized("Percussion Bank");
+        return bankText("Percussion Bank");
     if (mBankMSB == kEffectsMSB)
-        return localized("Effects Bank");
-    return localized("Melodic Bank");
+        return bankText("Effects Bank");
+    return bankText("Melodic Bank");
 }
 
 UXRef<UXString> KMBankInfoWrapper::bankLSBName() const
 {
-    return UXString::stringWithFormat("%@ %.2u", localized("Bank").get(), unsigned(mBankLSB));
+    return UXString::stringWithFormat("%@ %.2u", bankText("Bank").get(), unsigned(mBankLSB));
 }
 
 UXRef<UXString> KMBankInfoWrapper::description() const

@@ -217,10 +217,15 @@ TEST_F(HostSamplerImport, AChoiceOfACancelledRunIsNotLoadedWithTheBankOfTheNextR
 TEST_F(HostSamplerImport, AKVBFileLoadsInPlaceAndTheMalformedOnesAreRefusedWithTheUnitsReason)
 {
     const std::string good = (kData / "sampler/two-layers.kvb").string();
+    // After the load, a key held on the keyboard (C3 at 411, 40) plays the new instrument while
+    // the unit renders: the voice count and the meters show it.
     HostRun result = run("{\"op\":\"answer\",\"files\":[\"" + good + "\"],\"button\":1}\n" + actionMenu(kKVBItem) +
-                         "{\"op\":\"advance\",\"seconds\":0.2}\n"
+                         "{\"op\":\"advance\",\"seconds\":0.2}\n{\"op\":\"render\",\"on\":true}\n"
+                         "{\"op\":\"mouseDown\",\"x\":411,\"y\":40}\n{\"op\":\"advance\",\"seconds\":0.3}\n"
+                         "{\"op\":\"snapshot\",\"png\":\"" + path("held.png") + "\"}\n"
                          "{\"op\":\"dumpViews\",\"file\":\"" + path("after.json") + "\"}\n"
-                         "{\"op\":\"dumpUnit\",\"file\":\"" + path("unit.json") + "\"}\n");
+                         "{\"op\":\"dumpUnit\",\"file\":\"" + path("unit.json") + "\"}\n"
+                         "{\"op\":\"mouseUp\",\"x\":411,\"y\":40}\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<json> values = loads();
     ASSERT_EQ(values.size(), 1u);
@@ -228,6 +233,11 @@ TEST_F(HostSamplerImport, AKVBFileLoadsInPlaceAndTheMalformedOnesAreRefusedWithT
     EXPECT_EQ(readJSON("unit.json")["part"]["name"], "Fixture Keys");
     EXPECT_EQ(readJSON("unit.json")["layers"].size(), 2u);
     EXPECT_TRUE(showsText(readJSON("after.json")["editor"], "Fixture Keys"));
+    EXPECT_EQ(readJSON("unit.json")["voices"]["perNote"]["48"], 1);
+    // The left meter (556, 234 in a 273-point editor: its bar at 12 points from the top) is lit.
+    const HostPixel meter = pngPixel(path("held.png"), 620, 12);
+    EXPECT_GT(meter.g, 150) << meter.r << "," << meter.g << "," << meter.b;
+    EXPECT_LT(meter.r, 100);
     const std::vector<json> panels = trace("panel");
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]["panel"]["title"], "Import Instrument from KVB File");

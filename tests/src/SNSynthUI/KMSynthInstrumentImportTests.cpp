@@ -349,6 +349,14 @@ TEST_F(InstrumentImportTest, TheKVBPanelLoadsTheFileInPlaceAndAFileTheUnitMayNot
     EXPECT_EQ(loads[0].path, kvb);
     EXPECT_EQ(partName(), "Fixture Keys");
     EXPECT_FALSE(fs::exists(home.path() / "Library")) << "nothing copied";
+    // On the unit's 36 the panel shows the instrument's name and binds its mappings.
+    driver.advance(0.1);
+    EXPECT_EQ(panel->partNameField()->stringValue()->UTF8String(), "Fixture Keys");
+    std::vector<std::string> labels;
+    for (const UXRef<KMKnobView>& knob : panel->performanceKnobs())
+        if (knob->controlKey())
+            labels.push_back(knob->labelString()->UTF8String());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Cutoff", "Loud Pitch"}));
     const std::vector<nlohmann::json> panels = answers.lines("panel");
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(panels[0]["title"], "Import Instrument from KVB File");
