@@ -221,21 +221,25 @@ public:
         registry.add(UXClassDescription::of<FixtureParametersPage>(KMSynthEditorPageController::staticClassName()));
         registry.add(UXClassDescription::of<FixtureConnectionsPage>(KMSynthEditorPageController::staticClassName()));
         registry.add(UXClassDescription::of<FixtureZonesPage>(KMSynthEditorPageController::staticClassName()));
-        registry.add(registeredAs<FixtureParametersPage>(Container::kPages[0].pageClassName));
-        registry.add(registeredAs<FixtureConnectionsPage>(Container::kPages[1].pageClassName));
-        registry.add(registeredAs<FixtureZonesPage>(Container::kPages[2].pageClassName));
+        mFixtures = {registeredAs<FixtureParametersPage>(Container::kPages[0].pageClassName),
+                     registeredAs<FixtureConnectionsPage>(Container::kPages[1].pageClassName),
+                     registeredAs<FixtureZonesPage>(Container::kPages[2].pageClassName)};
+        for (const UXClassDescription& fixture : mFixtures)
+            registry.add(fixture);
     }
+    // Where no page class was registered before, the plain fixture stays: a test may have put
+    // another description under the name meanwhile.
     ~FixturePages()
     {
         for (size_t i = 0; i < 3; ++i) {
-            if (mPrevious[i])
-                UXClassRegistry::shared().add(*mPrevious[i]);
+            UXClassRegistry::shared().add(mPrevious[i] ? *mPrevious[i] : mFixtures[i]);
             UXBundle::registerClass(Container::kPages[i].pageClassName, UXBundle::editorsBundle());
         }
     }
 
 private:
     std::vector<std::optional<UXClassDescription>> mPrevious;
+    std::vector<UXClassDescription> mFixtures;
 };
 
 // Collects the dialog trace's lines while it lives.
