@@ -9,6 +9,8 @@
 #include "platform/base/UXLog.h"
 #include "platform/base/UXURL.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/resources/UXBundle.h"
+#include "platform/resources/UXLayoutLoader.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/soundnode/SNSamplerRecords.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/DLSTesselUI/DLSHierarchicalPopupButton.h"
 #include "src/DLSTesselUI/DLSPopupCell.h"
+#include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNEventWrapper.h"
 #include "src/SNSynthUI/SNParamInfoWrapper.h"
@@ -36,6 +39,7 @@
 #include "src/controls/KMKnobView.h"
 #include "src/controls/KMParameterGroupView.h"
 #include "src/controls/SNSynthLocalizable.h"
+#include "src/utility/HostNeedsCompactLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +64,12 @@ constexpr int kKeyboardItemTag = 1;
 constexpr int kExpertItemTag = 2;
 // Width sizable, top margin flexible: the editor strip stays on the panel's bottom edge.
 constexpr uint32_t kBottomPinnedMask = 34;
+// Width sizable, bottom margin flexible: the editor strip stays above the editor area's band.
+constexpr uint32_t kTopPinnedMask = 10;
+// The panel view's masks on compact-layout hosts: height sizable while the editor area is open.
+constexpr uint32_t kCompactOpenMask = 30;
+constexpr uint32_t kCompactClosedMask = 14;
+constexpr int kEditorActionItemTag = 1;
 constexpr double kKeyboardGap = 10;
 constexpr double kGlobalKnobDiameter = 36;
 
@@ -385,7 +395,9 @@ void KMSynthPerformanceViewController::resetUI()
             if (UXRef<KMKnobView> knob = weak->lock(); knob && knob->controlKey())
                 synchronizeParameterInfo(arb->paramInfoForKey(knob->controlKey()).get(), knob.get(), false);
     updatePerformanceKnobs();
-    // The editor area's page is refreshed here once the editor area exists.
+    if (mEditorController)
+        if (UXRef<KMSynthEditorPageController> page(mEditorController->controller()); page)
+            page->refreshUI();
 }
 
 // ---- events ------------------------------------------------------------------------------------
@@ -732,7 +744,7 @@ void KMSynthPerformanceViewController::ToggleKeyboardView(UXObject*)
         b->setHidden(hiding);
     setViewMenuItemTitle(kKeyboardItemTag, hiding ? SNSynthText("Show Keyboard") : SNSynthText("Hide Keyboard"));
     const double d = (keyboard->frame().size.height + kKeyboardGap) * (hiding ? 1 : -1);
-    // The editor area, once it exists, grows by d here.
+    growEditorArea(d);
     UXRect frame = panel->frame();
     setPanelFrameKeepingEditorStrip(
         UXMakeRect(frame.origin.x, frame.origin.y + d, frame.size.width, frame.size.height - d));
@@ -771,6 +783,7 @@ void KMSynthPerformanceViewController::ToggleExpertControls(UXObject*)
             UXRect f = view->frame();
             view->setFrameOrigin(UXMakePoint(f.origin.x, f.origin.y - e));
         }
+    growEditorArea(-e);
     UXRect frame = panel->frame();
     setPanelFrameKeepingEditorStrip(
         UXMakeRect(frame.origin.x, frame.origin.y - e, frame.size.width, frame.size.height + e));
@@ -795,8 +808,11 @@ UXRef<UXDictionary> KMSynthPerformanceViewController::customViewPersistentData()
     data->setObjectForKey(UXNumber::numberWithFloat(1.0f).get(), UXStr(kVersionKey).get());
     data->setObjectForKey(UXNumber::numberWithBool(mShowKeyboard).get(), UXStr(kShowKeyboardKey).get());
     data->setObjectForKey(UXNumber::numberWithBool(mShowExpertControls).get(), UXStr(kShowExpertKey).get());
-    // No editor page is open until the editor area exists.
-    data->setObjectForKey(UXNumber::numberWithInt(0).get(), UXStr(kDisplayedEditorKey).get());
+    const KMSynthEditorPage* shown =
+        mShowEditor && mEditorController ? KMSynthEditorViewController::pageForController(mEditorController->controller())
+                                         : nullptr;
+    data->setObjectForKey(UXNumber::numberWithInt(shown ? static_cast<int>(shown->number) : 0).get(),
+                          UXStr(kDisplayedEditorKey).get());
     const UXRect frame = ownedView() ? ownedView()->frame() : UXRect{};
     data->setObjectForKey(UXStringFromRect(frame).get(), UXStr(kViewSizeKey).get());
     return data;
@@ -857,6 +873,153 @@ void KMSynthPerformanceViewController::updateInitialWindowState(UXDictionary* st
         }
     }
     panel->setFrame(rect);
+}
+
+// ---- editor area -------------------------------------------------------------------------------
+
+void KMSynthPerformanceViewController::growEditorArea(double d)
+{
+    if (!mShowEditor || !mEditorController)
+        return;
+    if (UXView* area = mEditorController->ownedView()) {
+        const UXSize size = area->frame().size;
+        area->setFrameSize(UXMakeSize(size.width, size.height + d));
+    }
+}
+
+void KMSynthPerformanceViewController::setCompactLayoutMask(uint32_t mask)
+{
+    primeHostNeedsCompactLayout();
+    if (hostNeedsCompactLayout())
+        if (UXView* panel = ownedView())
+            panel->setAutoresizingMask(mask);
+}
+
+void KMSynthPerformanceViewController::loadEditor()
+{
+    if (!mEditorController) {
+        mEditorController = UX::make<KMSynthEditorViewController>();
+        UXBundle* bundle = UXBundle::bundleForClass(mEditorController->className());
+        if (!bundle || !UXLayoutLoader::loadLayoutNamed(KMSynthEditorViewController::kLayoutName, bundle,
+                                                        mEditorController.get()))
+            UXLog("%s", KMSynthEditorViewController::kUnableToLoadMessage);
+        mEditorController->setPerformanceController(this);
+    }
+    UXView* panel = ownedView();
+    if (!mShowEditor && panel) {
+        UXRef<UXView> strip = mEditorControlsView.lock();
+        const uint32_t mask = strip ? strip->autoresizingMask() : 0;
+        if (strip)
+            strip->setAutoresizingMask(kTopPinnedMask);
+        UXRef<UXView> area(mEditorController->ownedView());
+        const double h = area ? area->frame().size.height : 0;
+        setCompactLayoutMask(kCompactOpenMask);
+        mShowEditor = true;
+        const UXRect frame = panel->frame();
+        panel->setFrame(UXMakeRect(frame.origin.x, frame.origin.y - h, frame.size.width, frame.size.height + h));
+        if (area) {
+            area->setFrame(UXMakeRect(0, 0, panel->frame().size.width, h));
+            panel->addSubview(area.get());
+        }
+        if (strip)
+            strip->setAutoresizingMask(mask);
+    }
+    if (UXRef<UXPopUpButton> popup = mActionPopupButton.lock(); popup && popup->menu())
+        if (UXMenuItem* item = popup->menu()->itemWithTag(kEditorActionItemTag))
+            item->setEnabled(true);
+    mEditorController->makeReady(true);
+}
+
+void KMSynthPerformanceViewController::setDisclosure(bool open, UXObject* sender)
+{
+    if (UXRef<UXButton> disclosure = mEditorDisclosureButton.lock(); disclosure && disclosure.get() != sender)
+        disclosure->setState(open ? UXOnState : UXOffState);
+    if (UXRef<UXTextField> field = mEditorTextField.lock())
+        field->setStringValue(text(open ? SNSynthText("Hide Editor") : SNSynthText("Show Editor")).get());
+}
+
+void KMSynthPerformanceViewController::setPageButtons(int64_t number)
+{
+    const std::pair<UXWeak<UXButton>*, int64_t> buttons[] = {
+        {&mParametersButton, KMSynthEditorViewController::kPerformanceParametersPage},
+        {&mConnectionsButton, KMSynthEditorViewController::kConnectionsPage},
+        {&mGridButton, KMSynthEditorViewController::kGroupsAndZonesPage}};
+    for (const auto& [button, page] : buttons)
+        if (UXRef<UXButton> held = button->lock())
+            held->setState(page == number ? UXOnState : UXOffState);
+}
+
+void KMSynthPerformanceViewController::ToggleEditor(UXObject* sender)
+{
+    UXView* panel = ownedView();
+    if (!mShowEditor) {
+        switch (mLastEditor) {
+        case KMSynthEditorViewController::kPerformanceParametersPage:
+            EditPerformanceParameters(this);
+            break;
+        case KMSynthEditorViewController::kConnectionsPage:
+            EditInstrumentConnections(this);
+            break;
+        default:
+            EditGroupsAndZones(this);
+            break;
+        }
+        setDisclosure(true, sender);
+        return;
+    }
+    UXRef<UXView> strip = mEditorControlsView.lock();
+    const uint32_t mask = strip ? strip->autoresizingMask() : 0;
+    if (strip)
+        strip->setAutoresizingMask(kTopPinnedMask);
+    UXRef<KMSynthEditorViewController> container = std::move(mEditorController);
+    UXRef<UXView> area(container ? container->ownedView() : nullptr);
+    const double h = area ? area->frame().size.height : 0;
+    setCompactLayoutMask(kCompactClosedMask);
+    if (panel) {
+        const UXRect frame = panel->frame();
+        panel->setFrame(UXMakeRect(frame.origin.x, frame.origin.y + h, frame.size.width, frame.size.height - h));
+    }
+    if (area)
+        area->removeFromSuperview();
+    container = nullptr;
+    mShowEditor = false;
+    setPageButtons(0);
+    setDisclosure(false, sender);
+    if (strip)
+        strip->setAutoresizingMask(mask);
+}
+
+void KMSynthPerformanceViewController::editPage(int64_t number, UXObject* sender)
+{
+    const KMSynthEditorPage* entry = KMSynthEditorViewController::pageForNumber(number);
+    if (!entry)
+        return;
+    mLastEditor = number;
+    if (sender != this)
+        setDisclosure(true, nullptr);
+    loadEditor();
+    setPageButtons(number);
+    if (UXRef<KMSynthEditorPageController> page = KMSynthEditorViewController::loadPage(*entry)) {
+        page->setArbitrator(arbitrator());
+        // Held here across the call: the container, or the sheet it waits behind, keeps the page.
+        UXRef<KMSynthEditorViewController> container = mEditorController;
+        container->setPageController(page.get());
+    }
+}
+
+void KMSynthPerformanceViewController::EditPerformanceParameters(UXObject* sender)
+{
+    editPage(KMSynthEditorViewController::kPerformanceParametersPage, sender);
+}
+
+void KMSynthPerformanceViewController::EditInstrumentConnections(UXObject* sender)
+{
+    editPage(KMSynthEditorViewController::kConnectionsPage, sender);
+}
+
+void KMSynthPerformanceViewController::EditGroupsAndZones(UXObject* sender)
+{
+    editPage(KMSynthEditorViewController::kGroupsAndZonesPage, sender);
 }
 
 // ---- instrument import ----------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 // keyboard and the expert strip, and saves and restores that view state.
 //
 // Timers call back through a weak reference, so they never keep the controller alive or reach a
-// cleaned-up one. The editor-area actions are connected and do nothing yet.
+// cleaned-up one. The disclosure and the page buttons open, close and switch the editor area
+// below the panel (KMSynthEditorViewController).
 //
 // Instrument import: the two import actions run a modal open panel each (one file, no folders);
 // the sound-bank panel carries the accessory view with the instrument chooser, which this
@@ -38,6 +39,7 @@
 #include <string>
 #include <vector>
 
+class KMSynthEditorViewController;
 class SNParamInfoWrapper;
 class UXNotification;
 class UXURL;
@@ -109,18 +111,21 @@ public:
     void InstrumentNameChanged(UXObject* sender);
     void LoadInstrumentFromDLSFile(UXObject* sender);
     void LoadInstrumentFromKVBFile(UXObject* sender);
-    // Connected, without a body until the editor area exists.
-    void ToggleEditor(UXObject*) {}
-    void EditPerformanceParameters(UXObject*) {}
-    void EditInstrumentConnections(UXObject*) {}
-    void EditGroupsAndZones(UXObject*) {}
-    void loadEditor() {}
+    // The editor area: the disclosure closes it or opens the page opened last; the page buttons
+    // open their page (the panel itself as sender leaves the disclosure and its label alone).
+    void ToggleEditor(UXObject* sender);
+    void EditPerformanceParameters(UXObject* sender);
+    void EditInstrumentConnections(UXObject* sender);
+    void EditGroupsAndZones(UXObject* sender);
+    // Makes and loads the container when there is none and shows it below the panel.
+    void loadEditor();
 
     // ---- state, for the top view and tests
     bool showKeyboard() const { return mShowKeyboard; }
     bool showExpertControls() const { return mShowExpertControls; }
     bool showEditor() const { return mShowEditor; }
     int64_t lastEditor() const { return mLastEditor; }
+    KMSynthEditorViewController* editorController() const { return mEditorController.get(); }
     bool hasVoiceTimer() const { return periodicTimer != nullptr; }
     bool hasMeterTimer() const { return meterTimer != nullptr; }
     uint32_t numMeters() const { return mNumMeters; }
@@ -137,6 +142,7 @@ public:
     UXTextField* transposeField() const { return mTransposeField.lock().get(); }
     UXPopUpButton* outputPopup() const { return mOutputPopup.lock().get(); }
     UXPopUpButton* viewPopupButton() const { return mViewPopupButton.lock().get(); }
+    UXPopUpButton* actionPopupButton() const { return mActionPopupButton.lock().get(); }
     UXButton* leftKeyboardButton() const { return mLeftKeyboardButton.lock().get(); }
     UXButton* rightKeyboardButton() const { return mRightKeyboardButton.lock().get(); }
     KMOutputMeterView* outputMeters() const { return mOutputMeters.lock().get(); }
@@ -200,6 +206,16 @@ private:
     // Sets the panel view's frame with the editor strip pinned to the bottom meanwhile.
     void setPanelFrameKeepingEditorStrip(UXRect frame);
     UXRef<UXString> registerKnob(KMKnobView* knob, uint32_t paramID);
+    // The three page operations: the page of the editor area's table by number.
+    void editPage(int64_t number, UXObject* sender);
+    // Turns the page buttons on or off: on for the page number given, off for the others.
+    void setPageButtons(int64_t number);
+    // Sets the disclosure button's state (unless it is the sender) and the label beside it.
+    void setDisclosure(bool open, UXObject* sender);
+    // The editor area's view (while open) grows by d before a toggle resizes the panel.
+    void growEditorArea(double d);
+    // Sets the panel view's mask for the editor area on compact-layout hosts.
+    void setCompactLayoutMask(uint32_t mask);
     void setViewMenuItemTitle(int tag, const char* text);
 
     UXWeak<KMSynthHeaderView> mHeaderView;
@@ -225,6 +241,7 @@ private:
     int64_t mLastEditor = 0;
     UXRef<UXView> mDlsAccessoryView;
     UXRef<DLSHierarchicalPopupButton> mInstrumentPopup;
+    UXRef<KMSynthEditorViewController> mEditorController;
     UXRef<UXTimer> periodicTimer;
     UXRef<UXTimer> meterTimer;
     uint32_t prevNumVoices = 0;
