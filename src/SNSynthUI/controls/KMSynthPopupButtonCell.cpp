@@ -64,7 +64,8 @@ void KMSynthPopupButtonCell::setFrameColor(UXColor* color)
 
 UXRef<UXString> KMSynthPopupButtonCell::displayStringForView(UXView*) const
 {
-    UXMenuItem* item = selectedItem();
+    // A pull-down keeps its own title (its first item) whatever was last chosen from it.
+    UXMenuItem* item = pullsDown() ? itemAtIndex(0) : selectedItem();
     return item && item->title() ? UXRef<UXString>(item->title()) : UXStr("");
 }
 

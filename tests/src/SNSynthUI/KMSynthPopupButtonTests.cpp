@@ -124,6 +124,18 @@ TEST(KMSynthPopupButtonTest, APressOpensTheMenuOnlyWithMoreThanOneItemOrWhenAske
     }
 }
 
+TEST(KMSynthPopupButtonTest, APullDownKeepsItsTitleAfterAChoiceAPopUpShowsTheChoice)
+{
+    for (bool pullsDown : {false, true}) {
+        SCOPED_TRACE(pullsDown ? "pull-down" : "pop-up");
+        PopupFixture f(1, {"Action", "Import", "Hide Editor"});
+        f.button->setPullsDown(pullsDown);
+        f.button->selectItemAtIndex(2);
+        EXPECT_EQ(f.button->synthCell()->displayStringForView(f.button.get())->UTF8String(),
+                  pullsDown ? "Action" : "Hide Editor");
+    }
+}
+
 TEST(KMSynthPopupButtonTest, ALongTitleIsCutAtItsTail)
 {
     for (double scale : {1.0, 2.0}) {
