@@ -409,8 +409,8 @@ TEST_F(EditorAreaTest, ShowingAPageTakesTheTwelveStepsInOrder)
     FixturePage* old = page();
     ASSERT_NE(old, nullptr);
     UXWeak<FixturePage> oldWeak(old);
-    UXView* oldEditor = old->editorView();
-    ASSERT_NE(oldEditor, nullptr);
+    UXWeak<UXView> oldEditor(old->editorView());
+    ASSERT_NE(oldEditor.lock(), nullptr);
     UXOutlineView* outline = container()->outlineView();
     ASSERT_NE(outline, nullptr);
     UXTableColumn* column = outline->tableColumnWithIdentifier("SourceList");
@@ -440,7 +440,8 @@ TEST_F(EditorAreaTest, ShowingAPageTakesTheTwelveStepsInOrder)
                             container()->removeItemButton()->actionName() == "removeButtonPressed:";
         seen.menu = container()->actionItemButton()->menu() == p->actionMenu();
         seen.menuEnabled = container()->actionItemButton()->isEnabled();
-        seen.oldGone = oldWeak.lock() == nullptr && oldEditor->superview() == nullptr;
+        UXRef<UXView> editor = oldEditor.lock();
+        seen.oldGone = oldWeak.lock() == nullptr && (!editor || editor->superview() == nullptr);
         gCalls.resize(calls); // the check's own questions
     };
     // The next page made is the parameters page; hook its check in before it is shown.
@@ -615,16 +616,16 @@ TEST_F(EditorAreaTest, APageThatCannotBeLoadedLogsItsLineAndChangesNoPage)
     panel->EditGroupsAndZones(button("grid"));
     UXWeak<FixturePage> shown(page());
     struct Case {
-        void (Panel::*operation)(UXObject*);
+        void (*operation)(Panel*, UXObject*);
         const char* which;
         int64_t number;
         std::vector<int> buttons;
         const char* line;
     };
     const Case cases[] = {
-        {&Panel::EditPerformanceParameters, "parameters", 1, {1, 0, 0}, "unable to load nib named PerformancePararmSettings"},
-        {&Panel::EditInstrumentConnections, "connections", 2, {0, 1, 0}, "unable to load nib named ConnectionSettings"},
-        {&Panel::EditGroupsAndZones, "grid", 3, {0, 0, 1}, "unable to load nib named ZoneAndGroupSettings"},
+        {[](Panel* p, UXObject* sender) { p->EditPerformanceParameters(sender); }, "parameters", 1, {1, 0, 0}, "unable to load nib named PerformancePararmSettings"},
+        {[](Panel* p, UXObject* sender) { p->EditInstrumentConnections(sender); }, "connections", 2, {0, 1, 0}, "unable to load nib named ConnectionSettings"},
+        {[](Panel* p, UXObject* sender) { p->EditGroupsAndZones(sender); }, "grid", 3, {0, 0, 1}, "unable to load nib named ZoneAndGroupSettings"},
     };
     for (bool missingClass : {false, true})
         for (const Case& c : cases) {
@@ -638,7 +639,7 @@ TEST_F(EditorAreaTest, APageThatCannotBeLoadedLogsItsLineAndChangesNoPage)
                 UXBundle::registerClass(name, none.get());
             }
             LogCapture log;
-            (panel->*c.operation)(button(c.which));
+            c.operation(panel, button(c.which));
             EXPECT_TRUE(log.contains(c.line));
             EXPECT_EQ(page(), shown.lock().get()) << "no page change";
             EXPECT_EQ(panel->lastEditor(), c.number);
