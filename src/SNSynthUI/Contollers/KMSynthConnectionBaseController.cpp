@@ -160,7 +160,7 @@ void KMSynthConnectionBaseController::removeButtonPressed(UXObject*)
             outline->deselectAll(nullptr);
     }
     setInitialOutlineSelection(outline);
-    postRemoveButtonState();
+    postRemoveButtonStateUpdate();
 }
 
 void KMSynthConnectionBaseController::cleanup()
@@ -176,20 +176,10 @@ void KMSynthConnectionBaseController::cleanup()
 
 // ---- notifications and panel
 
-void KMSynthConnectionBaseController::postAddButtonState()
-{
-    UXNotificationCenter::defaultCenter()->postNotificationName(KMSynthAddButtonStateUpdateNotification(), this);
-}
-
-void KMSynthConnectionBaseController::postRemoveButtonState()
-{
-    UXNotificationCenter::defaultCenter()->postNotificationName(KMSynthRemoveButtonStateUpdateNotification(), this);
-}
-
 void KMSynthConnectionBaseController::postButtonStates()
 {
-    postAddButtonState();
-    postRemoveButtonState();
+    postAddButtonStateUpdate();
+    postRemoveButtonStateUpdate();
 }
 
 void KMSynthConnectionBaseController::showEditPanel(bool show)
@@ -218,7 +208,7 @@ void KMSynthConnectionBaseController::setFieldFloat(UXTextField* field, float va
 
 UXRef<UXString> KMSynthConnectionBaseController::layerTitle(uint32_t layerID, int number) const
 {
-    UXRef<SNArbitrator> arb = arbitrator();
+    SNArbitrator* arb = arbitrator();
     UXRef<UXString> name = arb ? arb->getObjectName(layerID) : nullptr;
     if (name && name->length() > 0)
         return name;
@@ -231,7 +221,7 @@ void KMSynthConnectionBaseController::configureLayerPopup()
     if (!popup)
         return;
     popup->removeAllItems();
-    UXRef<SNArbitrator> arb = arbitrator();
+    SNArbitrator* arb = arbitrator();
     if (!arb)
         return;
     for (uint32_t layerID : numbers(arb->getLayerIDList().get())) {
@@ -356,7 +346,7 @@ void KMSynthConnectionBaseController::addDestinationItemsToMenu(UXMenu* menu,
 {
     if (!menu)
         return;
-    menu->addItem(plainItem(UXStr("-").get(), 0).get());
+    menu->addItem(plainItem(text("-").get(), 0).get());
     menu->addItem(UXMenuItem::separatorItem().get());
     addItemsToMenu(menu, componentList, index + 2, true);
 }
@@ -366,7 +356,7 @@ void KMSynthConnectionBaseController::addItemsToMenu(UXMenu* menu, const std::ve
 {
     if (!menu)
         return;
-    UXRef<SNArbitrator> arb = arbitrator();
+    SNArbitrator* arb = arbitrator();
     std::vector<uint32_t> layers = arb ? numbers(arb->getLayerIDList().get()) : std::vector<uint32_t>{};
     if (layers.empty()) {
         UXRef<UXMenuItem> none = plainItem(text("No destinations").get(), 0);
@@ -385,7 +375,7 @@ void KMSynthConnectionBaseController::addItemsToMenu(UXMenu* menu, const std::ve
 void KMSynthConnectionBaseController::addLayerSourceItemsToMenu(UXMenu* menu, uint32_t layerID, uint64_t index,
                                                                 const std::vector<uint32_t>& componentList)
 {
-    UXRef<SNArbitrator> arb = arbitrator();
+    SNArbitrator* arb = arbitrator();
     if (!arb || !menu)
         return;
     uint64_t k = 0;
@@ -425,7 +415,7 @@ void KMSynthConnectionBaseController::addLayerDestinationItemsToMenu(UXMenu* men
 int64_t KMSynthConnectionBaseController::menuHelper(UXMenu* menu, uint32_t layerID, uint32_t componentType,
                                                     uint64_t index)
 {
-    UXRef<SNArbitrator> arb = arbitrator();
+    SNArbitrator* arb = arbitrator();
     if (!arb || !menu)
         return 0;
     std::vector<uint32_t> ids = numbers(arb->getListObjectsOfType(componentType, layerID).get());

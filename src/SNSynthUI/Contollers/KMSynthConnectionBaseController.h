@@ -149,9 +149,7 @@ public:
     UXButton* cancelChangesButtonOutlet() const { return cancelChangesButton.lock().get(); }
 
 protected:
-    // Posts "KMSynthAddButtonStateUpdateNotification" / "KMSynthRemoveButtonStateUpdateNotification".
-    void postAddButtonState();
-    void postRemoveButtonState();
+    // Posts "KMSynthAddButtonStateUpdateNotification", then "KMSynthRemoveButtonStateUpdateNotification".
     void postButtonStates();
     // Shows the edit panel or the information text in its place.
     void showEditPanel(bool show);

@@ -56,6 +56,17 @@ void setLabelAlpha(UXTextField* label, bool full)
 
 bool boxOn(UXButton* box) { return box && box->state() == UXOnState; }
 
+// The index of the item with the tag, separators included (the markers are separators, which the
+// toolkit's tag search passes over); -1 when there is none.
+long indexOfMarker(const UXMenu* menu, int tag)
+{
+    const auto& items = menu->itemArray();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->tag() == tag)
+            return long(i);
+    return -1;
+}
+
 } // namespace
 
 const std::vector<KMSynthConnectionsPageController::NamedController>& KMSynthConnectionsPageController::namedControllers()
@@ -198,8 +209,8 @@ void KMSynthConnectionsPageController::prepareSourcePopup(KMHierarchicalPopupBut
         return;
     setEditingPopup(popup);
     UXMenu* menu = popup->menu();
-    long first = menu->indexOfItemWithTag(kFirstMarkerTag);
-    long second = menu->indexOfItemWithTag(kSecondMarkerTag);
+    const long first = indexOfMarker(menu, kFirstMarkerTag);
+    const long second = indexOfMarker(menu, kSecondMarkerTag);
     if (first >= 0 && second > first) {
         for (long i = second - 1; i > first; --i)
             menu->removeItemAtIndex(size_t(i));
@@ -341,8 +352,8 @@ void KMSynthConnectionsPageController::updateGraphItemsForConnection(SNSynthConn
         units->setStringValue(c->units().get());
     if (g) {
         g->setBiPolar(c->isBipolar());
-        UXRef<SNArbitrator> arb = arbitrator();
-        g->fetchCurveDataFromArbitrator(arb.get(), c->objectID());
+        SNArbitrator* arb = arbitrator();
+        g->fetchCurveDataFromArbitrator(arb, c->objectID());
     }
     setLabelAlpha(connectionBiPolarLabelOutlet(), symmetric);
     if (UXButton* box = connectionBiPolarButtonOutlet()) {
@@ -372,7 +383,7 @@ void KMSynthConnectionsPageController::write(SNSynthConnectionWrapper* connectio
 {
     if (isAddingNewItem() || !connection)
         return;
-    if (UXRef<SNArbitrator> arb = arbitrator())
+    if (SNArbitrator* arb = arbitrator())
         arb->modifyConnection(connection, flags);
 }
 
@@ -452,8 +463,8 @@ void KMSynthConnectionsPageController::transformChanged(UXObject*)
         c->setTransform(uint32_t(popup->selectedItem()->tag()));
         write(c.get(), SNArbitrator::kConnectionUpdateTransform);
         if (KMSynthGraphView* g = graphOutlet()) {
-            UXRef<SNArbitrator> arb = arbitrator();
-            g->fetchCurveDataFromArbitrator(arb.get(), c->objectID());
+            SNArbitrator* arb = arbitrator();
+            g->fetchCurveDataFromArbitrator(arb, c->objectID());
         }
     });
 }
@@ -467,8 +478,8 @@ void KMSynthConnectionsPageController::connectionInverted(UXObject*)
         c->setInverse(boxOn(connectionInvertedButtonOutlet()));
         write(c.get(), SNArbitrator::kConnectionUpdateInverse);
         if (KMSynthGraphView* g = graphOutlet()) {
-            UXRef<SNArbitrator> arb = arbitrator();
-            g->fetchCurveDataFromArbitrator(arb.get(), c->objectID());
+            SNArbitrator* arb = arbitrator();
+            g->fetchCurveDataFromArbitrator(arb, c->objectID());
             g->setInverted(c->inverse());
         }
     });
@@ -509,7 +520,7 @@ void fromFields(KMSynthConnectionsPageController* page, Helper helper, bool rebu
         c->setMinValue(float(min));
         c->setMaxValue(float(max));
         if (!page->isAddingNewItem())
-            if (UXRef<SNArbitrator> arb = page->arbitrator())
+            if (SNArbitrator* arb = page->arbitrator())
                 arb->modifyConnection(c.get(), kScaleFlags);
         if (rebuildCurve)
             if (KMSynthGraphView* g = page->graphOutlet(); g && g->drawsCustomCurve())
@@ -567,7 +578,7 @@ void KMSynthConnectionsPageController::bypassStateChanged(UXNotification* notifi
         UXRef<SNSynthObjectBase> item(object);
         const bool enabled = !(value && value->boolValue());
         if (!item->arbitrator())
-            item->setArbitrator(arbitrator().get());
+            item->setArbitrator(arbitrator());
         // The connection being added has no ID yet: only the cached flag changes until the commit.
         if (item.get() == mNewConnection.get())
             item->priv_setEnabled(enabled);
@@ -627,7 +638,7 @@ void KMSynthConnectionsPageController::addButtonPressed(UXObject* sender)
     SNSynthEntryPoint([&] {
         KMSynthConnectionBaseController::addButtonPressed(sender);
         mNewConnection = UX::make<SNSynthConnectionWrapper>();
-        mNewConnection->setArbitrator(arbitrator().get());
+        mNewConnection->setArbitrator(arbitrator());
         if (UXOutlineView* outline = outlineView()) {
             outline->reloadData();
             const int row = outline->rowForItem(mNewConnection.get());
@@ -646,7 +657,7 @@ void KMSynthConnectionsPageController::commitChangesPressed(UXObject*)
         if (!c)
             c = mNewConnection;
         KMSynthPopupButton* layers = layerPopupOutlet();
-        UXRef<SNArbitrator> arb = arbitrator();
+        SNArbitrator* arb = arbitrator();
         if (!c || !arb || !layers || !layers->selectedItem()) {
             showCommitAndCancel(true);
             return;
@@ -725,7 +736,7 @@ void KMSynthConnectionsPageController::removeButtonPressed(UXObject* sender)
 {
     SNSynthEntryPoint([&] {
         UXRef<SNSynthConnectionWrapper> c(selectedConnection());
-        UXRef<SNArbitrator> arb = arbitrator();
+        SNArbitrator* arb = arbitrator();
         if (!c || !arb)
             return;
         if (!arb->removeConnection(c.get())) {
@@ -796,7 +807,7 @@ void KMSynthConnectionsPageController::outlineViewSetObjectValue(UXOutlineView* 
             return;
         UXRef<SNSynthConnectionWrapper> keep(c);
         c->setName(name);
-        if (UXRef<SNArbitrator> arb = arbitrator())
+        if (SNArbitrator* arb = arbitrator())
             SNSynthUIUtilities::setNamePropertyForSN(arb->sn(), kSNSamplerScope_Cell, c->objectID(), name);
         updateDisplayedConnection(outline);
     });
@@ -847,5 +858,5 @@ void KMSynthConnectionsPageController::outlineViewSelectionDidChange(UXNotificat
 {
     auto* outline = notification ? dynamic_cast<UXOutlineView*>(notification->object()) : nullptr;
     updateDisplayedConnection(outline ? outline : outlineView());
-    postRemoveButtonState();
+    postRemoveButtonStateUpdate();
 }

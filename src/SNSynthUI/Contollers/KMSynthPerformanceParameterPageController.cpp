@@ -125,7 +125,7 @@ void KMSynthPerformanceParameterPageController::addButtonPressed(UXObject* sende
         setSelectedItemIndex(selectedOutlineRow());
         UXRef<SNParameterMapping> mapping = UX::make<SNParameterMapping>();
         mapping->setObjectID(uint32_t(nextMappingID()));
-        mapping->setArbitrator(arbitrator().get());
+        mapping->setArbitrator(arbitrator());
         if (UXMutableArray* list = objectList())
             list->addObject(mapping.get());
         if (UXOutlineView* outline = outlineView()) {
@@ -146,7 +146,7 @@ void KMSynthPerformanceParameterPageController::commitChangesPressed(UXObject*)
                 window->makeFirstResponder(window);
         showCommitAndCancel(false);
         UXRef<SNParameterMapping> mapping(selectedMapping());
-        UXRef<SNArbitrator> arb = arbitrator();
+        SNArbitrator* arb = arbitrator();
         if (!mapping || !arb) {
             showCommitAndCancel(true);
             return;
@@ -188,7 +188,7 @@ void KMSynthPerformanceParameterPageController::cancelChangesPressed(UXObject* s
 void KMSynthPerformanceParameterPageController::removeButtonPressed(UXObject* sender)
 {
     SNSynthEntryPoint([&] {
-        UXRef<SNArbitrator> arb = arbitrator();
+        SNArbitrator* arb = arbitrator();
         UXRef<SNParameterMapping> mapping(selectedMapping());
         if (!arb || !mapping || arb->numParameterMappings() < 1)
             return;
@@ -301,7 +301,7 @@ void KMSynthPerformanceParameterPageController::send(SNParameterMapping* mapping
 {
     if (isAddingNewItem() || !mapping)
         return;
-    UXRef<SNArbitrator> arb = arbitrator();
+    SNArbitrator* arb = arbitrator();
     if (!arb || !arb->addParameterMapping(mapping))
         SNSynthReportFailure(method, this, kSourceFile, line, "%s", message);
 }
@@ -510,5 +510,5 @@ void KMSynthPerformanceParameterPageController::outlineViewSelectionDidChange(UX
 {
     auto* outline = notification ? dynamic_cast<UXOutlineView*>(notification->object()) : nullptr;
     updateDisplayedConnection(outline ? outline : outlineView());
-    postRemoveButtonState();
+    postRemoveButtonStateUpdate();
 }
