@@ -88,7 +88,11 @@ void KMSynthConnectionBaseController::setInitialOutlineSelection(UXOutlineView* 
     KMSynthEditorPageController::setInitialOutlineSelection(outline);
     if (!outline)
         return;
+    // A reload that drops the selected row tells the page that nothing is selected, which would
+    // forget the row asked for.
+    const int64_t wanted = mSelectedItemIndex;
     outline->reloadData();
+    mSelectedItemIndex = wanted;
     outline->setAllowsEmptySelection(mNumItems == 0);
     // Expanded before the selection is placed, so the remembered row means the same row that
     // was selected (groups are always shown open).

@@ -712,10 +712,8 @@ void KMSynthConnectionsPageController::cancelChangesPressed(UXObject* sender)
     SNSynthEntryPoint([&] {
         KMSynthConnectionBaseController::cancelChangesPressed(sender);
         mNewConnection = nullptr;
-        UXOutlineView* outline = outlineView();
-        if (outline)
-            outline->reloadData();
-        setInitialOutlineSelection(outline);
+        // The rebuild reloads the outline without the new row and returns to the remembered one.
+        setInitialOutlineSelection(outlineView());
         postButtonStates();
     });
 }

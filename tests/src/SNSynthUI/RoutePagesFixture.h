@@ -13,6 +13,7 @@
 #include "platform/soundnode/SoundNode.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXModalAnswerSource.h"
 #include "platform/ui/UXOutlineView.h"
 #include "src/SNSynthUI/Contollers/KMSynthConnectionsPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
@@ -63,6 +64,43 @@ public:
         failures.push_back(failure.file + ":" + std::to_string(failure.line) + " " + failure.description);
     }
     std::vector<std::string> failures;
+};
+
+// An injected failure answering `status` to every matching call.
+inline SNSimulatedFailure failingWithStatus(SNStatus status)
+{
+    SNSimulatedFailure failure;
+    failure.status = status;
+    return failure;
+}
+
+// Answers every alert with the button at `button` (0 the first), recording the alerts' messages.
+class AlertAnswer : public UXModalAnswerSource {
+public:
+    explicit AlertAnswer(int button) : mButton(button)
+    {
+        mPrevious = installed();
+        install(this);
+    }
+    ~AlertAnswer() override { install(mPrevious); }
+    std::optional<UXModalAnswer> answerFor(const UXModalQuestion& question) override
+    {
+        if (question.kind != UXModalQuestion::Kind::Alert)
+            return std::nullopt;
+        asked.push_back(question.title);
+        UXModalAnswer answer;
+        answer.button = mButton;
+        return answer;
+    }
+    void unanswered(const UXModalQuestion&) override {}
+    void refused(const UXModalQuestion&, const std::string& reason) override { ADD_FAILURE() << reason; }
+    void ended(const UXModalQuestion&, long code) override { codes.push_back(code); }
+    std::vector<std::string> asked;
+    std::vector<long> codes;
+
+private:
+    int mButton;
+    UXModalAnswerSource* mPrevious = nullptr;
 };
 
 class RoutePagesTest : public ::testing::Test {
