@@ -818,6 +818,8 @@ void KMSynthConnectionsPageController::outlineViewWillDisplayCell(UXOutlineView*
         mTitleColor = UXColor::colorWithDeviceRed(0.2, 0.43, 0.25, 1);
         mRowColor = UXColor::colorWithDeviceRed(0.4, 0.83, 0.43, 1);
     }
+    // Names longer than the pane end in an ellipsis.
+    cell->setLineBreakMode(UXLineBreakByTruncatingTail);
     auto* outlineCell = dynamic_cast<KMCustomOutlineCell*>(cell);
     if (dynamic_cast<UXString*>(item)) {
         cell->setTextColor(mTitleColor.get());

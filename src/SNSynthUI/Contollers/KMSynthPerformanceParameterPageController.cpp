@@ -491,6 +491,8 @@ void KMSynthPerformanceParameterPageController::outlineViewWillDisplayCell(UXOut
         mTitleColor = UXColor::colorWithDeviceRed(0.2, 0.43, 0.25, 1);
         mRowColor = UXColor::colorWithDeviceRed(0.4, 0.83, 0.43, 1);
     }
+    // Names longer than the pane end in an ellipsis.
+    cell->setLineBreakMode(UXLineBreakByTruncatingTail);
     if (dynamic_cast<UXString*>(item)) {
         cell->setTextColor(mTitleColor.get());
         return;
