@@ -1,7 +1,9 @@
 #include "src/SNSynthUI/Contollers/KMSynthConnectionBaseController.h"
 
 #include "platform/base/UXNumber.h"
+#include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXNotificationCenter.h"
+#include "platform/ui/UXAlert.h"
 #include "platform/ui/UXOutlineView.h"
 #include "src/SNSynthUI/KMSynthMappingDestinationWrapper.h"
 #include "src/SNSynthUI/SNArbitrator.h"
@@ -206,6 +208,66 @@ void KMSynthConnectionBaseController::setFieldFloat(UXTextField* field, float va
 {
     if (field && field->floatValue() != value)
         field->setFloatValue(value);
+}
+
+void KMSynthConnectionBaseController::outlineViewSelectionDidChange(UXNotification* notification)
+{
+    auto* outline = notification ? dynamic_cast<UXOutlineView*>(notification->object()) : nullptr;
+    updateDisplayedConnection(outline ? outline : currentOutline());
+    postRemoveButtonStateUpdate();
+}
+
+void KMSynthConnectionBaseController::showGraphValuesInFields()
+{
+    if (KMSynthGraphView* g = graphOutlet()) {
+        setFieldFloat(minValueFieldOutlet(), g->minValue());
+        setFieldFloat(maxValueFieldOutlet(), g->maxValue());
+    }
+}
+
+void KMSynthConnectionBaseController::titleEditPanel(std::string_view titleKey)
+{
+    if (KMParameterGroupView* panel = controllerViewOutlet()) {
+        panel->setTitle(text(titleKey).get());
+        panel->setTitleColor(UXColor::colorWithDeviceRed(0.137, 0.471, 0.114, 1).get());
+    }
+}
+
+UXRef<UXAlert> KMSynthConnectionBaseController::unsavedEditsAlert(std::string_view messageKey,
+                                                                  std::string_view informativeKey)
+{
+    UXRef<UXAlert> alert = UX::make<UXAlert>();
+    alert->setMessageText(text(messageKey).get());
+    alert->setInformativeText(text(informativeKey).get());
+    alert->setAlertStyle(UXAlertStyleWarning);
+    alert->addButtonWithTitle(text("Continue").get());
+    alert->addButtonWithTitle(text("Leave").get());
+    return alert;
+}
+
+bool KMSynthConnectionBaseController::colourOutlineCell(UXOutlineView* outline, UXCell* cell, UXObject* item)
+{
+    if (!cell)
+        return false;
+    if (!mTitleColor) {
+        mTitleColor = UXColor::colorWithDeviceRed(0.2, 0.43, 0.25, 1);
+        mRowColor = UXColor::colorWithDeviceRed(0.4, 0.83, 0.43, 1);
+    }
+    cell->setLineBreakMode(UXLineBreakByTruncatingTail);
+    if (dynamic_cast<UXString*>(item)) {
+        cell->setTextColor(mTitleColor.get());
+        return true;
+    }
+    const bool selected = outline && outline->selectedRow() >= 0 && outline->rowForItem(item) == outline->selectedRow();
+    cell->setTextColor(selected ? UXColor::whiteColor() : mRowColor.get());
+    return false;
+}
+
+UXRef<UXString> KMSynthConnectionBaseController::keptUppercaseTitle(std::string_view key)
+{
+    if (!mUppercaseTitle)
+        mUppercaseTitle = text(key)->uppercaseString();
+    return mUppercaseTitle;
 }
 
 // ---- layer pop-up

@@ -13,6 +13,8 @@
 #include "platform/base/UXArray.h"
 #include "platform/base/UXRef.h"
 #include "platform/base/UXWeak.h"
+#include "platform/graphics/UXColor.h"
+#include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXOutlineViewDataSource.h"
@@ -60,6 +62,9 @@ public:
     // ---- the edit cycle's other two steps
     virtual void commitChangesPressed(UXObject* sender) {}
     virtual void cancelChangesPressed(UXObject* sender);
+
+    // Shows the selected item and posts "KMSynthRemoveButtonStateUpdateNotification".
+    void outlineViewSelectionDidChange(UXNotification* notification) override;
 
     // ---- hooks of the subclasses (the panel's actions)
     virtual void updateDisplayedConnection(UXOutlineView* outlineView) {}
@@ -149,6 +154,32 @@ public:
     UXButton* cancelChangesButtonOutlet() const { return cancelChangesButton.lock().get(); }
 
 protected:
+    // Observes the page's own graph: the two change notifications call `moving`, the two end
+    // notifications `ended`.
+    template <class Page>
+    void observeGraph(Page* page, void (Page::*moving)(UXNotification*), void (Page::*ended)(UXNotification*))
+    {
+        KMSynthGraphView* g = graphOutlet();
+        if (!g)
+            return;
+        UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
+        center->addObserver(page, moving, kKMSynthGraphChangeMin(), g);
+        center->addObserver(page, moving, kKMSynthGraphChangeMax(), g);
+        center->addObserver(page, ended, kKMSynthGraphEndChangeMin(), g);
+        center->addObserver(page, ended, kKMSynthGraphEndChangeMax(), g);
+    }
+    // The graph's handle values into the minimum and maximum fields (what a running drag shows).
+    void showGraphValuesInFields();
+    // The edit panel's title (looked up) in the pages' green.
+    void titleEditPanel(std::string_view titleKey);
+    // The unsaved-edits alert of a page: warning style, the two texts looked up, "Continue" and
+    // "Leave".
+    static UXRef<UXAlert> unsavedEditsAlert(std::string_view messageKey, std::string_view informativeKey);
+    // The outline's text colours: the title row's, white for the selected row, the others'; names
+    // that do not fit end in an ellipsis. Answers whether the item is the title row.
+    bool colourOutlineCell(UXOutlineView* outline, UXCell* cell, UXObject* item);
+    // The looked-up title in upper case, made once and kept.
+    UXRef<UXString> keptUppercaseTitle(std::string_view key);
     // Posts "KMSynthAddButtonStateUpdateNotification", then "KMSynthRemoveButtonStateUpdateNotification".
     void postButtonStates();
     // Shows the edit panel or the information text in its place.
@@ -183,6 +214,8 @@ private:
     void addComponentEntries(UXMenu* menu, uint32_t listProperty, uint32_t parentID, uint64_t index,
                              bool addingToSubMenu);
 
+    UXRef<UXString> mUppercaseTitle;
+    UXRef<UXColor> mTitleColor, mRowColor;
     int64_t mSelectedItemIndex = -1;
     int64_t mNumItems = 0;
     UXRef<UXMutableArray> mObjectList;

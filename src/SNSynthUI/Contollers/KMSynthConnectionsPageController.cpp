@@ -96,9 +96,7 @@ KMSynthConnectionsPageController::~KMSynthConnectionsPageController() = default;
 
 UXRef<UXString> KMSynthConnectionsPageController::outlineTitle()
 {
-    if (!mOutlineTitle)
-        mOutlineTitle = text("Instrument Connections")->uppercaseString();
-    return mOutlineTitle;
+    return keptUppercaseTitle("Instrument Connections");
 }
 
 // ---- loading
@@ -152,14 +150,10 @@ void KMSynthConnectionsPageController::setArbitrator(SNArbitrator* arbitrator)
         if (popup)
             popup->setAutoenablesItems(false);
     UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
-    if (KMSynthGraphView* g = graphOutlet()) {
-        using P = KMSynthConnectionsPageController;
-        center->addObserver(this, &P::graphScaleValueDisplayChange, kKMSynthGraphChangeMin(), g);
-        center->addObserver(this, &P::graphScaleValueDisplayChange, kKMSynthGraphChangeMax(), g);
-        center->addObserver(this, &P::graphScaleValueChanged, kKMSynthGraphEndChangeMin(), g);
-        center->addObserver(this, &P::graphScaleValueChanged, kKMSynthGraphEndChangeMax(), g);
+    observeGraph(this, &KMSynthConnectionsPageController::graphScaleValueDisplayChange,
+                 &KMSynthConnectionsPageController::graphScaleValueChanged);
+    if (KMSynthGraphView* g = graphOutlet())
         g->setDrawsCustomCurve(true);
-    }
     // Before the outline is handed over the filter is none: any sender's bypass is heard.
     center->addObserver(this, &KMSynthConnectionsPageController::bypassStateChanged,
                         kKMSynthOutlineItemBypassedNotification(), outlineView());
@@ -182,23 +176,14 @@ void KMSynthConnectionsPageController::makeReady()
         if (UXTableColumn* column = outline->tableColumnWithIdentifier(kSourceListColumn))
             if (auto* cell = dynamic_cast<KMCustomOutlineCell*>(column->dataCell()))
                 cell->setSupportsBypass(true);
-    if (KMParameterGroupView* panel = controllerViewOutlet()) {
-        panel->setTitle(text("INSTRUMENT CONNECTION SETTINGS").get());
-        panel->setTitleColor(UXColor::colorWithDeviceRed(0.137, 0.471, 0.114, 1).get());
-    }
+    titleEditPanel("INSTRUMENT CONNECTION SETTINGS");
 }
 
 UXRef<UXAlert> KMSynthConnectionsPageController::alertForUnsavedEdits()
 {
-    UXRef<UXAlert> alert = UX::make<UXAlert>();
-    alert->setMessageText(text("You have a partially created connection.").get());
-    alert->setInformativeText(text("Any changes will be lost. Would you like to continue editing your connection or "
-                                   "discard changes and leave the connection editor?")
-                                  .get());
-    alert->setAlertStyle(UXAlertStyleWarning);
-    alert->addButtonWithTitle(text("Continue").get());
-    alert->addButtonWithTitle(text("Leave").get());
-    return alert;
+    return unsavedEditsAlert("You have a partially created connection.",
+                             "Any changes will be lost. Would you like to continue editing your connection or discard "
+                             "changes and leave the connection editor?");
 }
 
 // ---- menus
@@ -545,13 +530,7 @@ void KMSynthConnectionsPageController::maxValueChanged(UXObject*)
     fromFields(this, &KMSynthConnectionBaseController::maxChangedHelper, false);
 }
 
-void KMSynthConnectionsPageController::graphScaleValueDisplayChange(UXNotification*)
-{
-    if (KMSynthGraphView* g = graphOutlet()) {
-        setFieldFloat(minValueFieldOutlet(), g->minValue());
-        setFieldFloat(maxValueFieldOutlet(), g->maxValue());
-    }
-}
+void KMSynthConnectionsPageController::graphScaleValueDisplayChange(UXNotification*) { showGraphValuesInFields(); }
 
 void KMSynthConnectionsPageController::graphScaleValueChanged(UXNotification* notification)
 {
@@ -814,27 +793,13 @@ void KMSynthConnectionsPageController::outlineViewSetObjectValue(UXOutlineView* 
 void KMSynthConnectionsPageController::outlineViewWillDisplayCell(UXOutlineView* outline, UXCell* cell, UXTableColumn*,
                                                                   UXObject* item)
 {
-    if (!mTitleColor) {
-        mTitleColor = UXColor::colorWithDeviceRed(0.2, 0.43, 0.25, 1);
-        mRowColor = UXColor::colorWithDeviceRed(0.4, 0.83, 0.43, 1);
-    }
-    // Names longer than the pane end in an ellipsis.
-    cell->setLineBreakMode(UXLineBreakByTruncatingTail);
+    const bool title = colourOutlineCell(outline, cell, item);
     auto* outlineCell = dynamic_cast<KMCustomOutlineCell*>(cell);
-    if (dynamic_cast<UXString*>(item)) {
-        cell->setTextColor(mTitleColor.get());
-        if (outlineCell)
-            outlineCell->setBypassed(true);
-        return;
-    }
-    const bool selected = outline && outline->selectedRow() >= 0 && outline->rowForItem(item) == outline->selectedRow();
-    cell->setTextColor(selected ? UXColor::whiteColor() : mRowColor.get());
     if (!outlineCell)
         return;
-    if (auto* c = dynamic_cast<SNSynthConnectionWrapper*>(item))
-        outlineCell->setBypassed(!c->enabled());
-    else
-        outlineCell->setBypassed(true);
+    // Only connections show the check mark, and only while enabled.
+    auto* c = title ? nullptr : dynamic_cast<SNSynthConnectionWrapper*>(item);
+    outlineCell->setBypassed(!c || !c->enabled());
 }
 
 bool KMSynthConnectionsPageController::outlineViewShouldCollapseItem(UXOutlineView* outline, UXObject*)
@@ -852,11 +817,4 @@ bool KMSynthConnectionsPageController::outlineViewShouldCollapseItem(UXOutlineVi
 bool KMSynthConnectionsPageController::outlineViewShouldSelectItem(UXOutlineView*, UXObject* item)
 {
     return !isAddingNewItem() && dynamic_cast<SNSynthConnectionWrapper*>(item) != nullptr;
-}
-
-void KMSynthConnectionsPageController::outlineViewSelectionDidChange(UXNotification* notification)
-{
-    auto* outline = notification ? dynamic_cast<UXOutlineView*>(notification->object()) : nullptr;
-    updateDisplayedConnection(outline ? outline : outlineView());
-    postRemoveButtonStateUpdate();
 }

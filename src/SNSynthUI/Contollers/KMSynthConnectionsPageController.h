@@ -10,7 +10,6 @@
 // Loaded from "ConnectionSettings" with the page as owner.
 
 #include "src/SNSynthUI/Contollers/KMSynthConnectionBaseController.h"
-#include "platform/graphics/UXColor.h"
 #include "src/SNSynthUI/SNSynthConnectionWrapper.h"
 
 class UXNotification;
@@ -65,7 +64,6 @@ public:
                                     UXObject* item) override;
     bool outlineViewShouldCollapseItem(UXOutlineView* outlineView, UXObject* item) override;
     bool outlineViewShouldSelectItem(UXOutlineView* outlineView, UXObject* item) override;
-    void outlineViewSelectionDidChange(UXNotification* notification) override;
 
     // ---- actions of the page's own controls
     void sourceChanged(UXObject* sender);
@@ -127,7 +125,4 @@ private:
     UXWeak<UXButton> viaInvertedButton, connectionInvertedButton;
     UXRef<SNSynthConnectionWrapper> mNewConnection;
     bool addedStaticMenuItems = false;
-    UXRef<UXString> mOutlineTitle;
-    // The outline's text colours, made once.
-    UXRef<UXColor> mTitleColor, mRowColor;
 };

@@ -41,30 +41,19 @@ UXMenuItem* parentItemOf(UXMenuItem* item, UXMenu* top)
 
 UXRef<UXString> KMSynthPerformanceParameterPageController::outlineTitle()
 {
-    if (!mOutlineTitle)
-        mOutlineTitle = text("Performance Parameters")->uppercaseString();
-    return mOutlineTitle;
+    return keptUppercaseTitle("Performance Parameters");
 }
 
 void KMSynthPerformanceParameterPageController::makeReady()
 {
-    if (KMParameterGroupView* panel = controllerViewOutlet()) {
-        panel->setTitle(text("PERFORMANCE PARAMETER SETTINGS").get());
-        panel->setTitleColor(UXColor::colorWithDeviceRed(0.137, 0.471, 0.114, 1).get());
-    }
+    titleEditPanel("PERFORMANCE PARAMETER SETTINGS");
 }
 
 UXRef<UXAlert> KMSynthPerformanceParameterPageController::alertForUnsavedEdits()
 {
-    UXRef<UXAlert> alert = UX::make<UXAlert>();
-    alert->setMessageText(text("You have a partially created performance parameter.").get());
-    alert->setInformativeText(text("Any changes will be lost. Would you like to continue editing your performance "
-                                   "parameter or discard changes and leave the parameter editor?")
-                                  .get());
-    alert->setAlertStyle(UXAlertStyleWarning);
-    alert->addButtonWithTitle(text("Continue").get());
-    alert->addButtonWithTitle(text("Leave").get());
-    return alert;
+    return unsavedEditsAlert("You have a partially created performance parameter.",
+                             "Any changes will be lost. Would you like to continue editing your performance parameter "
+                             "or discard changes and leave the parameter editor?");
 }
 
 // ---- loading
@@ -88,14 +77,8 @@ void KMSynthPerformanceParameterPageController::setArbitrator(SNArbitrator* arbi
             setNumItems(numItems() + 1);
         }
     });
-    if (KMSynthGraphView* g = graphOutlet()) {
-        using P = KMSynthPerformanceParameterPageController;
-        UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
-        center->addObserver(this, &P::graphLimitValueDisplayChange, kKMSynthGraphChangeMin(), g);
-        center->addObserver(this, &P::graphLimitValueDisplayChange, kKMSynthGraphChangeMax(), g);
-        center->addObserver(this, &P::graphLimitValueChanged, kKMSynthGraphEndChangeMin(), g);
-        center->addObserver(this, &P::graphLimitValueChanged, kKMSynthGraphEndChangeMax(), g);
-    }
+    observeGraph(this, &KMSynthPerformanceParameterPageController::graphLimitValueDisplayChange,
+                 &KMSynthPerformanceParameterPageController::graphLimitValueChanged);
 }
 
 // ---- the edit cycle
@@ -378,10 +361,7 @@ void KMSynthPerformanceParameterPageController::destinationChanged(UXObject* sen
 
 void KMSynthPerformanceParameterPageController::graphLimitValueDisplayChange(UXNotification*)
 {
-    if (KMSynthGraphView* g = graphOutlet()) {
-        setFieldFloat(minValueFieldOutlet(), g->minValue());
-        setFieldFloat(maxValueFieldOutlet(), g->maxValue());
-    }
+    showGraphValuesInFields();
 }
 
 void KMSynthPerformanceParameterPageController::graphLimitValueChanged(UXNotification* notification)
@@ -487,18 +467,7 @@ void KMSynthPerformanceParameterPageController::outlineViewSetObjectValue(UXOutl
 void KMSynthPerformanceParameterPageController::outlineViewWillDisplayCell(UXOutlineView* outline, UXCell* cell,
                                                                            UXTableColumn*, UXObject* item)
 {
-    if (!mTitleColor) {
-        mTitleColor = UXColor::colorWithDeviceRed(0.2, 0.43, 0.25, 1);
-        mRowColor = UXColor::colorWithDeviceRed(0.4, 0.83, 0.43, 1);
-    }
-    // Names longer than the pane end in an ellipsis.
-    cell->setLineBreakMode(UXLineBreakByTruncatingTail);
-    if (dynamic_cast<UXString*>(item)) {
-        cell->setTextColor(mTitleColor.get());
-        return;
-    }
-    const bool selected = outline && outline->selectedRow() >= 0 && outline->rowForItem(item) == outline->selectedRow();
-    cell->setTextColor(selected ? UXColor::whiteColor() : mRowColor.get());
+    colourOutlineCell(outline, cell, item);
 }
 
 bool KMSynthPerformanceParameterPageController::outlineViewShouldSelectItem(UXOutlineView* outline, UXObject* item)
@@ -506,11 +475,4 @@ bool KMSynthPerformanceParameterPageController::outlineViewShouldSelectItem(UXOu
     if (!item || dynamic_cast<UXString*>(item) || isAddingNewItem())
         return false;
     return !(outline && outline->selectedRow() >= 0 && outline->itemAtRow(outline->selectedRow()) == item);
-}
-
-void KMSynthPerformanceParameterPageController::outlineViewSelectionDidChange(UXNotification* notification)
-{
-    auto* outline = notification ? dynamic_cast<UXOutlineView*>(notification->object()) : nullptr;
-    updateDisplayedConnection(outline ? outline : outlineView());
-    postRemoveButtonStateUpdate();
 }

@@ -8,7 +8,6 @@
 //
 // Loaded from "PerformanceParamSettings" with the page as owner.
 
-#include "platform/graphics/UXColor.h"
 #include "src/SNSynthUI/Contollers/KMSynthConnectionBaseController.h"
 #include "src/SNSynthUI/SNParameterMapping.h"
 
@@ -48,7 +47,6 @@ public:
     void outlineViewWillDisplayCell(UXOutlineView* outlineView, UXCell* cell, UXTableColumn* column,
                                     UXObject* item) override;
     bool outlineViewShouldSelectItem(UXOutlineView* outlineView, UXObject* item) override;
-    void outlineViewSelectionDidChange(UXNotification* notification) override;
 
     // ---- graph notifications
     void graphLimitValueDisplayChange(UXNotification* notification);
@@ -70,6 +68,4 @@ private:
     void editFromFields(void (KMSynthConnectionBaseController::*helper)(double*, double*), bool minimumFirst,
                         const char* method, int line, const char* message);
 
-    UXRef<UXString> mOutlineTitle;
-    UXRef<UXColor> mTitleColor, mRowColor;
 };
