@@ -8,6 +8,7 @@
 #include "src/SNSynthUI/KMSynthMappingDestinationWrapper.h"
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNSynthComponentWrapper.h"
+#include "src/SNSynthUI/SNSynthException.h"
 #include "src/controls/SNSynthLocalizable.h"
 
 #include <algorithm>
@@ -290,10 +291,13 @@ void KMSynthConnectionBaseController::configureLayerPopup()
     SNArbitrator* arb = arbitrator();
     if (!arb)
         return;
-    for (uint32_t layerID : numbers(arb->getLayerIDList().get())) {
-        UXRef<UXString> title = layerTitle(layerID, int(layerID) + 1);
-        popup->menu()->addItem(plainItem(title.get(), int(layerID)).get());
-    }
+    // A layer list or name read that fails reports and ends the filling here.
+    SNSynthEntryPoint([&] {
+        for (uint32_t layerID : numbers(arb->getLayerIDList().get())) {
+            UXRef<UXString> title = layerTitle(layerID, int(layerID) + 1);
+            popup->menu()->addItem(plainItem(title.get(), int(layerID)).get());
+        }
+    });
     if (popup->numberOfItems() > 0)
         popup->selectItemAtIndex(0);
 }

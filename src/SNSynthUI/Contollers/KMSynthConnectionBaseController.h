@@ -163,6 +163,10 @@ protected:
         if (!g)
             return;
         UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
+        // A second setArbitrator without a clean-up between observes once.
+        for (UXString* name : {kKMSynthGraphChangeMin(), kKMSynthGraphChangeMax(), kKMSynthGraphEndChangeMin(),
+                               kKMSynthGraphEndChangeMax()})
+            center->removeObserver(page, name, g);
         center->addObserver(page, moving, kKMSynthGraphChangeMin(), g);
         center->addObserver(page, moving, kKMSynthGraphChangeMax(), g);
         center->addObserver(page, ended, kKMSynthGraphEndChangeMin(), g);

@@ -155,6 +155,7 @@ void KMSynthConnectionsPageController::setArbitrator(SNArbitrator* arbitrator)
     if (KMSynthGraphView* g = graphOutlet())
         g->setDrawsCustomCurve(true);
     // Before the outline is handed over the filter is none: any sender's bypass is heard.
+    center->removeObserver(this, kKMSynthOutlineItemBypassedNotification(), outlineView());
     center->addObserver(this, &KMSynthConnectionsPageController::bypassStateChanged,
                         kKMSynthOutlineItemBypassedNotification(), outlineView());
     nameNamedControllers(sourcePopupOutlet());
