@@ -97,16 +97,15 @@ void KMSynthConnectionBaseController::setInitialOutlineSelection(UXOutlineView* 
     outline->reloadData();
     mSelectedItemIndex = wanted;
     outline->setAllowsEmptySelection(mNumItems == 0);
-    // Expanded before the selection is placed, so the remembered row means the same row that
-    // was selected (groups are always shown open).
-    for (int row = 0; row < outline->numberOfRows(); ++row)
-        if (UXObject* item = outline->itemAtRow(row); item && outline->isExpandable(item))
-            outline->expandItem(item, true);
     if (mNumItems > 0) {
         mSelectedItemIndex = std::min(mSelectedItemIndex, mNumItems);
         if (mSelectedItemIndex >= 0 && mSelectedItemIndex < outline->numberOfRows())
             outline->selectRowIndexes(UXIndexSet{int(mSelectedItemIndex)}, false);
     }
+    // Every group open again; the selection stays on its item.
+    for (int row = 0; row < outline->numberOfRows(); ++row)
+        if (UXObject* item = outline->itemAtRow(row); item && outline->isExpandable(item))
+            outline->expandItem(item, true);
     const int row = outline->selectedRow();
     if (row >= 0) {
         UXObject* item = outline->itemAtRow(row);
