@@ -64,6 +64,8 @@ void KMSynthConnectionBaseController::setArbitrator(SNArbitrator* arbitrator)
 {
     KMSynthEditorPageController::setArbitrator(arbitrator);
     addingNewItem = false;
+    // A refresh in the middle of an addition ends it: its commit and cancel go with it.
+    showCommitAndCancel(false);
     configureLayerPopup();
     if (KMHierarchicalPopupButton* popup = destinationPopupOutlet())
         popup->setAutoenablesItems(false);

@@ -104,6 +104,7 @@ UXRef<UXString> KMSynthConnectionsPageController::outlineTitle()
 void KMSynthConnectionsPageController::setArbitrator(SNArbitrator* arbitrator)
 {
     KMSynthConnectionBaseController::setArbitrator(arbitrator);
+    mNewConnection = nullptr;
     UXRef<UXMutableArray> list = objectList() ? UXRef<UXMutableArray>(objectList()) : UXMutableArray::array();
     list->removeAllObjects();
     setObjectList(list);
@@ -632,10 +633,11 @@ void KMSynthConnectionsPageController::addButtonPressed(UXObject* sender)
 void KMSynthConnectionsPageController::commitChangesPressed(UXObject*)
 {
     SNSynthEntryPoint([&] {
+        // Only an addition commits: an existing connection is never added a second time.
+        if (!isAddingNewItem() || !mNewConnection)
+            return;
         showCommitAndCancel(false);
-        UXRef<SNSynthConnectionWrapper> c(selectedConnection());
-        if (!c)
-            c = mNewConnection;
+        UXRef<SNSynthConnectionWrapper> c = mNewConnection;
         KMSynthPopupButton* layers = layerPopupOutlet();
         SNArbitrator* arb = arbitrator();
         if (!c || !arb || !layers || !layers->selectedItem()) {

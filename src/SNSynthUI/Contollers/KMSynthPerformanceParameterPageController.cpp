@@ -124,6 +124,9 @@ void KMSynthPerformanceParameterPageController::addButtonPressed(UXObject* sende
 void KMSynthPerformanceParameterPageController::commitChangesPressed(UXObject*)
 {
     SNSynthEntryPoint([&] {
+        // Only an addition commits.
+        if (!isAddingNewItem())
+            return;
         if (UXTextField* field = nameFieldOutlet())
             if (UXWindow* window = field->window())
                 window->makeFirstResponder(window);
@@ -159,7 +162,8 @@ void KMSynthPerformanceParameterPageController::cancelChangesPressed(UXObject* s
     SNSynthEntryPoint([&] {
         if (UXTextField* field = nameFieldOutlet())
             field->abortEditing();
-        UXRef<UXObject> item(selectedOutlineItem());
+        // The selected row is the new mapping only while adding; a committed one stays listed.
+        UXRef<UXObject> item(isAddingNewItem() ? selectedOutlineItem() : nullptr);
         KMSynthConnectionBaseController::cancelChangesPressed(sender);
         if (UXMutableArray* list = objectList(); list && item)
             list->removeObjectIdenticalTo(item.get());

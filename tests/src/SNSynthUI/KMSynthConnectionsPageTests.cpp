@@ -278,6 +278,25 @@ TEST_F(ConnectionsPageTest, AddingBuildsTheConnectionInMemoryAndCommitsItWhole)
     EXPECT_EQ(page->numItems(), 3);
 }
 
+TEST_F(ConnectionsPageTest, ARefreshDuringAnAdditionEndsItAndCommitThenAddsNothing)
+{
+    openPage();
+    page->addButtonPressed(nullptr);
+    chooseTag(p()->sourcePopupOutlet(), 301);
+    chooseTag(page->destinationPopupOutlet(), int(SNSamplerElementID(kSNSamplerComponent_Filter, 0, 0, 0x15)));
+    // The instrument was reloaded meanwhile (the panel refreshes the page).
+    page->refreshUI();
+    EXPECT_FALSE(page->isAddingNewItem());
+    EXPECT_TRUE(page->commitChangesButtonOutlet()->isHidden());
+    EXPECT_TRUE(page->cancelChangesButtonOutlet()->isHidden());
+    EXPECT_EQ(rows(), kDefaultRows);
+    // A commit that still arrives (a stale press) adds no second copy of the shown connection.
+    const size_t m = mark();
+    page->commitChangesPressed(nullptr);
+    EXPECT_TRUE(setsSince(m).empty());
+    EXPECT_EQ(rows(), kDefaultRows);
+}
+
 TEST_F(ConnectionsPageTest, ALayerChangeWhileAddingClearsChoicesTheNewLayerLacks)
 {
     openPage();

@@ -251,6 +251,23 @@ TEST_F(PerformanceParameterPageTest, CancelReselectsTheMappingAndRemoveUnbindsIt
     EXPECT_EQ(rows(), (std::vector<std::string>{"PERFORMANCE PARAMETERS", "Brightness"}));
 }
 
+TEST_F(PerformanceParameterPageTest, ARenameReachesTheUnitWithTheNextEditAndACancelOutsideAnAdditionKeepsTheRow)
+{
+    openPage();
+    const size_t m = sentMark();
+    p()->outlineViewSetObjectValue(outline(), UXStr("Shine").get(), nullptr, shown());
+    EXPECT_EQ(page->nameFieldOutlet()->stringValue()->UTF8String(), "Shine");
+    EXPECT_EQ(rows()[1], "Shine");
+    EXPECT_TRUE(mappingsSentSince(m).empty());
+    enter(page->maxValueFieldOutlet(), "1000");
+    ASSERT_EQ(mappingsSentSince(m).size(), 1u);
+    EXPECT_EQ(sent.back().name, "Shine");
+    // Cancel without an addition (a stale press) leaves the committed mappings listed.
+    page->cancelChangesPressed(nullptr);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"PERFORMANCE PARAMETERS", "Shine", "Vibrato"}));
+    EXPECT_EQ(page->numItems(), 2);
+}
+
 TEST_F(PerformanceParameterPageTest, ASymmetricRangeAllowsBipolarAndShowsTheCentreLabel)
 {
     openPage();
