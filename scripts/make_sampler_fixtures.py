@@ -82,8 +82,39 @@ def variant(**changes):
     return document
 
 
+# The route pages' instrument: a layer with five envelopes and five LFOs (and a connection driven by
+# performance parameter 1003, which the connections page leaves out), a layer with two LFOs, one
+# with the default single LFO and one without LFOs; mappings 1000, 1001 and 1003 (1000 drives the
+# second LFO's rate of the two-LFO layer).
+ROUTES = {
+    "format": "tessel-kvb", "version": 1, "name": "Routes",
+    "samples": [{"id": "t", "tone": {"frequency": 440}}],
+    "layers": [
+        {"name": "Five", "envelopes": [{}, {}, {}, {}, {}], "lfos": [{}, {}, {}, {}, {}],
+         "zones": [{"sample": "t"}],
+         "connections": [
+             {"source": 1003, "destination": {"filter": 0, "parameter": 21}, "min": -1200, "max": 1200},
+             {"source": {"lfo": 4}, "destination": {"envelope": 3, "parameter": 32}, "min": -2, "max": 2},
+         ]},
+        {"name": "Two", "lfos": [{}, {"rate": 3}], "zones": [{"sample": "t"}],
+         "connections": [{"source": 1, "destination": {"envelope": 0, "parameter": 36}, "min": 0, "max": 1}]},
+        {"name": "One", "zones": [{"sample": "t"}]},
+        {"name": "Bare", "lfos": [], "zones": [{"sample": "t"}]},
+    ],
+    "mappings": [
+        {"parameter": 1000, "name": "Wobble Rate", "layer": 1, "destination": {"lfo": 1, "parameter": 42},
+         "min": -3, "max": 3},
+        {"parameter": 1001, "name": "Cutoff", "layer": 0, "destination": {"filter": 0, "parameter": 21},
+         "min": -2400, "max": 2400},
+        {"parameter": 1003, "name": "Level", "layer": 2, "destination": {"amplifier": 0, "parameter": 1},
+         "min": -12, "max": 0},
+    ],
+}
+
+
 FILES = {
     "two-layers.kvb": TWO_LAYERS,
+    "routes.kvb": ROUTES,
     "tones-only.kvb": {"format": "tessel-kvb", "version": 1, "name": "Tones",
                        "samples": [{"id": "t", "tone": {"frequency": 440}}],
                        "layers": [{"zones": [{"sample": "t"}]}]},

@@ -8,7 +8,10 @@
 #include "platform/ui/UXProgressIndicator.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTextField.h"
+#include "src/SNSynthUI/Contollers/KMSynthConnectionBaseController.h"
+#include "src/SNSynthUI/Contollers/KMSynthConnectionsPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorPageController.h"
+#include "src/SNSynthUI/Contollers/KMSynthPerformanceParameterPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
 #include "src/SNSynthUI/Contollers/KMSynthInspectorClasses.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
@@ -113,6 +116,48 @@ void SNSynthRegisterEditorClasses()
                          .withOutlet("actionMenu", &G::setActionMenu)
                          .withAction("addButtonPressed:", &G::addButtonPressed)
                          .withAction("removeButtonPressed:", &G::removeButtonPressed));
+        // The route pages: the connection base's panel outlets and actions, then each page's own.
+        using B = KMSynthConnectionBaseController;
+        registry.add(UXClassDescription::of<B>("KMSynthEditorPageController")
+                         .withWeakOutlet("infoTextView", &B::setInfoTextView)
+                         .withWeakOutlet("controllerView", &B::setControllerView)
+                         .withWeakOutlet("nameField", &B::setNameField)
+                         .withWeakOutlet("layerPopup", &B::setLayerPopup)
+                         .withWeakOutlet("destinationPopup", &B::setDestinationPopup)
+                         .withWeakOutlet("graph", &B::setGraph)
+                         .withWeakOutlet("minGraphValueField", &B::setMinGraphValueField)
+                         .withWeakOutlet("maxGraphValueField", &B::setMaxGraphValueField)
+                         .withWeakOutlet("centerGraphValueField", &B::setCenterGraphValueField)
+                         .withWeakOutlet("connectionBiPolarLabel", &B::setConnectionBiPolarLabel)
+                         .withWeakOutlet("connectionBiPolarButton", &B::setConnectionBiPolarButton)
+                         .withWeakOutlet("minValueField", &B::setMinValueField)
+                         .withWeakOutlet("maxValueField", &B::setMaxValueField)
+                         .withWeakOutlet("unitsField", &B::setUnitsField)
+                         .withWeakOutlet("commitChangesButton", &B::setCommitChangesButton)
+                         .withWeakOutlet("cancelChangesButton", &B::setCancelChangesButton)
+                         .withAction("layerChanged:", &B::layerChanged)
+                         .withAction("destinationChanged:", &B::destinationChanged)
+                         .withAction("connectionSetBiPolar:", &B::connectionSetBiPolar)
+                         .withAction("minValueChanged:", &B::minValueChanged)
+                         .withAction("maxValueChanged:", &B::maxValueChanged)
+                         .withAction("commitChangesPressed:", &B::commitChangesPressed)
+                         .withAction("cancelChangesPressed:", &B::cancelChangesPressed));
+        using CP = KMSynthConnectionsPageController;
+        registry.add(UXClassDescription::of<CP>("KMSynthConnectionBaseController")
+                         .withWeakOutlet("sourcePopup", &CP::setSourcePopup)
+                         .withWeakOutlet("viaPopup", &CP::setViaPopup)
+                         .withWeakOutlet("transformPopup", &CP::setTransformPopup)
+                         .withWeakOutlet("viaInvertedLabel", &CP::setViaInvertedLabel)
+                         .withWeakOutlet("viaInvertedButton", &CP::setViaInvertedButton)
+                         .withWeakOutlet("connectionInvertedButton", &CP::setConnectionInvertedButton)
+                         .withAction("sourceChanged:", &CP::sourceChanged)
+                         .withAction("viaChanged:", &CP::viaChanged)
+                         .withAction("transformChanged:", &CP::transformChanged)
+                         .withAction("connectionInverted:", &CP::connectionInverted)
+                         .withAction("viaInverted:", &CP::viaInverted));
+        using PP = KMSynthPerformanceParameterPageController;
+        registry.add(UXClassDescription::of<PP>("KMSynthConnectionBaseController")
+                         .withAction("nameChanged:", &PP::nameChanged));
     });
 }
 
