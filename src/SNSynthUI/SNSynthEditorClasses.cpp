@@ -1,8 +1,15 @@
 #include "src/SNSynthUI/SNSynthEditorClasses.h"
 
 #include "platform/base/UXClassRegistry.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXOutlineView.h"
+#include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXProgressIndicator.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTextField.h"
+#include "src/SNSynthUI/Contollers/KMSynthEditorPageController.h"
+#include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 #include "src/SNSynthUI/Contollers/KMSynthViewControllerBase.h"
 #include "src/SNSynthUI/SNSynthCustomView.h"
@@ -86,6 +93,24 @@ void SNSynthRegisterEditorClasses()
             .withAction("EditInstrumentConnections:", &P::EditInstrumentConnections)
             .withAction("EditGroupsAndZones:", &P::EditGroupsAndZones);
         registry.add(std::move(panel));
+        using E = KMSynthEditorViewController;
+        registry.add(UXClassDescription::of<E>("KMSynthViewControllerBase")
+                         .withWeakOutlet("addItemButton", &E::setAddItemButton)
+                         .withWeakOutlet("removeItemButton", &E::setRemoveItemButton)
+                         .withWeakOutlet("actionItemButton", &E::setActionItemButton)
+                         .withWeakOutlet("contentScrollView", &E::setContentScrollView)
+                         .withWeakOutlet("outlineView", &E::setOutlineView)
+                         .withWeakOutlet("splitView", &E::setSplitView)
+                         .withWeakOutlet("outlineScroller", &E::setOutlineScroller)
+                         .withWeakOutlet("scrollButton", &E::setScrollButton)
+                         .withWeakOutlet("outlineTitle", &E::setOutlineTitle));
+        // The pages register as subclasses of the base and inherit its outlets and actions.
+        using G = KMSynthEditorPageController;
+        registry.add(UXClassDescription::of<G>("UXObject")
+                         .withOutlet("editorView", &G::setEditorView)
+                         .withOutlet("actionMenu", &G::setActionMenu)
+                         .withAction("addButtonPressed:", &G::addButtonPressed)
+                         .withAction("removeButtonPressed:", &G::removeButtonPressed));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The sampler editor's classes in the class registry: the factory, the top view and the view
-// controller base and the performance panel's controller, with the outlets their layouts connect. Idempotent; registers the sampler's
+// The sampler editor's classes in the class registry: the factory, the top view, the view
+// controller base, the performance panel's controller, the editor area's container and the page
+// base, with the outlets their layouts connect. Idempotent; registers the sampler's
 // controls too.
 
 void SNSynthRegisterEditorClasses();

@@ -1,9 +1,12 @@
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 
 #include "platform/base/UXGeometry.h"
+#include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/resources/UXBundle.h"
+#include "platform/resources/UXLayoutLoader.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/soundnode/SNSamplerRecords.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/DLSTesselUI/DLSHierarchicalPopupButton.h"
 #include "src/DLSTesselUI/DLSPopupCell.h"
+#include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNEventWrapper.h"
 #include "src/SNSynthUI/SNParamInfoWrapper.h"
@@ -27,6 +31,7 @@
 #include "src/controls/KMKnobView.h"
 #include "src/controls/KMParameterGroupView.h"
 #include "src/controls/SNSynthLocalizable.h"
+#include "src/utility/HostNeedsCompactLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +56,12 @@ constexpr int kKeyboardItemTag = 1;
 constexpr int kExpertItemTag = 2;
 // Width sizable, top margin flexible: the editor strip stays on the panel's bottom edge.
 constexpr uint32_t kBottomPinnedMask = 34;
+// Width sizable, bottom margin flexible: the editor strip stays above the editor area's band.
+constexpr uint32_t kTopPinnedMask = 10;
+// The panel view's masks on compact-layout hosts: height sizable while the editor area is open.
+constexpr uint32_t kCompactOpenMask = 30;
+constexpr uint32_t kCompactClosedMask = 14;
+constexpr int kEditorActionItemTag = 1;
 constexpr double kKeyboardGap = 10;
 constexpr double kGlobalKnobDiameter = 36;
 
@@ -848,4 +859,141 @@ void KMSynthPerformanceViewController::updateInitialWindowState(UXDictionary* st
         }
     }
     panel->setFrame(rect);
+}
+
+// ---- editor area -------------------------------------------------------------------------------
+
+void KMSynthPerformanceViewController::setCompactLayoutMask(uint32_t mask)
+{
+    primeHostNeedsCompactLayout();
+    if (hostNeedsCompactLayout())
+        if (UXView* panel = ownedView())
+            panel->setAutoresizingMask(mask);
+}
+
+void KMSynthPerformanceViewController::loadEditor()
+{
+    if (!mEditorController) {
+        mEditorController = UX::make<KMSynthEditorViewController>();
+        UXBundle* bundle = UXBundle::bundleForClass(mEditorController->className());
+        if (!bundle || !UXLayoutLoader::loadLayoutNamed(KMSynthEditorViewController::kLayoutName, bundle,
+                                                        mEditorController.get()))
+            UXLog("%s", KMSynthEditorViewController::kUnableToLoadMessage);
+        mEditorController->setPerformanceController(this);
+    }
+    UXView* panel = ownedView();
+    if (!mShowEditor && panel) {
+        UXRef<UXView> strip = mEditorControlsView.lock();
+        const uint32_t mask = strip ? strip->autoresizingMask() : 0;
+        if (strip)
+            strip->setAutoresizingMask(kTopPinnedMask);
+        UXRef<UXView> area(mEditorController->ownedView());
+        const double h = area ? area->frame().size.height : 0;
+        setCompactLayoutMask(kCompactOpenMask);
+        mShowEditor = true;
+        const UXRect frame = panel->frame();
+        panel->setFrame(UXMakeRect(frame.origin.x, frame.origin.y - h, frame.size.width, frame.size.height + h));
+        if (area) {
+            area->setFrame(UXMakeRect(0, 0, panel->frame().size.width, h));
+            panel->addSubview(area.get());
+        }
+        if (strip)
+            strip->setAutoresizingMask(mask);
+    }
+    if (UXRef<UXPopUpButton> popup = mActionPopupButton.lock(); popup && popup->menu())
+        if (UXMenuItem* item = popup->menu()->itemWithTag(kEditorActionItemTag))
+            item->setEnabled(true);
+    mEditorController->makeReady(true);
+}
+
+void KMSynthPerformanceViewController::setDisclosure(bool open, UXObject* sender)
+{
+    if (UXRef<UXButton> disclosure = mEditorDisclosureButton.lock(); disclosure && disclosure.get() != sender)
+        disclosure->setState(open ? UXOnState : UXOffState);
+    if (UXRef<UXTextField> field = mEditorTextField.lock())
+        field->setStringValue(text(open ? SNSynthText("Hide Editor") : SNSynthText("Show Editor")).get());
+}
+
+void KMSynthPerformanceViewController::setPageButtons(int64_t number)
+{
+    const std::pair<UXWeak<UXButton>*, int64_t> buttons[] = {
+        {&mParametersButton, KMSynthEditorViewController::kPerformanceParametersPage},
+        {&mConnectionsButton, KMSynthEditorViewController::kConnectionsPage},
+        {&mGridButton, KMSynthEditorViewController::kGroupsAndZonesPage}};
+    for (const auto& [button, page] : buttons)
+        if (UXRef<UXButton> held = button->lock())
+            held->setState(page == number ? UXOnState : UXOffState);
+}
+
+void KMSynthPerformanceViewController::ToggleEditor(UXObject* sender)
+{
+    UXView* panel = ownedView();
+    if (!mShowEditor) {
+        switch (mLastEditor) {
+        case KMSynthEditorViewController::kPerformanceParametersPage:
+            EditPerformanceParameters(this);
+            break;
+        case KMSynthEditorViewController::kConnectionsPage:
+            EditInstrumentConnections(this);
+            break;
+        default:
+            EditGroupsAndZones(this);
+            break;
+        }
+        setDisclosure(true, sender);
+        return;
+    }
+    UXRef<UXView> strip = mEditorControlsView.lock();
+    const uint32_t mask = strip ? strip->autoresizingMask() : 0;
+    if (strip)
+        strip->setAutoresizingMask(kTopPinnedMask);
+    UXRef<KMSynthEditorViewController> container = std::move(mEditorController);
+    UXRef<UXView> area(container ? container->ownedView() : nullptr);
+    const double h = area ? area->frame().size.height : 0;
+    setCompactLayoutMask(kCompactClosedMask);
+    if (panel) {
+        const UXRect frame = panel->frame();
+        panel->setFrame(UXMakeRect(frame.origin.x, frame.origin.y + h, frame.size.width, frame.size.height - h));
+    }
+    if (area)
+        area->removeFromSuperview();
+    container = nullptr;
+    mShowEditor = false;
+    setPageButtons(0);
+    setDisclosure(false, sender);
+    if (strip)
+        strip->setAutoresizingMask(mask);
+}
+
+void KMSynthPerformanceViewController::editPage(int64_t number, UXObject* sender)
+{
+    const KMSynthEditorPage* entry = KMSynthEditorViewController::pageForNumber(number);
+    if (!entry)
+        return;
+    mLastEditor = number;
+    if (sender != this)
+        setDisclosure(true, nullptr);
+    loadEditor();
+    setPageButtons(number);
+    if (UXRef<KMSynthEditorPageController> page = KMSynthEditorViewController::loadPage(*entry)) {
+        page->setArbitrator(arbitrator());
+        // Held here across the call: the container, or the sheet it waits behind, keeps the page.
+        UXRef<KMSynthEditorViewController> container = mEditorController;
+        container->setPageController(page.get());
+    }
+}
+
+void KMSynthPerformanceViewController::EditPerformanceParameters(UXObject* sender)
+{
+    editPage(KMSynthEditorViewController::kPerformanceParametersPage, sender);
+}
+
+void KMSynthPerformanceViewController::EditInstrumentConnections(UXObject* sender)
+{
+    editPage(KMSynthEditorViewController::kConnectionsPage, sender);
+}
+
+void KMSynthPerformanceViewController::EditGroupsAndZones(UXObject* sender)
+{
+    editPage(KMSynthEditorViewController::kGroupsAndZonesPage, sender);
 }

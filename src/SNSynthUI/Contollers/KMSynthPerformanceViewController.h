@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <vector>
 
+class KMSynthEditorViewController;
 class SNParamInfoWrapper;
 class UXNotification;
 
@@ -100,17 +101,21 @@ public:
     // Connected, without a body until the import and the editor area exist.
     void LoadInstrumentFromDLSFile(UXObject*) {}
     void LoadInstrumentFromKVBFile(UXObject*) {}
-    void ToggleEditor(UXObject*) {}
-    void EditPerformanceParameters(UXObject*) {}
-    void EditInstrumentConnections(UXObject*) {}
-    void EditGroupsAndZones(UXObject*) {}
-    void loadEditor() {}
+    // The editor area: the disclosure closes it or opens the page opened last; the page buttons
+    // open their page (the panel itself as sender leaves the disclosure and its label alone).
+    void ToggleEditor(UXObject* sender);
+    void EditPerformanceParameters(UXObject* sender);
+    void EditInstrumentConnections(UXObject* sender);
+    void EditGroupsAndZones(UXObject* sender);
+    // Makes and loads the container when there is none and shows it below the panel.
+    void loadEditor();
 
     // ---- state, for the top view and tests
     bool showKeyboard() const { return mShowKeyboard; }
     bool showExpertControls() const { return mShowExpertControls; }
     bool showEditor() const { return mShowEditor; }
     int64_t lastEditor() const { return mLastEditor; }
+    KMSynthEditorViewController* editorController() const { return mEditorController.get(); }
     bool hasVoiceTimer() const { return periodicTimer != nullptr; }
     bool hasMeterTimer() const { return meterTimer != nullptr; }
     uint32_t numMeters() const { return mNumMeters; }
@@ -179,6 +184,14 @@ private:
     // Sets the panel view's frame with the editor strip pinned to the bottom meanwhile.
     void setPanelFrameKeepingEditorStrip(UXRect frame);
     UXRef<UXString> registerKnob(KMKnobView* knob, uint32_t paramID);
+    // The three page operations: the page of the editor area's table by number.
+    void editPage(int64_t number, UXObject* sender);
+    // Turns the page buttons on or off: on for the page number given, off for the others.
+    void setPageButtons(int64_t number);
+    // Sets the disclosure button's state (unless it is the sender) and the label beside it.
+    void setDisclosure(bool open, UXObject* sender);
+    // Sets the panel view's mask for the editor area on compact-layout hosts.
+    void setCompactLayoutMask(uint32_t mask);
     void setViewMenuItemTitle(int tag, const char* text);
 
     UXWeak<KMSynthHeaderView> mHeaderView;
@@ -204,6 +217,7 @@ private:
     int64_t mLastEditor = 0;
     UXRef<UXView> mDlsAccessoryView;
     UXRef<DLSHierarchicalPopupButton> mInstrumentPopup;
+    UXRef<KMSynthEditorViewController> mEditorController;
     UXRef<UXTimer> periodicTimer;
     UXRef<UXTimer> meterTimer;
     uint32_t prevNumVoices = 0;
