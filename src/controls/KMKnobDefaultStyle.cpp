@@ -68,6 +68,8 @@ UXDictionary* defaultKnobStyleDictionary(KMDefaultKnobStyleEntries entries)
     return style.dictionary.get();
 }
 
+UXDictionary* existingDefaultKnobStyleDictionary() { return shared().dictionary.get(); }
+
 UXImage* knobBackgroundImage()
 {
     SharedStyle& style = shared();

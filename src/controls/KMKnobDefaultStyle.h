@@ -24,6 +24,8 @@ inline constexpr const char* kKMKnobBackgroundImageType = "pdf";
 // The process-wide dictionary and image; the first call decides the dictionary's entries.
 UXDictionary* defaultKnobStyleDictionary(KMDefaultKnobStyleEntries entries);
 UXImage* knobBackgroundImage();
+// The shared dictionary when an editor has made it already, else null (nothing is made).
+UXDictionary* existingDefaultKnobStyleDictionary();
 
 // What the shared ones are made of, for a given bundle (null image when it has none).
 UXRef<UXImage> KMLoadKnobBackgroundImage(const UXBundle* bundle);
