@@ -10,6 +10,7 @@
 #include "platform/ui/UXTextField.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
+#include "src/SNSynthUI/Contollers/KMSynthInspectorClasses.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 #include "src/SNSynthUI/Contollers/KMSynthViewControllerBase.h"
 #include "src/SNSynthUI/SNSynthCustomView.h"
@@ -27,6 +28,7 @@ void SNSynthRegisterEditorClasses()
     TesselRegisterControlClasses();
     SNSynthRegisterControlClasses();
     TesselRegisterHierarchicalPopupClasses();
+    KMSynthRegisterInspectorClasses();
     static std::once_flag once;
     std::call_once(once, [] {
         using C = KMSynthViewControllerBase;

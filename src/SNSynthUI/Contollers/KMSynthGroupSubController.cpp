@@ -1,0 +1,306 @@
+#include "src/SNSynthUI/Contollers/KMSynthGroupSubController.h"
+
+#include "platform/base/UXLocaleFormat.h"
+#include "platform/runloop/UXNotificationCenter.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXMenuItem.h"
+#include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
+#include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
+#include "src/controls/SNSynthLocalizable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+UXRef<UXString> text(const char* key)
+{
+    return SNSynthLocalizedString(KMSynthGroupSubController::staticClassName(), key);
+}
+
+// Controllers the layout names itself (retitled below) and 33 and 63, which get no "Ctrl" item.
+constexpr int kNamedControllers[] = {1, 4, 6, 7, 10, 11, 33, 63, 64, 66, 67, 71, 72, 73, 74, 75, 76, 77, 78};
+
+struct NamedController {
+    int tag;
+    const char* format;
+};
+constexpr NamedController kRetitled[] = {
+    {1, "Mod Wheel (Ctrl #%d)"},       {4, "Foot Controller (Ctrl #%d)"},  {6, "Data Entry (Ctrl #%d)"},
+    {7, "Volume (Ctrl #%d)"},          {10, "Pan (Ctrl #%d)"},             {11, "Expression (Ctrl #%d)"},
+    {64, "Sustain (Ctrl #%d)"},        {66, "Sustenuto (Ctrl #%d)"},       {67, "Soft Pedal (Ctrl #%d)"},
+    {71, "Filter Response (Ctrl #%d)"}, {72, "Release Time (Ctrl #%d)"},   {73, "Attack Time (Ctrl #%d)"},
+    {74, "Brightness (Ctrl #%d)"},     {75, "Decay Time (Ctrl #%d)"},      {76, "Vibrato Rate (Ctrl #%d)"},
+    {77, "Vibrato Depth (Ctrl #%d)"},  {78, "Vibrato Delay (Ctrl #%d)"},
+};
+
+// The tag of what a pop-up action chose: the item itself, or the pop-up's selected item.
+bool chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag)
+{
+    if (auto* item = dynamic_cast<UXMenuItem*>(sender)) {
+        *tag = item->tag();
+        return true;
+    }
+    auto* popup = dynamic_cast<UXPopUpButton*>(sender);
+    if (!popup)
+        popup = fallback;
+    if (!popup || !popup->selectedItem())
+        return false;
+    *tag = popup->selectedTag();
+    return true;
+}
+
+int64_t clampToMIDI(int64_t value) { return std::clamp<int64_t>(value, 0, 127); }
+
+} // namespace
+
+// ---- object access -------------------------------------------------------------------------------
+
+void KMSynthGroupSubController::setVolume(float value)
+{
+    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
+        layer->setVolume(value);
+}
+float KMSynthGroupSubController::getVolume() const
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    return layer ? layer->volume() : 0;
+}
+void KMSynthGroupSubController::setPan(float value)
+{
+    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
+        layer->setPan(value);
+}
+float KMSynthGroupSubController::getPan() const
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    return layer ? layer->pan() : 0;
+}
+void KMSynthGroupSubController::setCourseTuning(int64_t value)
+{
+    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
+        layer->setCourseTuning(value);
+}
+int64_t KMSynthGroupSubController::getCourseTuning() const
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    return layer ? layer->courseTuning() : 0;
+}
+void KMSynthGroupSubController::setFineTuning(float value)
+{
+    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
+        layer->setFineTuning(value);
+}
+float KMSynthGroupSubController::getFineTuning() const
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    return layer ? layer->fineTuning() : 0;
+}
+uint32_t KMSynthGroupSubController::currentOutput() const
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    return layer ? layer->output() : 0;
+}
+void KMSynthGroupSubController::setCurrentOutput(uint32_t value)
+{
+    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
+        layer->setOutput(value);
+}
+
+// ---- putting a layer in --------------------------------------------------------------------------
+
+void KMSynthGroupSubController::editLayer(SNSynthLayerWrapper* layer)
+{
+    mEditingLayer = layer;
+    if (!layer)
+        return;
+    updateVelocityAndKeyRanges(layer);
+    if (UXRef<UXTextField> field = keyOffsetField.lock())
+        field->setIntValue(layer->keyOffset());
+    if (UXRef<UXTextField> field = velocityOffsetField.lock())
+        field->setIntValue(layer->velocityOffset());
+    if (UXRef<KMSynthPopupButton> popup = zoneSelectionPopup.lock())
+        popup->selectItemWithTag(static_cast<int>(layer->zoneSelectionMethod()));
+    if (UXRef<KMSynthPopupButton> popup = triggerPopup.lock())
+        popup->selectItemWithTag(static_cast<int>(layer->triggerMode()));
+    if (UXRef<KMSynthPopupButton> popup = maxVoicePopup.lock())
+        popup->selectItemWithTag(static_cast<int>(layer->maxVoices())); // no limit (0xFFFFFFFF) is tag -1
+    if (UXRef<UXButton> box = selfExclusiveButton.lock())
+        box->setState(layer->isSelfExclusive() ? UXOnState : UXOffState);
+    updateKnobs();
+    updateOutputPopup(layer->arbitrator().get());
+    updateSelectionControllerMenu(layer);
+    const SNSamplerRangeValue values = layer->selectionControllerValueRange();
+    if (UXRef<UXTextField> field = selectionMinValueField.lock())
+        field->setIntegerValue(values.location);
+    if (UXRef<UXTextField> field = selectionMaxValueField.lock())
+        field->setIntegerValue(int64_t(values.location) + values.length);
+}
+
+void KMSynthGroupSubController::updateVelocityAndKeyRanges(SNSynthLayerWrapper* layer) { showRanges(layer); }
+
+void KMSynthGroupSubController::updateSelectionControllerMenu(SNSynthLayerWrapper* layer)
+{
+    UXRef<KMHierarchicalPopupButton> popup = selectionControllerPopup.lock();
+    UXMenu* menu = popup ? popup->menu() : nullptr;
+    if (!menu)
+        return;
+    UXMenuItem* controllers = menu->itemWithTag(kControllerSubmenuTag);
+    UXMenu* submenu = controllers ? controllers->submenu() : nullptr;
+    if (!addedSelectionControllerItems && submenu) {
+        UXRef<UXString> ctrl = text(SNSynthText("Ctrl"));
+        for (int n = 1; n <= 127; ++n) {
+            if (std::find(std::begin(kNamedControllers), std::end(kNamedControllers), n) != std::end(kNamedControllers))
+                continue;
+            UXRef<UXString> title = UXLocalizedStringWithFormat("%@ %d", ctrl.get(), n);
+            popup->addItemWithTitle(title->UTF8String(), submenu, n);
+        }
+        addedSelectionControllerItems = true;
+    }
+    for (const NamedController& named : kRetitled)
+        if (UXMenuItem* item = menu->itemWithTag(named.tag)) {
+            UXRef<UXString> format = text(UXStringTableKey(named.format, kSNSynthLocalizableTable));
+            item->setTitle(UXLocalizedStringWithFormat(format->UTF8String().c_str(), named.tag).get());
+        }
+
+    const uint32_t controller = layer->selectionController();
+    if (controller == 0) {
+        popup->selectItemAtIndex(0);
+        return;
+    }
+    // Controller numbers beyond a tag's range match nothing.
+    if (controller > 0x7FFFFFFF)
+        return;
+    UXMenuItem* item = menu->itemWithTag(static_cast<int>(controller));
+    if (!item && submenu)
+        item = submenu->itemWithTag(static_cast<int>(controller));
+    if (item)
+        popup->selectItem(item);
+}
+
+// ---- layer actions -------------------------------------------------------------------------------
+
+void KMSynthGroupSubController::zoneSelectionMethodChanged(UXObject* sender)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    int tag = 0;
+    if (layer && chosenTag(sender, zoneSelectionPopup.lock().get(), &tag))
+        layer->setZoneSelectionMethod(static_cast<uint32_t>(tag));
+}
+
+void KMSynthGroupSubController::triggerModeChanged(UXObject* sender)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    int tag = 0;
+    if (layer && chosenTag(sender, triggerPopup.lock().get(), &tag))
+        layer->setTriggerMode(static_cast<uint32_t>(tag));
+}
+
+void KMSynthGroupSubController::maxVoicesChanged(UXObject* sender)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    int tag = 0;
+    if (layer && chosenTag(sender, maxVoicePopup.lock().get(), &tag) && tag != kSeparatorTag)
+        layer->setMaxVoices(static_cast<uint32_t>(tag));
+}
+
+void KMSynthGroupSubController::selfExclusiveModeChanged(UXObject* sender)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    auto* box = dynamic_cast<UXButton*>(sender);
+    if (!box)
+        box = selfExclusiveButton.lock().get();
+    if (layer && box)
+        layer->setSelfExclusive(box->state() == UXOnState);
+}
+
+void KMSynthGroupSubController::selectionControllerChanged(UXObject* sender)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    if (!layer)
+        return;
+    int tag = 0;
+    if (auto* item = dynamic_cast<UXMenuItem*>(sender))
+        tag = item->tag();
+    else if (UXRef<KMHierarchicalPopupButton> popup = selectionControllerPopup.lock(); popup && popup->selectedItem())
+        tag = popup->selectedItem()->tag();
+    else if (auto* control = dynamic_cast<UXControl*>(sender))
+        tag = static_cast<int>(control->tag());
+    layer->setSelectionController(static_cast<uint32_t>(tag));
+}
+
+void KMSynthGroupSubController::selectionValueChanged(UXObject*)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    UXRef<UXTextField> minField = selectionMinValueField.lock();
+    UXRef<UXTextField> maxField = selectionMaxValueField.lock();
+    if (!layer || !minField || !maxField)
+        return;
+    int64_t lo = clampToMIDI(minField->integerValue());
+    const int64_t hi = clampToMIDI(maxField->integerValue());
+    if (hi < lo)
+        lo = hi;
+    minField->setIntegerValue(lo);
+    maxField->setIntegerValue(hi);
+    layer->setSelectionControllerValueRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+}
+
+void KMSynthGroupSubController::keyRangeChanged(UXObject*)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    UXRef<UXTextField> lowField = lowKeyRangeField.lock();
+    UXRef<UXTextField> highField = hiKeyRangeField.lock();
+    if (!layer || !lowField || !highField)
+        return;
+    const SNSamplerRangeValue current = layer->keyRange();
+    int64_t lo = noteNumberFromName(lowField->stringValue().get());
+    int64_t hi = noteNumberFromName(highField->stringValue().get());
+    // No note name or below 0: the low end 0, the high end stays the layer's.
+    if (lo < 0)
+        lo = 0;
+    if (hi < 0)
+        hi = std::min<int64_t>(int64_t(current.location) + current.length, 127);
+    lo = std::min<int64_t>(lo, 127);
+    hi = std::max(std::min<int64_t>(hi, 127), lo);
+    lowField->setStringValue(noteNameForNote(lo).get());
+    highField->setStringValue(noteNameForNote(hi).get());
+    layer->setKeyRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+    endEditingInWindowOf(lowField.get());
+    UXNotificationCenter::defaultCenter()->postNotificationName(SNSynthLayerChangedNotification(), this);
+}
+
+void KMSynthGroupSubController::velocityRangeChanged(UXObject*)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    UXRef<UXTextField> lowField = lowVelocityRangeField.lock();
+    UXRef<UXTextField> highField = hiVelocityRangeField.lock();
+    if (!layer || !lowField || !highField)
+        return;
+    const SNSamplerRangeValue current = layer->velocityRange();
+    int64_t lo = lowField->integerValue();
+    int64_t hi = highField->integerValue();
+    if (lo < 0 || lo > 127)
+        lo = current.location;
+    if (hi < 0 || hi > 127)
+        hi = std::min<int64_t>(int64_t(current.location) + current.length, 127);
+    if (hi < lo)
+        hi = lo;
+    lowField->setIntegerValue(lo);
+    highField->setIntegerValue(hi);
+    layer->setVelocityRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+    UXNotificationCenter::defaultCenter()->postNotificationName(SNSynthLayerChangedNotification(), this);
+}
+
+void KMSynthGroupSubController::keyOffsetChanged(UXObject*)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    if (UXRef<UXTextField> field = keyOffsetField.lock(); layer && field)
+        layer->setKeyOffset(field->intValue());
+}
+
+void KMSynthGroupSubController::velocityOffsetChanged(UXObject*)
+{
+    UXRef<SNSynthLayerWrapper> layer = editingLayer();
+    if (UXRef<UXTextField> field = velocityOffsetField.lock(); layer && field)
+        layer->setVelocityOffset(field->intValue());
+}

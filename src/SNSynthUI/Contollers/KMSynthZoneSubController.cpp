@@ -1,0 +1,432 @@
+#include "src/SNSynthUI/Contollers/KMSynthZoneSubController.h"
+
+#include "platform/base/UXLocaleFormat.h"
+#include "platform/runloop/UXNotificationCenter.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXOpenPanel.h"
+#include "src/SNSynthUI/SNSynthSampleWrapper.h"
+#include "src/SNSynthUI/SNSynthUIUtilities.h"
+#include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
+#include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
+#include "src/controls/SNSynthLocalizable.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+UXRef<UXString> text(const char* key)
+{
+    return SNSynthLocalizedString(KMSynthZoneSubController::staticClassName(), key);
+}
+
+// The tag of a pop-up action's choice: the item itself, or the pop-up's selected item.
+bool chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag)
+{
+    if (auto* item = dynamic_cast<UXMenuItem*>(sender)) {
+        *tag = item->tag();
+        return true;
+    }
+    auto* popup = dynamic_cast<UXPopUpButton*>(sender);
+    if (!popup)
+        popup = fallback;
+    if (!popup || !popup->selectedItem())
+        return false;
+    *tag = popup->selectedTag();
+    return true;
+}
+
+void showUnsigned(UXTextField* field, uint64_t value)
+{
+    if (field)
+        field->setStringValue(std::to_string(value));
+}
+
+} // namespace
+
+// ---- object access -------------------------------------------------------------------------------
+
+void KMSynthZoneSubController::setVolume(float value)
+{
+    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
+        zone->setVolume(value);
+}
+float KMSynthZoneSubController::getVolume() const
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    return zone ? zone->volume() : 0;
+}
+void KMSynthZoneSubController::setPan(float value)
+{
+    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
+        zone->setPan(value);
+}
+float KMSynthZoneSubController::getPan() const
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    return zone ? zone->pan() : 0;
+}
+void KMSynthZoneSubController::setCourseTuning(int64_t value)
+{
+    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
+        zone->setCourseTuning(value);
+}
+int64_t KMSynthZoneSubController::getCourseTuning() const
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    return zone ? zone->courseTuning() : 0;
+}
+void KMSynthZoneSubController::setFineTuning(float value)
+{
+    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
+        zone->setFineTuning(value);
+}
+float KMSynthZoneSubController::getFineTuning() const
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    return zone ? zone->fineTuning() : 0;
+}
+uint32_t KMSynthZoneSubController::currentOutput() const
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    return zone ? zone->output() : 0;
+}
+void KMSynthZoneSubController::setCurrentOutput(uint32_t value)
+{
+    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
+        zone->setOutput(value);
+}
+
+// ---- putting a zone in ---------------------------------------------------------------------------
+
+void KMSynthZoneSubController::editZone(SNSynthZoneWrapper* zone)
+{
+    mEditingZone = zone;
+    if (!zone)
+        return;
+    if (UXRef<SNSynthSampleWrapper> sample = zone->sample()) {
+        if (UXRef<UXTextField> field = sampleNameField.lock())
+            field->setStringValue(sample->name().get());
+        if (UXRef<UXTextField> field = infoField.lock())
+            field->setStringValue(SNSynthUIUtilities::stringForBasicDescription(sample->basicDescription()).get());
+        if (UXRef<UXTextField> field = copyrightField.lock()) {
+            UXRef<UXString> copyright = sample->copyright();
+            field->setStringValue(copyright && copyright->length() > 0 ? copyright.get()
+                                                                        : text(SNSynthText("n/a")).get());
+        }
+    }
+    updateVelocityAndKeyRanges(zone);
+    if (UXRef<UXTextField> field = rootKeyField.lock())
+        field->setStringValue(noteNameForNote(static_cast<int64_t>(std::min<uint64_t>(zone->rootKey(), INT64_MAX))).get());
+    if (UXRef<KMSynthPopupButton> popup = pitchTrackPopup.lock())
+        popup->selectItemWithTag(zone->tracksPitch() ? 1 : 0);
+    selectKeyGroup(static_cast<uint32_t>(zone->keyGroup()));
+    updateOutputPopup(zone->arbitrator().get());
+    updateKnobs();
+    if (UXRef<UXButton> box = loopStateButton.lock())
+        box->setState(zone->loopingEnabled() ? UXOnState : UXOffState);
+    if (UXRef<KMSynthPopupButton> popup = loopModePopup.lock())
+        popup->selectItemWithTag(static_cast<int>(zone->loopingMode()));
+    if (UXRef<KMSynthPopupButton> popup = loopTypePopup.lock())
+        popup->selectItemWithTag(static_cast<int>(zone->loopingType()));
+    showUnsigned(loopStartField.lock().get(), zone->sampleStart());
+    showUnsigned(loopEndField.lock().get(), zone->sampleEnd());
+    if (UXRef<UXTextField> field = loopTuneField.lock())
+        field->setFloatValue(zone->sampleTuning());
+}
+
+void KMSynthZoneSubController::updateVelocityAndKeyRanges(SNSynthZoneWrapper* zone) { showRanges(zone); }
+
+void KMSynthZoneSubController::cleanup()
+{
+    mEditingZone = nullptr;
+    // A key group sheet left open ends as Cancel would end it.
+    UXWindow* sheet = customGroupController && customGroupController->isWindowLoaded() ? customGroupController->window()
+                                                                                       : nullptr;
+    if (sheet && sheet->isSheet()) {
+        UXApplication::sharedApplication()->endSheet(sheet, static_cast<UXModalResponse>(
+                                                                KMSynthCustomGroupEditorController::kCancelReturnCode));
+        sheet->orderOut();
+    }
+}
+
+// ---- key group pop-up ----------------------------------------------------------------------------
+
+void KMSynthZoneSubController::selectKeyGroup(uint32_t keyGroup)
+{
+    UXRef<KMSynthPopupButton> popup = keygroupPopup.lock();
+    if (!popup)
+        return;
+    const long index = keyGroup <= 0x7FFFFFFF ? popup->indexOfItemWithTag(static_cast<int>(keyGroup)) : -1;
+    if (index >= 0)
+        popup->selectItemAtIndex(index);
+    else
+        addNewGroupItemToPopup(keyGroup);
+}
+
+void KMSynthZoneSubController::addNewGroupItemToPopup(uint32_t keyGroup)
+{
+    UXRef<KMSynthPopupButton> popup = keygroupPopup.lock();
+    UXMenu* menu = popup ? popup->menu() : nullptr;
+    if (!menu)
+        return;
+    // The numbered items stay ascending from index 7 up to the first item tagged 0 (or the end).
+    size_t index = std::min<size_t>(kFirstAddedGroupIndex, menu->numberOfItems());
+    while (index < menu->numberOfItems()) {
+        const int tag = menu->itemAtIndex(index)->tag();
+        if (tag == 0 || int64_t(tag) > int64_t(keyGroup))
+            break;
+        ++index;
+    }
+    UXRef<UXMenuItem> item = UXMenuItem::itemWithTitle(std::to_string(keyGroup), static_cast<int>(keyGroup));
+    menu->insertItem(item.get(), index);
+    popup->selectItem(item.get());
+}
+
+void KMSynthZoneSubController::keygroupChanged(UXObject* sender)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    int tag = 0;
+    if (!zone || !chosenTag(sender, keygroupPopup.lock().get(), &tag) || tag < 0)
+        return;
+    if (tag < kOtherGroupTag) {
+        zone->setKeyGroup(static_cast<uint64_t>(tag));
+        return;
+    }
+    UXWindow* sheet = customGroupController ? customGroupController->window() : nullptr;
+    UXWindow* window = editingView ? editingView->window() : nullptr;
+    if (!sheet || !window) {
+        selectKeyGroup(static_cast<uint32_t>(zone->keyGroup()));
+        return;
+    }
+    UXApplication::sharedApplication()->beginSheet(sheet, window, this, &KMSynthZoneSubController::otherGroupSheetDidEnd,
+                                                   nullptr);
+}
+
+void KMSynthZoneSubController::otherGroupSheetDidEnd(UXWindow* sheet, long returnCode, void*)
+{
+    const int32_t group = customGroupController ? customGroupController->groupValue() : -1;
+    if (sheet)
+        sheet->orderOut();
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    if (!zone)
+        return;
+    // A group below 0 changes nothing, like Cancel; either way the pop-up shows the zone's group
+    // again instead of the item that opened the sheet.
+    if (returnCode != KMSynthCustomGroupEditorController::kOKReturnCode || group < 0) {
+        selectKeyGroup(static_cast<uint32_t>(zone->keyGroup()));
+        return;
+    }
+    selectKeyGroup(static_cast<uint32_t>(group));
+    zone->setKeyGroup(static_cast<uint64_t>(group));
+}
+
+// ---- sample --------------------------------------------------------------------------------------
+
+void KMSynthZoneSubController::chooseFilePressed(UXObject*)
+{
+    UXRef<UXOpenPanel> panel = UXOpenPanel::openPanel();
+    if (!panel)
+        return;
+    panel->setCanChooseFiles(true);
+    panel->setCanChooseDirectories(false);
+    panel->setResolvesAliases(true);
+    panel->setAllowsMultipleSelection(false);
+    panel->setAllowedFileTypes(std::vector<std::string>{"caf", "wav", "aiff", "aif"});
+    panel->setTitle(text(SNSynthText("Choose Sample")).get());
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    UXRef<UXString> name = zone ? zone->name() : UXStr("");
+    UXRef<UXString> format = text(SNSynthText("Choose the sample to be used for zone \"%@\""));
+    panel->setMessage(UXLocalizedStringWithFormat(format->UTF8String().c_str(), name.get()).get());
+    panel->setDelegate(this);
+    UXWeak<KMSynthZoneSubController> weak(this);
+    UXOpenPanel* asked = panel.get();
+    panel->beginSheetModalForWindow(editingView ? editingView->window() : nullptr, [weak, asked](long code) {
+        UXRef<KMSynthZoneSubController> self = weak.lock();
+        if (!self || code != UXModalResponseOK)
+            return;
+        UXRef<UXArray> urls = asked->URLs();
+        self->openSampleURLs(urls.get());
+    });
+}
+
+void KMSynthZoneSubController::openSampleURLs(UXArray* urls)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    auto* url = urls ? dynamic_cast<UXURL*>(urls->firstObject()) : nullptr;
+    if (!zone || !url)
+        return;
+    UXRef<UXURL> source = SNSynthZoneWrapper::checkAndCopyFileToStandardLocation(url, false);
+    if (!source || !zone->setSampleURL(source.get()))
+        return;
+    editZone(zone.get());
+    postZoneChanged();
+}
+
+void KMSynthZoneSubController::toggleShowSampleInfo(UXObject* sender)
+{
+    auto* button = dynamic_cast<UXButton*>(sender);
+    const bool hide = button && button->state() != UXOnState;
+    if (UXRef<UXTextField> label = copyrightLabel.lock())
+        label->setHidden(hide);
+    if (UXRef<UXTextField> field = copyrightField.lock())
+        field->setHidden(hide);
+    UXRef<UXButton> choose = chooseFileButton.lock();
+    UXView* box = choose ? choose->superview() : nullptr;
+    if (!box || !editingView)
+        return;
+    UXRef<UXView> keepBox(box);
+    const double height = hide ? kSampleBoxHiddenHeight : kSampleBoxShownHeight;
+    const double delta = hide ? -kSampleInfoDelta : kSampleInfoDelta;
+    box->setFrameSize(UXMakeSize(box->frame().size.width, height));
+    // The page follows this frame change (its settings box takes the view's height).
+    UXSize size = editingView->frame().size;
+    size.height += delta;
+    editingView->setFrameSize(size);
+    const double editorHeight = editingView->frame().size.height;
+    box->setFrameOrigin(UXMakePoint(box->frame().origin.x, editorHeight - box->frame().size.height - 4));
+    if (UXRef<UXView> controls = controlsView.lock())
+        controls->setFrameOrigin(
+            UXMakePoint(controls->frame().origin.x, box->frame().origin.y - controls->frame().size.height - 1));
+}
+
+// ---- zone ranges and keys ------------------------------------------------------------------------
+
+void KMSynthZoneSubController::postZoneChanged()
+{
+    UXNotificationCenter::defaultCenter()->postNotificationName(SNSynthZoneChangedNotification(), this);
+}
+
+void KMSynthZoneSubController::keyRangeChanged(UXObject*)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    UXRef<UXTextField> lowField = lowKeyRangeField.lock();
+    UXRef<UXTextField> highField = hiKeyRangeField.lock();
+    if (!zone || !lowField || !highField)
+        return;
+    const SNSamplerRangeValue current = zone->keyRange();
+    int64_t lo = noteNumberFromName(lowField->stringValue().get());
+    int64_t hi = noteNumberFromName(highField->stringValue().get());
+    // No note name or below 0: the zone's own end; above 127: 127; never a high below the low.
+    if (lo < 0)
+        lo = current.location;
+    if (hi < 0)
+        hi = int64_t(current.location) + current.length;
+    lo = std::min<int64_t>(lo, 127);
+    hi = std::max(std::min<int64_t>(hi, 127), lo);
+    lowField->setStringValue(noteNameForNote(lo).get());
+    highField->setStringValue(noteNameForNote(hi).get());
+    zone->setKeyRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+    postZoneChanged();
+    endEditingInWindowOf(rootKeyField.lock().get());
+}
+
+void KMSynthZoneSubController::velocityRangeChanged(UXObject*)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    UXRef<UXTextField> lowField = lowVelocityRangeField.lock();
+    UXRef<UXTextField> highField = hiVelocityRangeField.lock();
+    if (!zone || !lowField || !highField)
+        return;
+    const SNSamplerRangeValue current = zone->velocityRange();
+    int64_t lo = lowField->integerValue();
+    int64_t hi = highField->integerValue();
+    if (lo < 0 || lo > 127)
+        lo = current.location;
+    if (hi < 0 || hi > 127)
+        hi = std::min<int64_t>(int64_t(current.location) + current.length, 127);
+    if (hi < lo)
+        hi = lo;
+    // The fields keep what was typed.
+    zone->setVelocityRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+    postZoneChanged();
+}
+
+void KMSynthZoneSubController::keyRootChanged(UXObject*)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    UXRef<UXTextField> field = rootKeyField.lock();
+    if (!zone || !field)
+        return;
+    const int64_t note = noteNumberFromName(field->stringValue().get());
+    // No note name, or a note beyond the MIDI range, is ignored.
+    if (note < 0 || note > 127)
+        return;
+    zone->setRootKey(static_cast<uint64_t>(note));
+    endEditingInWindowOf(field.get());
+    postZoneChanged();
+}
+
+void KMSynthZoneSubController::pitchTrackChanged(UXObject* sender)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    int tag = 0;
+    if (zone && chosenTag(sender, pitchTrackPopup.lock().get(), &tag))
+        zone->setTracksPitch(tag != 0);
+}
+
+// ---- looping -------------------------------------------------------------------------------------
+
+void KMSynthZoneSubController::loopStateChanged(UXObject* sender)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    auto* box = dynamic_cast<UXButton*>(sender);
+    UXRef<UXButton> outlet = loopStateButton.lock();
+    if (!box)
+        box = outlet.get();
+    if (zone && box)
+        zone->setLoopingEnabled(box->state() == UXOnState);
+}
+
+void KMSynthZoneSubController::loopModeChanged(UXObject* sender)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    int tag = 0;
+    if (zone && chosenTag(sender, loopModePopup.lock().get(), &tag))
+        zone->setLoopingMode(static_cast<uint32_t>(tag));
+}
+
+void KMSynthZoneSubController::loopTypeChanged(UXObject* sender)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    int tag = 0;
+    if (zone && chosenTag(sender, loopTypePopup.lock().get(), &tag))
+        zone->setLoopingType(static_cast<uint32_t>(tag));
+}
+
+void KMSynthZoneSubController::loopStartChanged(UXObject*)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    UXRef<UXTextField> field = loopStartField.lock();
+    if (!zone || !field)
+        return;
+    // Below 0 is written as 0, never wrapped into 64 bits.
+    zone->setSampleStart(static_cast<uint64_t>(std::max<int64_t>(field->integerValue(), 0)));
+    updateLoopStartAndEnd();
+}
+
+void KMSynthZoneSubController::loopEndChanged(UXObject*)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    UXRef<UXTextField> field = loopEndField.lock();
+    if (!zone || !field)
+        return;
+    zone->setSampleEnd(static_cast<uint64_t>(std::max<int64_t>(field->integerValue(), 0)));
+    updateLoopStartAndEnd();
+}
+
+void KMSynthZoneSubController::loopTuningChanged(UXObject*)
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    if (UXRef<UXTextField> field = loopTuneField.lock(); zone && field)
+        zone->setSampleTuning(field->floatValue());
+}
+
+void KMSynthZoneSubController::updateLoopStartAndEnd()
+{
+    UXRef<SNSynthZoneWrapper> zone = editingZone();
+    showUnsigned(loopStartField.lock().get(), zone ? zone->sampleStart() : 0);
+    showUnsigned(loopEndField.lock().get(), zone ? zone->sampleEnd() : 0);
+}
