@@ -10,6 +10,7 @@
 #include "platform/ui/UXTextField.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
+#include "src/SNSynthUI/Contollers/KMSynthGroupAndZonesPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthInspectorClasses.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 #include "src/SNSynthUI/Contollers/KMSynthViewControllerBase.h"
@@ -114,6 +115,7 @@ void SNSynthRegisterEditorClasses()
                          .withAction("addButtonPressed:", &G::addButtonPressed)
                          .withAction("removeButtonPressed:", &G::removeButtonPressed));
     });
+    KMSynthRegisterGroupAndZonesPageClasses();
 }
 
 void SNSynthEditorRegisterFactories(SNTesselFactoryRegistry& registry)

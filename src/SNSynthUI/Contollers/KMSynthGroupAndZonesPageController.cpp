@@ -9,6 +9,8 @@
 #include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/services/UXFileManager.h"
+#include "platform/ui/UXMenu.h"
+#include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXOpenPanel.h"
 #include "platform/ui/UXOutlineView.h"
 #include "platform/ui/UXScrollView.h"
@@ -30,6 +32,7 @@
 #include "src/SNSynthUI/controls/SNSynthParametersView.h"
 #include "src/controls/SNSynthLocalizable.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -89,6 +92,11 @@ UXRef<UXString> KMSynthGroupAndZonesPageController::outlineTitle()
 void KMSynthGroupAndZonesPageController::setArbitrator(SNArbitrator* arbitrator)
 {
     KMSynthEditorPageController::setArbitrator(arbitrator);
+    // The action menu's items name the page's actions; the page is their target.
+    if (UXMenu* menu = actionMenu())
+        for (const UXRef<UXMenuItem>& item : menu->itemArray())
+            if (!item->actionName().empty())
+                item->setTarget(this);
     layerList.clear();
     if (arbitrator)
         SNSynthEntryPoint([&] { layerList = arbitrator->getLayerList(); });
@@ -223,6 +231,18 @@ void KMSynthGroupAndZonesPageController::cleanup()
     layerList.clear();
     handListToGrid();
     stopObserving();
+}
+
+void KMSynthGroupAndZonesPageController::resizeEditorForBounds(UXRect bounds)
+{
+    UXView* view = editorView();
+    if (!view)
+        return;
+    if (mLayoutSize.width <= 0)
+        mLayoutSize = view->frame().size;
+    bounds.size.width = std::max(bounds.size.width, mLayoutSize.width);
+    bounds.size.height = std::max(bounds.size.height, mLayoutSize.height);
+    KMSynthEditorPageController::resizeEditorForBounds(bounds);
 }
 
 // ---- outline --------------------------------------------------------------------------------------
@@ -700,10 +720,6 @@ void KMSynthGroupAndZonesPageController::handListToGrid()
         map->setLayerList(layerList);
 }
 
-void KMSynthGroupAndZonesPageController::setZoneController(KMSynthZoneSubController* v) { zoneController = v; }
-
-void KMSynthGroupAndZonesPageController::setGroupController(KMSynthGroupSubController* v) { groupController = v; }
-
 // ---- registration --------------------------------------------------------------------------------------
 
 void KMSynthRegisterGroupAndZonesPageClasses()
@@ -711,6 +727,9 @@ void KMSynthRegisterGroupAndZonesPageClasses()
     KMSynthRegisterInspectorClasses();
     static std::once_flag once;
     std::call_once(once, [] {
+        // The component panel is made by the page's layout.
+        UXClassRegistry::shared().add(
+            UXClassDescription::of<SNSynthParametersView>("UXView").withFrameCreator<SNSynthParametersView>());
         using P = KMSynthGroupAndZonesPageController;
         UXClassRegistry::shared().add(UXClassDescription::of<P>("KMSynthEditorPageController")
                                           .withWeakOutlet("settingsLabelTextField", &P::setSettingsLabelTextField)

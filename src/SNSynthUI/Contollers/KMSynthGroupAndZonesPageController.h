@@ -19,24 +19,25 @@
 #include "platform/base/UXWeak.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/ui/UXOutlineViewDataSource.h"
+#include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXSegmentedControl.h"
+#include "platform/ui/UXTabView.h"
+#include "platform/ui/UXTextField.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorPageController.h"
+#include "src/SNSynthUI/Contollers/KMSynthGroupSubController.h"
+#include "src/SNSynthUI/Contollers/KMSynthZoneSubController.h"
 #include "src/SNSynthUI/SNSynthLayerWrapper.h"
 #include "src/SNSynthUI/SNSynthZoneWrapper.h"
+#include "src/SNSynthUI/controls/KMEditorBackgroundView.h"
+#include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
+#include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
+#include "src/SNSynthUI/controls/SNSynthParametersView.h"
 
+#include <functional>
 #include <vector>
 
-class KMEditorBackgroundView;
-class KMSynthGridEditingView;
-class KMSynthGroupSubController;
-class KMSynthKeyboardView;
-class KMSynthZoneSubController;
-class SNSynthParametersView;
 class UXArray;
 class UXNotification;
-class UXScrollView;
-class UXSegmentedControl;
-class UXTabView;
-class UXTextField;
 
 class KMSynthGroupAndZonesPageController : public KMSynthEditorPageController, public UXOutlineViewDataSource {
     UX_CLASS(KMSynthGroupAndZonesPageController, KMSynthEditorPageController)
@@ -65,6 +66,10 @@ public:
     // Expands everything and turns on the bypass marks of the outline column "SourceList".
     void makeReady() override;
     void cleanup() override;
+    // The content's size, but never below the layout's: the grid and the small keyboard show all
+    // 128 notes (1275 points) and the inspector, grid and keyboard need the layout's height; the
+    // editor area's scroll view scrolls the rest into view.
+    void resizeEditorForBounds(UXRect bounds) override;
 
     // ---- the outline's data source and delegate
     int outlineViewNumberOfChildrenOfItem(UXOutlineView* outlineView, UXObject* item) override;
@@ -119,8 +124,8 @@ public:
     void setGridView(KMSynthGridEditingView* v) { gridView = v; }
     void setParametersView(SNSynthParametersView* v) { parametersView = v; }
     void setKeyboardView(KMSynthKeyboardView* v) { keyboardView = v; }
-    void setZoneController(KMSynthZoneSubController* v);
-    void setGroupController(KMSynthGroupSubController* v);
+    void setZoneController(KMSynthZoneSubController* v) { zoneController = v; }
+    void setGroupController(KMSynthGroupSubController* v) { groupController = v; }
 
     UXTextField* settingsLabel() const { return settingsLabelTextField.lock().get(); }
     UXTabView* tabView() const { return settingsTabView.lock().get(); }
@@ -166,6 +171,7 @@ private:
     UXRef<UXString> mOutlineTitle;
     UXRef<UXColor> mTitleColor, mItemColor, mSelectedItemColor;
     bool mObserving = false;
+    UXSize mLayoutSize = {0, 0}; // the editor view's size as the layout gives it
 };
 
 // Registers the page with its outlets and actions (and the inspectors' and controls' classes).
