@@ -42,7 +42,7 @@ constexpr const char* kClassName = "KMSynthGroupAndZonesPageController";
 constexpr const char* kSampleTypes[] = {"caf", "wav", "aif", "aiff"};
 constexpr const char* kSampleSuffixes[] = {".caf", ".wav", ".aif", ".aiff"};
 
-UXRef<UXString> localized(const char* key) { return SNSynthLocalizedString(kClassName, key); }
+UXRef<UXString> pageText(const char* key) { return SNSynthLocalizedString(kClassName, key); }
 
 // The text ends in `suffix`, compared without regard to case or diacritics ("ENDSWITH[cd]").
 bool endsWithFolded(const std::u16string& text, std::string_view suffix)
@@ -85,7 +85,7 @@ KMSynthGroupAndZonesPageController::~KMSynthGroupAndZonesPageController()
 UXRef<UXString> KMSynthGroupAndZonesPageController::outlineTitle()
 {
     if (!mOutlineTitle)
-        mOutlineTitle = localized("Layers and Zones")->uppercaseString();
+        mOutlineTitle = pageText("Layers and Zones")->uppercaseString();
     return mOutlineTitle;
 }
 
@@ -451,9 +451,9 @@ void KMSynthGroupAndZonesPageController::updateSettingsLabelForItem(SNSynthInstr
     UXTextField* label = settingsLabel();
     if (!label || !item)
         return;
-    UXRef<UXString> kind = dynamic_cast<SNSynthLayerWrapper*>(item) ? localized("Layer Settings for")
-                                                                     : localized("Zone Settings for");
-    UXRef<UXString> state = item->enabled() ? UXStr("") : localized("(Bypassed)");
+    UXRef<UXString> kind = dynamic_cast<SNSynthLayerWrapper*>(item) ? pageText("Layer Settings for")
+                                                                     : pageText("Zone Settings for");
+    UXRef<UXString> state = item->enabled() ? UXStr("") : pageText("(Bypassed)");
     UXRef<UXString> name = item->name();
     label->setStringValue(UXString::stringWithFormat("%@ %@ %@", kind.get(), name.get(), state.get()));
 }
@@ -519,7 +519,7 @@ void KMSynthGroupAndZonesPageController::createNewZone(UXObject*)
         return;
     UXWeak<SNSynthLayerWrapper> layer(dynamic_cast<SNSynthLayerWrapper*>(outline->parentForItem(zone)));
     UXWeak<KMSynthGroupAndZonesPageController> page(this);
-    runSamplePanel(false, localized("Create a zone"), localized("Choose the sample to be used by the new zone"),
+    runSamplePanel(false, pageText("Create a zone"), pageText("Choose the sample to be used by the new zone"),
                    [page, layer](const UXArray* urls) {
                        UXRef<KMSynthGroupAndZonesPageController> self = page.lock();
                        UXRef<SNSynthLayerWrapper> target = layer.lock();
@@ -547,11 +547,11 @@ void KMSynthGroupAndZonesPageController::addSamples(UXObject*)
         return;
     }
     UXRef<UXString> message = UXString::stringWithFormat(
-        localized("Choose the samples or directories of samples to be added to the layer \"%@\"")->UTF8String().c_str(),
+        pageText("Choose the samples or directories of samples to be added to the layer \"%@\"")->UTF8String().c_str(),
         layer->name().get());
     UXWeak<SNSynthLayerWrapper> target(layer);
     UXWeak<KMSynthGroupAndZonesPageController> page(this);
-    runSamplePanel(true, localized("Choose Samples"), message, [page, target](const UXArray* urls) {
+    runSamplePanel(true, pageText("Choose Samples"), message, [page, target](const UXArray* urls) {
         UXRef<KMSynthGroupAndZonesPageController> self = page.lock();
         UXRef<SNSynthLayerWrapper> layer = target.lock();
         if (!self || !layer)
