@@ -9,7 +9,9 @@
 #include "platform/ui/UXControl.h"
 #include "src/framework/SNTesselUIBase.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -50,7 +52,36 @@ struct Shown {
     std::string title, className, unit, image, error;
 };
 
+// The saved view states of an editor kept with the host: "<ClassName>-<variant>.json" files of
+// the states folder, by name.
+std::vector<fs::path> savedStatesOf(const std::string& className)
+{
+    std::vector<fs::path> states;
+    std::error_code error;
+    const fs::path folder = HostGallery::savedStatesFolder();
+    if (className.empty() || !fs::is_directory(folder, error))
+        return states;
+    const std::string prefix = className + "-";
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && name.size() > prefix.size() + 5 && name.starts_with(prefix) &&
+            entry.path().extension() == ".json")
+            states.push_back(entry.path());
+    }
+    std::sort(states.begin(), states.end());
+    return states;
+}
+
 } // namespace
+
+std::string HostGallery::savedStatesFolder()
+{
+    if (const char* path = std::getenv("TESSEL_GALLERY_STATES"); path && *path)
+        return path;
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string(kSavedStatesFolder) : (executable.parent_path() / kSavedStatesFolder).string();
+}
 
 int HostGallery::write(const HostBundle& bundle, const std::string& folder, double scale, size_t* layoutRecords)
 {
@@ -123,6 +154,29 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
             d.image = details;
             d.title += " (details shown)";
             shown.push_back(d);
+        }
+        // One more picture for each saved view state kept with the host, opened with that state.
+        for (const fs::path& state : savedStatesOf(className)) {
+            Shown v = s;
+            const std::string variant = state.stem().string().substr(className.size() + 1);
+            v.image = state.stem().string() + ".png";
+            v.title += " (saved state " + variant + ")";
+            v.error.clear();
+            options.stateIn = state.string();
+            try {
+                HostSession session(&bundle, options);
+                session.open();
+                session.writePNG((fs::path(folder) / v.image).string(), true);
+            } catch (const HostError& e) {
+                v.error = e.what();
+                v.image.clear();
+                ++failures;
+                std::fprintf(stderr, "tessel-host: %s (%s): %s\n", s.className.c_str(), variant.c_str(), e.what());
+            }
+            if (layoutRecords)
+                *layoutRecords += HostLayoutReport::take(s.className);
+            UXApplication::sharedApplication()->reset();
+            shown.push_back(v);
         }
     };
     for (const HostBundle::Factory& f : bundle.factories())

@@ -188,17 +188,22 @@ UXModalQuestion UXAlert::question(bool asSheet) const
     return q;
 }
 
-void UXAlert::traceShown() const
+void UXAlert::traceEnded(UXModalResponse code) const
 {
     if (!UXModalAnswerSource::isTracing())
         return;
     nlohmann::json buttons = nlohmann::json::array();
-    for (const UXRef<UXButton>& button : mButtons)
-        buttons.push_back(text(button->title().get()));
+    nlohmann::json ending = nullptr;
+    for (size_t i = 0; i < mButtons.size(); ++i) {
+        buttons.push_back(text(mButtons[i]->title().get()));
+        if (mCodes[i] == code && ending.is_null())
+            ending = buttons.back();
+    }
     nlohmann::json alert = {{"message", text(mMessageText.get())},
                             {"informative", text(mInformativeText.get())},
                             {"style", styleName(mStyle)},
-                            {"buttons", buttons}};
+                            {"buttons", buttons},
+                            {"button", ending}};
     UXModalAnswerSource::trace(
         nlohmann::json{{"alert", alert}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
@@ -216,7 +221,6 @@ void UXAlert::show(bool asSheet)
                                            std::round(UXMaxY(screen) - screen.size.height / 4 - frame.size.height)));
     }
     mEnded = false;
-    traceShown();
 }
 
 UXButton* UXAlert::buttonForAnswer(const UXModalAnswer& answer, std::string* why) const
@@ -310,6 +314,7 @@ UXModalResponse UXAlert::runModal()
     mMode = Mode::Idle;
     mEnded = true;
     mPanel->orderOut();
+    traceEnded(code);
     UXModalAnswerSource::dialogEnded(q, code);
     return code;
 }
@@ -357,6 +362,7 @@ void UXAlert::finishSheet(UXModalResponse code)
     mEnded = true;
     std::function<void(UXModalResponse)> completion = std::move(mSheetCompletion);
     mSheetCompletion = nullptr;
+    traceEnded(code);
     UXModalAnswerSource::dialogEnded(question(true), code);
     if (completion)
         completion(code);

@@ -6,9 +6,12 @@
 // when it is shown: the style's icon at the left, the message in bold, the informative text
 // wrapped below it, the buttons along the bottom from the right edge (the first rightmost).
 //
-// Every alert shown is reported to the dialog trace as
-//   {"alert":{"message":..,"informative":..,"style":"warning"|"informational"|"critical","buttons":[..]}}
-// and its end through UXModalAnswerSource::dialogEnded, and asks the installed
+// Every alert shown is reported to the dialog trace when it ends, just before its end goes to
+// UXModalAnswerSource::dialogEnded, as one line
+//   {"alert":{"message":..,"informative":..,"style":"warning"|"informational"|"critical",
+//             "buttons":[..],"button":<title of the button that ended it, or null>}}
+// so a script reads what the user saw and what closed it (a sheet still open when the run
+// stops writes none). An alert asks the installed
 // UXModalAnswerSource, if any, for its answer before it waits: an
 // answer's steps run in the alert's window, then its button is pressed (by index, 0 the
 // first, or by title); files are refused. A modal alert with no answer ends at once with the
@@ -93,7 +96,8 @@ private:
     UXButton* addButton(UXString* title, UXModalResponse code);
     void buttonPressed(UXButton* button);
     void show(bool asSheet);
-    void traceShown() const;
+    // The alert's trace line, written once it ended with `code`.
+    void traceEnded(UXModalResponse code) const;
     UXModalQuestion question(bool asSheet) const;
     // Applies the source's answer; answers whether the alert can wait for more (a sheet whose
     // answer pressed no button), false once it ended or was cancelled.

@@ -2,6 +2,7 @@
 
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformancePanel.h"
 #include "src/SNSynthUI/Contollers/KMSynthViewControllerBase.h"
@@ -10,6 +11,7 @@
 
 SNSynthCustomView::~SNSynthCustomView()
 {
+    UXNotificationCenter::defaultCenter()->removeObserver(this);
     UXRunLoop::mainRunLoop()->cancelPerformsForTarget(this);
     if (mArbitrator)
         mArbitrator->cleanup();
@@ -33,8 +35,51 @@ void SNSynthCustomView::setPerformanceController(KMSynthViewControllerBase* cont
     mPerformanceController = controller;
 }
 
+void SNSynthCustomView::followPanel()
+{
+    UXRef<KMSynthViewControllerBase> controller = mPerformanceController;
+    UXView* panel = controller ? controller->ownedView() : nullptr;
+    if (!panel || panel->superview() != this)
+        return;
+    const UXRect p = panel->frame();
+    const UXRect own = frame();
+    // The panel is placed by hand: autoresizing would share the change out by the panel's mask.
+    const bool resizes = autoresizesSubviews();
+    setAutoresizesSubviews(false);
+    if (own.size.height != p.size.height && p.size.height >= 0)
+        setFrameSize(UXMakeSize(own.size.width, p.size.height));
+    if (p.origin.y != 0)
+        panel->setFrameOrigin(UXMakePoint(p.origin.x, 0));
+    setAutoresizesSubviews(resizes);
+}
+
+void SNSynthCustomView::observePanel()
+{
+    UXRef<KMSynthViewControllerBase> controller = mPerformanceController;
+    UXView* panel = controller ? controller->ownedView() : nullptr;
+    if (!panel || mObservedPanel.lock().get() == panel)
+        return;
+    UXNotificationCenter* center = UXNotificationCenter::defaultCenter();
+    if (UXRef<UXView> previous = mObservedPanel.lock())
+        center->removeObserver(this, UXViewFrameDidChangeNotification(), previous.get());
+    mObservedPanel = panel;
+    panel->setPostsFrameChangedNotifications(true);
+    center->addObserver(this, UXViewFrameDidChangeNotification(), panel, [this](UXNotification*) {
+        if (mFollowQueued)
+            return;
+        mFollowQueued = true;
+        UXRunLoop::mainRunLoop()->performInModes(
+            [this] {
+                mFollowQueued = false;
+                followPanel();
+            },
+            {UXRunLoopCommonModes()}, this);
+    });
+}
+
 void SNSynthCustomView::setSN(SNUnit* unit)
 {
+    observePanel();
     SNSynthEntryPoint([&] {
         if (mArbitrator)
             mArbitrator->setSN(unit);

@@ -2,7 +2,8 @@
 // SNSynthCustomView: the sampler editor's top view. Binding it to a unit creates the arbitrator
 // (which it owns) and makes the performance controller of its layout ready; it hands the host's
 // persistent view data to that controller, paints the three-colour background, asks for the
-// minimum width when made narrower, and cleans up when taken out of its superview.
+// minimum width when made narrower, follows the height of the panel (the controller's view) and
+// cleans up when taken out of its superview.
 
 #include "platform/base/UXWeak.h"
 #include "platform/graphics/UXGradient.h"
@@ -43,6 +44,14 @@ public:
     void setCustomViewPersistentData(UXDictionary* data) override;
 
 private:
+    // The top view follows its panel: when the panel's frame changed (the editor area, the
+    // toggles), at the next turn of the loop the view takes the panel's height and the panel
+    // goes back to the bottom edge, so the host's window shows it whole with its top kept.
+    void observePanel();
+    void followPanel();
+
+    UXWeak<UXView> mObservedPanel;
+    bool mFollowQueued = false;
     UXRef<SNArbitrator> mArbitrator;
     UXRef<KMSynthViewControllerBase> mPerformanceController;
     UXRef<UXGradient> colorGradient;

@@ -41,9 +41,10 @@ const KMSynthEditorPage* KMSynthEditorViewController::pageForController(const KM
 {
     if (!page)
         return nullptr;
-    const std::string name = page->className();
+    // By the registered class, so that a subclass of a page counts as that page.
     for (const KMSynthEditorPage& entry : kPages)
-        if (name == entry.pageClassName)
+        if (const UXClassDescription* description = UXClassRegistry::shared().find(entry.pageClassName);
+            description && description->isKind && description->isKind(page))
             return &entry;
     return nullptr;
 }

@@ -56,7 +56,7 @@ public:
     static const KMSynthEditorPage kPages[3];
     // The entry of a page number, or null.
     static const KMSynthEditorPage* pageForNumber(int64_t number);
-    // The entry whose class the page is (by its class name), or null.
+    // The entry whose registered class the page is an instance of, or null.
     static const KMSynthEditorPage* pageForController(const KMSynthEditorPageController* page);
     // Makes the entry's class through the class registry and loads its layout from the class's
     // bundle with the page as owner; on any failure logs the entry's line and answers null.

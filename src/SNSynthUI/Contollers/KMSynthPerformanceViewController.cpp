@@ -387,7 +387,9 @@ void KMSynthPerformanceViewController::resetUI()
             if (UXRef<KMKnobView> knob = weak->lock(); knob && knob->controlKey())
                 synchronizeParameterInfo(arb->paramInfoForKey(knob->controlKey()).get(), knob.get(), false);
     updatePerformanceKnobs();
-    // The editor area's page is refreshed here once the editor area exists.
+    if (mEditorController)
+        if (UXRef<KMSynthEditorPageController> page(mEditorController->controller()); page)
+            page->refreshUI();
 }
 
 // ---- events ------------------------------------------------------------------------------------
@@ -734,7 +736,7 @@ void KMSynthPerformanceViewController::ToggleKeyboardView(UXObject*)
         b->setHidden(hiding);
     setViewMenuItemTitle(kKeyboardItemTag, hiding ? SNSynthText("Show Keyboard") : SNSynthText("Hide Keyboard"));
     const double d = (keyboard->frame().size.height + kKeyboardGap) * (hiding ? 1 : -1);
-    // The editor area, once it exists, grows by d here.
+    growEditorArea(d);
     UXRect frame = panel->frame();
     setPanelFrameKeepingEditorStrip(
         UXMakeRect(frame.origin.x, frame.origin.y + d, frame.size.width, frame.size.height - d));
@@ -773,6 +775,7 @@ void KMSynthPerformanceViewController::ToggleExpertControls(UXObject*)
             UXRect f = view->frame();
             view->setFrameOrigin(UXMakePoint(f.origin.x, f.origin.y - e));
         }
+    growEditorArea(-e);
     UXRect frame = panel->frame();
     setPanelFrameKeepingEditorStrip(
         UXMakeRect(frame.origin.x, frame.origin.y - e, frame.size.width, frame.size.height + e));
@@ -797,8 +800,11 @@ UXRef<UXDictionary> KMSynthPerformanceViewController::customViewPersistentData()
     data->setObjectForKey(UXNumber::numberWithFloat(1.0f).get(), UXStr(kVersionKey).get());
     data->setObjectForKey(UXNumber::numberWithBool(mShowKeyboard).get(), UXStr(kShowKeyboardKey).get());
     data->setObjectForKey(UXNumber::numberWithBool(mShowExpertControls).get(), UXStr(kShowExpertKey).get());
-    // No editor page is open until the editor area exists.
-    data->setObjectForKey(UXNumber::numberWithInt(0).get(), UXStr(kDisplayedEditorKey).get());
+    const KMSynthEditorPage* shown =
+        mShowEditor && mEditorController ? KMSynthEditorViewController::pageForController(mEditorController->controller())
+                                         : nullptr;
+    data->setObjectForKey(UXNumber::numberWithInt(shown ? static_cast<int>(shown->number) : 0).get(),
+                          UXStr(kDisplayedEditorKey).get());
     const UXRect frame = ownedView() ? ownedView()->frame() : UXRect{};
     data->setObjectForKey(UXStringFromRect(frame).get(), UXStr(kViewSizeKey).get());
     return data;
@@ -862,6 +868,16 @@ void KMSynthPerformanceViewController::updateInitialWindowState(UXDictionary* st
 }
 
 // ---- editor area -------------------------------------------------------------------------------
+
+void KMSynthPerformanceViewController::growEditorArea(double d)
+{
+    if (!mShowEditor || !mEditorController)
+        return;
+    if (UXView* area = mEditorController->ownedView()) {
+        const UXSize size = area->frame().size;
+        area->setFrameSize(UXMakeSize(size.width, size.height + d));
+    }
+}
 
 void KMSynthPerformanceViewController::setCompactLayoutMask(uint32_t mask)
 {

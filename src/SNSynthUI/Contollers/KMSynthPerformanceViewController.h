@@ -6,7 +6,8 @@
 // keyboard and the expert strip, and saves and restores that view state.
 //
 // Timers call back through a weak reference, so they never keep the controller alive or reach a
-// cleaned-up one. The editor-area and import actions are connected and do nothing yet.
+// cleaned-up one. The disclosure and the page buttons open, close and switch the editor area
+// below the panel (KMSynthEditorViewController); the import actions are connected and do nothing yet.
 
 #include "platform/base/UXArray.h"
 #include "platform/base/UXDictionary.h"
@@ -132,6 +133,7 @@ public:
     UXTextField* transposeField() const { return mTransposeField.lock().get(); }
     UXPopUpButton* outputPopup() const { return mOutputPopup.lock().get(); }
     UXPopUpButton* viewPopupButton() const { return mViewPopupButton.lock().get(); }
+    UXPopUpButton* actionPopupButton() const { return mActionPopupButton.lock().get(); }
     UXButton* leftKeyboardButton() const { return mLeftKeyboardButton.lock().get(); }
     UXButton* rightKeyboardButton() const { return mRightKeyboardButton.lock().get(); }
     KMOutputMeterView* outputMeters() const { return mOutputMeters.lock().get(); }
@@ -190,6 +192,8 @@ private:
     void setPageButtons(int64_t number);
     // Sets the disclosure button's state (unless it is the sender) and the label beside it.
     void setDisclosure(bool open, UXObject* sender);
+    // The editor area's view (while open) grows by d before a toggle resizes the panel.
+    void growEditorArea(double d);
     // Sets the panel view's mask for the editor area on compact-layout hosts.
     void setCompactLayoutMask(uint32_t mask);
     void setViewMenuItemTitle(int tag, const char* text);

@@ -72,15 +72,19 @@ TEST_F(HostDialogs, AnswersPressAlertButtonsByIndexAndTitleAndTheTraceShowsEachA
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(caption("first.json"), "alert 1002");
     EXPECT_EQ(caption("second.json"), "alert 1001");
-    const json alert = {{"alert",
-                         {{"message", "Replace the preset?"},
-                          {"informative", "A preset with this name exists."},
-                          {"style", "critical"},
-                          {"buttons", {"Replace", "Cancel", "Keep Both"}}}}};
+    // Each alert's line is written when it ended, naming the button that ended it.
+    auto alert = [](const char* button) {
+        return json{{"alert",
+                     {{"message", "Replace the preset?"},
+                      {"informative", "A preset with this name exists."},
+                      {"style", "critical"},
+                      {"buttons", {"Replace", "Cancel", "Keep Both"}},
+                      {"button", button}}}};
+    };
     const std::vector<json> expected = {
-        alert,
+        alert("Keep Both"),
         {{"answered", {{"kind", "alert"}, {"title", "Replace the preset?"}, {"code", 1002}, {"line", 1}}}},
-        alert,
+        alert("Cancel"),
         {{"answered", {{"kind", "alert"}, {"title", "Replace the preset?"}, {"code", 1001}, {"line", 4}}}},
     };
     EXPECT_EQ(dialogLines(), expected);

@@ -626,10 +626,11 @@ TEST_F(HostWindowInput, AModalAlertAndASheetAreAnsweredWithXTestInput)
                                       "--trace", trace, "--dump-views", views}));
     // The modal alert shows as a window of its own; Return presses its default button.
     clickAt(60, 72);
-    ASSERT_TRUE(waitFor([&] { return traceLinesWith("alert") == 1; })) << host->errors();
     ASSERT_TRUE(waitFor([&] { return host->mappedWindowCount() == 2; })) << "the alert's window";
+    EXPECT_EQ(traceLinesWith("alert"), 0u) << "an alert's line is written when it ends";
     input->key(XK_Return);
     ASSERT_TRUE(waitFor([&] { return host->mappedWindowCount() == 1; })) << "the alert leaves";
+    ASSERT_TRUE(waitFor([&] { return traceLinesWith("alert") == 1; })) << host->errors();
 
     // The sheet shows inside the editor's window: typed into, then OK clicked there.
     clickAt(60, 32);

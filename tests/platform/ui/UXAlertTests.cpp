@@ -251,9 +251,13 @@ TEST(UXAlert, TheOlderAlertSheetCallAnswersOneZeroAndMinusOneWithTheAlertsWindow
         EXPECT_EQ(delegate->ends[0].context, &context);
         EXPECT_EQ(window->attachedSheet(), nullptr);
         // Without a title the message is the alert's bold text.
-        ASSERT_FALSE(source.traced.empty());
-        EXPECT_EQ(source.traced.front()["alert"]["message"], "Would you like to stop the test?");
-        EXPECT_EQ(source.traced.front()["alert"]["buttons"], nlohmann::json::array({"Resume", "Stop", "Later"}));
+        // The alert's line follows the sheet's own, written when the alert ended.
+        ASSERT_EQ(source.traced.size(), 2u);
+        EXPECT_TRUE(source.traced[0].contains("sheet"));
+        const nlohmann::json& line = source.traced[1];
+        EXPECT_EQ(line["alert"]["message"], "Would you like to stop the test?");
+        EXPECT_EQ(line["alert"]["buttons"], nlohmann::json::array({"Resume", "Stop", "Later"}));
+        EXPECT_EQ(line["alert"]["button"], c.button) << "the line names the ending button";
     }
 }
 
@@ -287,6 +291,9 @@ TEST(UXAlert, AnswersOfTheWrongKindAndMissingAnswersCancelTheAlert)
         EXPECT_EQ(alert->runModal(), 1001) << "cancelled: the Cancel button's code";
         EXPECT_EQ(source.notes, std::vector<std::string>{c.note});
         EXPECT_EQ(source.codes, std::vector<long>{1001});
+        // One line, written at the end, naming the Cancel button that ended it.
+        ASSERT_EQ(source.traced.size(), 1u);
+        EXPECT_EQ(source.traced[0]["alert"]["button"], "Cancel");
     }
     // Without a Cancel button a cancelled alert answers its default button's code.
     ScriptedSource source;

@@ -15,6 +15,7 @@
 #include "platform/services/UXMemoryCredentialBackend.h"
 #include "platform/services/UXNetService.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXModalAnswerSource.h"
 #include "src/RemoteUI/SNNetReceiveView.h"
@@ -441,7 +442,16 @@ TEST_F(SNNetReceiveViewTest, AStoreThatFailsKeepsTheOlderPasswordsAndSaysSo)
     answerSheet("Lab", "b:2", "lab pw");
     EXPECT_NE(preferencesFile().find("Lab"), std::string::npos);
     EXPECT_NE(preferencesFile().find(SNNetReceiveView::kKnownHostPasswords), std::string::npos);
-    ASSERT_NE(opened.window->attachedSheet(), nullptr);
+    UXWindow* alertSheet = opened.window->attachedSheet();
+    ASSERT_NE(alertSheet, nullptr);
+    // The alert's trace line is written when it ends: its button closes it.
+    for (const UXRef<UXView>& subview : alertSheet->contentView()->subviews())
+        if (auto* button = dynamic_cast<UXButton*>(subview.get())) {
+            button->performClick(button);
+            break;
+        }
+    driver.advance(0);
+    EXPECT_EQ(opened.window->attachedSheet(), nullptr);
     bool alerted = false;
     for (const std::string& line : traced)
         alerted = alerted || line.find("The password for \u201cOffice\u201d could not be saved: ") != std::string::npos;
