@@ -1,7 +1,8 @@
 // The sampler's zone grid beside a small keyboard: a full redraw with 32 layers, and with the 64
 // zones of one layer (each item's two ranges read from the unit, filled, stroked and labelled),
 // and one drag step of a layer's body (two range reads, the writes, the notification, the
-// redraw), at scale 1 and 2.
+// redraw), at scale 1 and 2. The component panel: building it for a layer of five envelopes, two
+// filters and five LFOs (to its first frame), and one layout of 16 groups.
 
 #include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
@@ -14,8 +15,15 @@
 #include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
 #include "src/SNSynthUI/controls/SNSynthControlClasses.h"
+#include "src/SNSynthUI/controls/SNSynthParametersView.h"
+#include "src/controls/KMParameterGroupView.h"
+#include "platform/base/UXURL.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -130,5 +138,80 @@ void BM_GridDragStepOfALayer(benchmark::State& state)
     g.grid->mouseUp(g.mouse(UXEventTypeLeftMouseUp, press));
 }
 BENCHMARK(BM_GridDragStepOfALayer)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// ---- the component panel ---------------------------------------------------------------------
+
+std::string fullLayerFixture()
+{
+    const char* root = std::getenv("TESSEL_SOURCE_DIR");
+    return ((root ? std::filesystem::path(root) : std::filesystem::current_path()) / "tests/data/sampler/full-layer.kvb")
+        .string();
+}
+
+// The sampler unit with the five-envelope, two-filter, five-LFO layer loaded, and a 790-point
+// component panel in a window.
+struct PanelOverUnit {
+    explicit PanelOverUnit(double scale)
+    {
+        UXRef<SNSimulatedUnit> made = SNSimulatedUnitCatalog::shared().makeUnit("sampler");
+        unit = UXRef<SNSamplerUnit>(dynamic_cast<SNSamplerUnit*>(made.get()));
+        arbitrator = UX::make<SNArbitrator>(static_cast<SNUnit*>(unit.get()));
+        arbitrator->setSN(unit.get());
+        loaded = arbitrator->setSampleKVBBankURL(UXURL::fileURLWithPath(fullLayerFixture()).get()) == kSNNoErr;
+        layers = arbitrator->getLayerList();
+        window = UX::make<UXWindow>(UXMakeRect(0, 0, 790, 600), UXWindowStyleMaskBorderless);
+        window->setBackingScaleFactor(scale);
+        panel = UX::makeWithFrame<SNSynthParametersView>(UXMakeRect(0, 0, 790, 280));
+        window->contentView()->addSubview(panel);
+    }
+    ~PanelOverUnit()
+    {
+        panel->cleanup();
+        arbitrator->cleanup();
+    }
+    UXRef<SNSamplerUnit> unit;
+    UXRef<SNArbitrator> arbitrator;
+    bool loaded = false;
+    std::vector<UXRef<SNSynthLayerWrapper>> layers;
+    UXRef<UXWindow> window;
+    UXRef<SNSynthParametersView> panel;
+};
+
+// Building the panel (groups, knobs, bindings and every value read from the unit), laying it out
+// and drawing its first frame, then cleaning it up, for the layer of 12 components.
+void BM_PanelBuildForFullLayer(benchmark::State& state)
+{
+    PanelOverUnit p(double(state.range(0)));
+    if (!p.loaded || p.layers.empty())
+        state.SkipWithError("full-layer.kvb did not load");
+    for (auto _ : state) {
+        p.panel->createParameterElementsForLayer(p.layers[0].get(), p.arbitrator.get());
+        p.window->displayIfNeeded();
+        state.PauseTiming();
+        if (p.panel->groups().size() != 12)
+            state.SkipWithError("unexpected groups");
+        p.panel->cleanup();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PanelBuildForFullLayer)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One layout of 16 groups: the full layer's twelve and its first four once more.
+void BM_PanelArrange16Groups(benchmark::State& state)
+{
+    PanelOverUnit p(1);
+    if (!p.loaded || p.layers.empty())
+        state.SkipWithError("full-layer.kvb did not load");
+    else
+        p.panel->createParameterElementsForLayer(p.layers[0].get(), p.arbitrator.get());
+    const std::vector<KMParameterGroupView*> built = p.panel->groups();
+    for (size_t i = 0; i < 4 && i < built.size(); ++i)
+        p.panel->addViewForComponentID(static_cast<uint32_t>(built[i]->groupTag()));
+    if (p.panel->groups().size() != 16)
+        state.SkipWithError("unexpected groups");
+    for (auto _ : state)
+        p.panel->arrangeGroups();
+}
+BENCHMARK(BM_PanelArrange16Groups)->Unit(benchmark::kMicrosecond);
 
 } // namespace

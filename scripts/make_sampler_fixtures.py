@@ -93,6 +93,37 @@ FILES = {
                                  layers=[{"zones": [{"sample": "low"}]}], mappings=[]),
     "dangling-sample.kvb": variant(layers=[{"zones": [{"sample": "missing"}]}], mappings=[]),
     "unknown-key.kvb": variant(colour="blue"),
+    # The component panel: a layer at the limit of five LFOs (its add icon dimmed) ...
+    "five-lfos.kvb": {"format": "tessel-kvb", "version": 1, "name": "Five LFOs",
+                      "samples": [{"id": "t", "tone": {"frequency": 440}}],
+                      "layers": [{"name": "Wobbly",
+                                  "lfos": [{"waveform": w, "rate": r} for w, r in
+                                           ((25, 1), (26, 2), (27, 3), (28, 4), (29, 5))],
+                                  "zones": [{"sample": "t"}]}]},
+    # ... and components the performance parameters drive: the second envelope by one mapping,
+    # the second LFO by two, the first of each by none.
+    "mapped-components.kvb": {"format": "tessel-kvb", "version": 1, "name": "Mapped Components",
+                              "samples": [{"id": "t", "tone": {"frequency": 440}}],
+                              "layers": [{"name": "Driven",
+                                          "envelopes": [{"attack": 0.1}, {"attack": 0.5}],
+                                          "lfos": [{"rate": 1}, {"rate": 6}],
+                                          "zones": [{"sample": "t"}]}],
+                              "mappings": [
+                                  {"parameter": 1000, "name": "Swell", "layer": 0,
+                                   "destination": {"envelope": 1, "parameter": 31}, "min": 0, "max": 2},
+                                  {"parameter": 1001, "name": "Speed", "layer": 0,
+                                   "destination": {"lfo": 1, "parameter": 42}, "min": 0, "max": 10},
+                                  {"parameter": 1002, "name": "Lag", "layer": 0,
+                                   "destination": {"lfo": 1, "parameter": 41}, "min": 0, "max": 1},
+                              ]},
+    # ... and a layer with every component it can show: five envelopes, two filters, five LFOs.
+    "full-layer.kvb": {"format": "tessel-kvb", "version": 1, "name": "Full Layer",
+                       "samples": [{"id": "t", "tone": {"frequency": 440}}],
+                       "layers": [{"name": "Full",
+                                   "envelopes": [{"attack": 0.1 * (i + 1)} for i in range(5)],
+                                   "filters": [{"cutoff": 4000}, {"cutoff": 900, "resonance": 6}],
+                                   "lfos": [{"rate": i + 1} for i in range(5)],
+                                   "zones": [{"sample": "t"}]}]},
 }
 
 

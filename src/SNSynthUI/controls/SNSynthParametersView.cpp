@@ -48,23 +48,23 @@ struct KnobSetting {
 };
 
 const KnobSetting kEnvelopeKnobs[] = {
-    {kSNSamplerProperty_EnvelopeDelay, "Delay Time", 0, 60, true, "Secs"},
-    {kSNSamplerProperty_EnvelopeAttack, "Attack Time", 0, 60, true, "Secs"},
-    {kSNSamplerProperty_EnvelopeHold, "Hold Time", 0, 60, true, "Secs"},
-    {kSNSamplerProperty_EnvelopeDecay, "Decay Time", 0, 60, true, "Secs"},
-    {kSNSamplerProperty_EnvelopeSustain, "Sustain Level", 0, 1, false, nullptr},
-    {kSNSamplerProperty_EnvelopeRelease, "Release Time", 0, 60, true, "Secs"},
+    {kSNSamplerProperty_EnvelopeDelay, SNSynthText("Delay Time"), 0, 60, true, SNSynthText("Secs")},
+    {kSNSamplerProperty_EnvelopeAttack, SNSynthText("Attack Time"), 0, 60, true, SNSynthText("Secs")},
+    {kSNSamplerProperty_EnvelopeHold, SNSynthText("Hold Time"), 0, 60, true, SNSynthText("Secs")},
+    {kSNSamplerProperty_EnvelopeDecay, SNSynthText("Decay Time"), 0, 60, true, SNSynthText("Secs")},
+    {kSNSamplerProperty_EnvelopeSustain, SNSynthText("Sustain Level"), 0, 1, false, nullptr},
+    {kSNSamplerProperty_EnvelopeRelease, SNSynthText("Release Time"), 0, 60, true, SNSynthText("Secs")},
 };
 const KnobSetting kFilterKnobs[] = {
-    {kSNSamplerProperty_FilterCutoff, "Cutoff Freq", 20, 20000, true, "Hz"},
-    {kSNSamplerProperty_FilterResonance, "Resonance", 0, 40, false, "dB"},
+    {kSNSamplerProperty_FilterCutoff, SNSynthText("Cutoff Freq"), 20, 20000, true, SNSynthText("Hz")},
+    {kSNSamplerProperty_FilterResonance, SNSynthText("Resonance"), 0, 40, false, SNSynthText("dB")},
 };
 const KnobSetting kLFOKnobs[] = {
-    {kSNSamplerProperty_LFODelay, "Delay", 0, 60, true, "Secs"},
-    {kSNSamplerProperty_LFORate, "Rate", 0.0078125f, 128, true, "Hz"},
+    {kSNSamplerProperty_LFODelay, SNSynthText("Delay"), 0, 60, true, SNSynthText("Secs")},
+    {kSNSamplerProperty_LFORate, SNSynthText("Rate"), 0.0078125f, 128, true, SNSynthText("Hz")},
 };
 
-UXRef<UXString> localized(const char* key)
+UXRef<UXString> componentPanelText(const char* key)
 {
     return SNSynthLocalizedString(SNSynthParametersView::staticClassName(), key);
 }
@@ -83,6 +83,14 @@ SNUnit* unitOf(const KMSynthParametersViewController* controller)
 }
 
 uint32_t componentID(const KMParameterGroupView* group) { return static_cast<uint32_t>(group->groupTag()); }
+
+// The group's row puts its controls 2 points above its bottom: a control as high as the group
+// would reach past its top, so it is made 2 points lower (its width stays).
+void fitControl(UXView* control)
+{
+    const UXSize size = control->frame().size;
+    control->setFrameSize({size.width, std::min(size.height, SNSynthParametersView::kGroupHeight - 2)});
+}
 
 void removeTrackingAreas(UXView* view)
 {
@@ -244,8 +252,10 @@ void SNSynthParametersView::configureView(KMParameterGroupView* group, uint32_t 
         group->setTitleColor(color);
         UXRef<UXColor> highlight = color->highlightWithLevel(kHighlightLevel);
         if (type == kSNSamplerComponent_LFO)
-            if (SNSynthLFOTypeSelector* selector = group->addNewTypeSelector())
+            if (SNSynthLFOTypeSelector* selector = group->addNewTypeSelector()) {
                 selector->setControlTag(kSNSamplerProperty_LFOWaveform);
+                fitControl(selector);
+            }
         // The editors' shared style, when one of them has made it; else the knobs keep their own.
         UXDictionary* style = existingDefaultKnobStyleDictionary();
         for (size_t i = 0; i < knobCount; ++i) {
@@ -253,13 +263,14 @@ void SNSynthParametersView::configureView(KMParameterGroupView* group, uint32_t 
             KMKnobView* knob = group->addNewKnob();
             if (!knob)
                 continue;
-            knob->setLabelString(localized(s.label).get());
+            fitControl(knob);
+            knob->setLabelString(componentPanelText(s.label).get());
             knob->setControlTag(s.property);
             knob->setLogarithmic(s.logarithmic);
             knob->setMinValue(s.minValue);
             knob->setMaxValue(s.maxValue);
             if (s.unit)
-                knob->setValueUnitLabel(localized(s.unit).get());
+                knob->setValueUnitLabel(componentPanelText(s.unit).get());
             if (style)
                 knob->setKnobStyleFromDictionary(style);
             knob->setFillColor(color);
@@ -461,14 +472,14 @@ void SNSynthParametersView::removeParameterGroup(UXNotification*)
     UXRef<UXAlert> alert = UX::make<UXAlert>();
     alert->setAlertStyle(UXAlertStyleWarning);
     alert->setMessageText(
-        localized(several ? "You are removing a component that is the destination of several performance parameters."
+        componentPanelText(several ? "You are removing a component that is the destination of several performance parameters."
                           : "You are removing a component that is the destination of a performance parameter.")
             .get());
-    alert->setInformativeText(localized(several ? "Would you like to remove the component and its performance parameters?"
+    alert->setInformativeText(componentPanelText(several ? "Would you like to remove the component and its performance parameters?"
                                                 : "Would you like to remove the component and its performance parameter?")
                                   .get());
-    alert->addButtonWithTitle(localized("Remove").get());
-    alert->addButtonWithTitle(localized("Cancel").get());
+    alert->addButtonWithTitle(componentPanelText("Remove").get());
+    alert->addButtonWithTitle(componentPanelText("Cancel").get());
     UXWeak<SNSynthParametersView> weak(this);
     auto end = [weak, record, alert = alert.get()](UXModalResponse code) {
         if (UXRef<SNSynthParametersView> self = weak.lock())
