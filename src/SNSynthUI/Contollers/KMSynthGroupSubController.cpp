@@ -26,29 +26,24 @@ struct NamedController {
     const char* format;
 };
 constexpr NamedController kRetitled[] = {
-    {1, "Mod Wheel (Ctrl #%d)"},       {4, "Foot Controller (Ctrl #%d)"},  {6, "Data Entry (Ctrl #%d)"},
-    {7, "Volume (Ctrl #%d)"},          {10, "Pan (Ctrl #%d)"},             {11, "Expression (Ctrl #%d)"},
-    {64, "Sustain (Ctrl #%d)"},        {66, "Sustenuto (Ctrl #%d)"},       {67, "Soft Pedal (Ctrl #%d)"},
-    {71, "Filter Response (Ctrl #%d)"}, {72, "Release Time (Ctrl #%d)"},   {73, "Attack Time (Ctrl #%d)"},
-    {74, "Brightness (Ctrl #%d)"},     {75, "Decay Time (Ctrl #%d)"},      {76, "Vibrato Rate (Ctrl #%d)"},
-    {77, "Vibrato Depth (Ctrl #%d)"},  {78, "Vibrato Delay (Ctrl #%d)"},
+    {1, SNSynthText("Mod Wheel (Ctrl #%d)")},
+    {4, SNSynthText("Foot Controller (Ctrl #%d)")},
+    {6, SNSynthText("Data Entry (Ctrl #%d)")},
+    {7, SNSynthText("Volume (Ctrl #%d)")},
+    {10, SNSynthText("Pan (Ctrl #%d)")},
+    {11, SNSynthText("Expression (Ctrl #%d)")},
+    {64, SNSynthText("Sustain (Ctrl #%d)")},
+    {66, SNSynthText("Sustenuto (Ctrl #%d)")},
+    {67, SNSynthText("Soft Pedal (Ctrl #%d)")},
+    {71, SNSynthText("Filter Response (Ctrl #%d)")},
+    {72, SNSynthText("Release Time (Ctrl #%d)")},
+    {73, SNSynthText("Attack Time (Ctrl #%d)")},
+    {74, SNSynthText("Brightness (Ctrl #%d)")},
+    {75, SNSynthText("Decay Time (Ctrl #%d)")},
+    {76, SNSynthText("Vibrato Rate (Ctrl #%d)")},
+    {77, SNSynthText("Vibrato Depth (Ctrl #%d)")},
+    {78, SNSynthText("Vibrato Delay (Ctrl #%d)")},
 };
-
-// The tag of what a pop-up action chose: the item itself, or the pop-up's selected item.
-bool chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag)
-{
-    if (auto* item = dynamic_cast<UXMenuItem*>(sender)) {
-        *tag = item->tag();
-        return true;
-    }
-    auto* popup = dynamic_cast<UXPopUpButton*>(sender);
-    if (!popup)
-        popup = fallback;
-    if (!popup || !popup->selectedItem())
-        return false;
-    *tag = popup->selectedTag();
-    return true;
-}
 
 int64_t clampToMIDI(int64_t value) { return std::clamp<int64_t>(value, 0, 127); }
 
@@ -159,7 +154,7 @@ void KMSynthGroupSubController::updateSelectionControllerMenu(SNSynthLayerWrappe
     }
     for (const NamedController& named : kRetitled)
         if (UXMenuItem* item = menu->itemWithTag(named.tag)) {
-            UXRef<UXString> format = text(UXStringTableKey(named.format, kSNSynthLocalizableTable));
+            UXRef<UXString> format = text(named.format);
             item->setTitle(UXLocalizedStringWithFormat(format->UTF8String().c_str(), named.tag).get());
         }
 
@@ -253,8 +248,8 @@ void KMSynthGroupSubController::keyRangeChanged(UXObject*)
     if (!layer || !lowField || !highField)
         return;
     const SNSamplerRangeValue current = layer->keyRange();
-    int64_t lo = noteNumberFromName(lowField->stringValue().get());
-    int64_t hi = noteNumberFromName(highField->stringValue().get());
+    int64_t lo = noteInField(lowField.get());
+    int64_t hi = noteInField(highField.get());
     // No note name or below 0: the low end 0, the high end stays the layer's.
     if (lo < 0)
         lo = 0;

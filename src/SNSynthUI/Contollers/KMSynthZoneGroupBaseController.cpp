@@ -179,6 +179,32 @@ void KMSynthZoneGroupBaseController::showRanges(const SNSynthInstrumentObjectWra
         field->setIntegerValue(std::min<int64_t>(int64_t(velocities.location) + velocities.length, 127));
 }
 
+bool KMSynthZoneGroupBaseController::chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag)
+{
+    if (auto* item = dynamic_cast<UXMenuItem*>(sender)) {
+        *tag = item->tag();
+        return true;
+    }
+    auto* popup = dynamic_cast<UXPopUpButton*>(sender);
+    if (!popup)
+        popup = fallback;
+    if (!popup || !popup->selectedItem())
+        return false;
+    *tag = popup->selectedTag();
+    return true;
+}
+
+int64_t KMSynthZoneGroupBaseController::noteInField(UXTextField* field)
+{
+    UXRef<UXString> value = field ? field->stringValue() : nullptr;
+    if (!value)
+        return -1;
+    const std::string typed = value->UTF8String();
+    if (typed.find_first_not_of(" \t\r\n") == std::string::npos)
+        return -1;
+    return noteNumberFromName(typed);
+}
+
 void KMSynthZoneGroupBaseController::endEditingInWindowOf(UXView* view)
 {
     if (UXWindow* window = view ? view->window() : nullptr)
@@ -190,13 +216,7 @@ void KMSynthZoneGroupBaseController::endEditingInWindowOf(UXView* view)
 void KMSynthZoneGroupBaseController::outputChanged(UXObject* sender)
 {
     int tag = 0;
-    if (auto* item = dynamic_cast<UXMenuItem*>(sender))
-        tag = item->tag();
-    else if (auto* popup = dynamic_cast<UXPopUpButton*>(sender))
-        tag = popup->selectedTag();
-    else if (UXRef<KMSynthPopupButton> popup = outputPopup.lock())
-        tag = popup->selectedTag();
-    else
+    if (!chosenTag(sender, outputPopup.lock().get(), &tag))
         return;
     setCurrentOutput(tag == kFirstOutputItemTag ? kNoOutput : static_cast<uint32_t>(tag));
 }

@@ -137,6 +137,12 @@ protected:
     void updateKnobs();
     // The four range fields from an object's key and velocity ranges.
     void showRanges(const SNSynthInstrumentObjectWrapper* object);
+    // The note a field names (noteNumberFromName), -1 for no note name; a blank field names none
+    // (the note reader takes empty text as the number 0).
+    static int64_t noteInField(UXTextField* field);
+    // The tag of what a pop-up action chose: the sender when it is a menu item, else the selected
+    // item of the sender (or of `fallback` when the sender is no pop-up); NO without a selection.
+    static bool chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag);
     // Ends the editing of a field: the window of the view becomes its own first responder.
     static void endEditingInWindowOf(UXView* view);
 

@@ -22,22 +22,6 @@ UXRef<UXString> text(const char* key)
     return SNSynthLocalizedString(KMSynthZoneSubController::staticClassName(), key);
 }
 
-// The tag of a pop-up action's choice: the item itself, or the pop-up's selected item.
-bool chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag)
-{
-    if (auto* item = dynamic_cast<UXMenuItem*>(sender)) {
-        *tag = item->tag();
-        return true;
-    }
-    auto* popup = dynamic_cast<UXPopUpButton*>(sender);
-    if (!popup)
-        popup = fallback;
-    if (!popup || !popup->selectedItem())
-        return false;
-    *tag = popup->selectedTag();
-    return true;
-}
-
 void showUnsigned(UXTextField* field, uint64_t value)
 {
     if (field)
@@ -307,8 +291,8 @@ void KMSynthZoneSubController::keyRangeChanged(UXObject*)
     if (!zone || !lowField || !highField)
         return;
     const SNSamplerRangeValue current = zone->keyRange();
-    int64_t lo = noteNumberFromName(lowField->stringValue().get());
-    int64_t hi = noteNumberFromName(highField->stringValue().get());
+    int64_t lo = noteInField(lowField.get());
+    int64_t hi = noteInField(highField.get());
     // No note name or below 0: the zone's own end; above 127: 127; never a high below the low.
     if (lo < 0)
         lo = current.location;
@@ -350,7 +334,7 @@ void KMSynthZoneSubController::keyRootChanged(UXObject*)
     UXRef<UXTextField> field = rootKeyField.lock();
     if (!zone || !field)
         return;
-    const int64_t note = noteNumberFromName(field->stringValue().get());
+    const int64_t note = noteInField(field.get());
     // No note name, or a note beyond the MIDI range, is ignored.
     if (note < 0 || note > 127)
         return;
