@@ -238,10 +238,9 @@ void KMSynthGroupAndZonesPageController::resizeEditorForBounds(UXRect bounds)
     UXView* view = editorView();
     if (!view)
         return;
-    if (mLayoutSize.width <= 0)
-        mLayoutSize = view->frame().size;
-    bounds.size.width = std::max(bounds.size.width, mLayoutSize.width);
-    bounds.size.height = std::max(bounds.size.height, mLayoutSize.height);
+    if (mLayoutHeight <= 0)
+        mLayoutHeight = view->frame().size.height;
+    bounds.size.height = std::max(bounds.size.height, mLayoutHeight);
     KMSynthEditorPageController::resizeEditorForBounds(bounds);
 }
 

@@ -66,9 +66,8 @@ public:
     // Expands everything and turns on the bypass marks of the outline column "SourceList".
     void makeReady() override;
     void cleanup() override;
-    // The content's size, but never below the layout's: the grid and the small keyboard show all
-    // 128 notes (1275 points) and the inspector, grid and keyboard need the layout's height; the
-    // editor area's scroll view scrolls the rest into view.
+    // The content's width, and its height while that is at least the layout's (the inspector,
+    // grid and keyboard need that much); below it the editor area's scroll view scrolls the page.
     void resizeEditorForBounds(UXRect bounds) override;
 
     // ---- the outline's data source and delegate
@@ -171,7 +170,7 @@ private:
     UXRef<UXString> mOutlineTitle;
     UXRef<UXColor> mTitleColor, mItemColor, mSelectedItemColor;
     bool mObserving = false;
-    UXSize mLayoutSize = {0, 0}; // the editor view's size as the layout gives it
+    double mLayoutHeight = 0; // the editor view's height as the layout gives it
 };
 
 // Registers the page with its outlets and actions (and the inspectors' and controls' classes).

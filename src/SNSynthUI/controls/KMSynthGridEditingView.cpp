@@ -225,7 +225,10 @@ void KMSynthGridEditingView::drawItem(SNSynthInstrumentObjectWrapper* object, UX
     path->fill();
     (current ? UXColor::yellowColor() : UXColor::lightGrayColor())->setStroke();
     path->stroke();
-    drawLabel(object->name().get(), rect, current);
+    // The label is centred in the part of the item inside the grid: an item reaching past the
+    // notes the grid shows keeps its name in view.
+    const UXRect shown = UXIntersectionRect(rect, bounds());
+    drawLabel(object->name().get(), UXIsEmptyRect(shown) ? rect : shown, current);
 }
 
 void KMSynthGridEditingView::drawLayersInRect(UXRect dirtyRect)
