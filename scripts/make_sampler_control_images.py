@@ -8,6 +8,9 @@
   light green on the dark rows and near black on the green selection.
 - OutlineButtonBackground.png (24 x 22): the footer buttons' face, a light grey gradient with a
   darker line at the top.
+- KMOutlineAdd.png and KMOutlineRemove.png (24 x 22, the footer button's size): the editor
+  area's footer marks, a dark plus and a dark minus in the middle, drawn over its add and remove
+  buttons' whole face.
 
 Standard library only; run from the source root and commit the output."""
 
@@ -105,6 +108,18 @@ def outline_button_background(x, y):
     return (w, w, w, 1)
 
 
+DARK = (0.22, 0.22, 0.22)
+
+
+def plus(x, y):
+    on = (abs(x - 12) <= 0.75 and 7 <= y <= 15) or (abs(y - 11) <= 0.75 and 8 <= x <= 16)
+    return (*DARK, 1) if on else (0, 0, 0, 0)
+
+
+def minus(x, y):
+    return (*DARK, 1) if abs(y - 11) <= 0.75 and 8 <= x <= 16 else (0, 0, 0, 0)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "resources/images"
     images = [
@@ -113,6 +128,8 @@ def main():
         ("EnabledCheckLight", 10, 12, check_mark((0.55, 0.95, 0.55))),
         ("EnabledCheckDark", 10, 12, check_mark((0.05, 0.12, 0.05))),
         ("OutlineButtonBackground", 24, 22, outline_button_background),
+        ("KMOutlineAdd", 24, 22, plus),
+        ("KMOutlineRemove", 24, 22, minus),
     ]
     for name, width, height, colour in images:
         with open(f"{folder}/{name}.png", "wb") as f:

@@ -214,7 +214,33 @@ GM_DLS_INSTRUMENTS = [
     ("Room Kit", 0, 0, 8, True),
 ]
 
+# The sampler's instrument import: a General MIDI-style bank in both forms (the first instrument
+# is preselected; "002: Organ" lists before "010: Strings"), a second bank whose first instrument
+# reads as the first one's ("000: Grand Piano") in another bank (MSB 1, LSB 7: SoundFont bank 135),
+# and a text file that only the name calls a bank.
+IMPORT_SF2_PRESETS = [
+    ("Grand Piano", 0, 0),
+    ("Organ", 2, 0),
+    ("Strings", 10, 0),
+    ("Standard Kit", 0, 128),
+]
+IMPORT_DLS_INSTRUMENTS = [
+    ("Grand Piano", 0, 0, 0, False),
+    ("Organ", 0, 0, 2, False),
+    ("Strings", 0, 0, 10, False),
+    ("Standard Kit", 0, 0, 0, True),
+]
+IMPORT_SECOND_SF2_PRESETS = [
+    ("Grand Piano", 0, 135),
+    ("Choir", 52, 135),
+]
+
 FILES = {
+    "import-gm.sf2": sf2(name="Tessel Import Bank", presets=IMPORT_SF2_PRESETS),
+    "import-gm.dls": dls(name="Tessel Import DLS",
+                         instruments=[dls_instrument(*entry) for entry in IMPORT_DLS_INSTRUMENTS]),
+    "import-second.sf2": sf2(name="Tessel Second Bank", presets=IMPORT_SECOND_SF2_PRESETS),
+    "not-a-bank.sf2": b"Only the name of this text file says it is a bank.\n",
     "gm.sf2": sf2(name="Tessel GM Bank", presets=GM_SF2_PRESETS),
     "gm.dls": dls(name="Tessel GM DLS", instruments=[dls_instrument(*entry) for entry in GM_DLS_INSTRUMENTS]),
     "named.sf2": sf2(),

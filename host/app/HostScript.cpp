@@ -273,7 +273,8 @@ uint32_t operationMask(const json& names)
 
 HostScriptStep parseStep(const json& object);
 
-// The steps an answer runs inside its dialog: input, time and output steps only.
+// The steps an answer runs inside its dialog: input (menu choices included), time and output
+// steps only.
 std::vector<HostScriptStep> answerSteps(const json& object)
 {
     using Op = HostScriptStep::Op;
@@ -284,18 +285,18 @@ std::vector<HostScriptStep> answerSteps(const json& object)
     for (const json& entry : steps) {
         // Refused before it is read: an answer inside an answer would nest without bound.
         if (entry.is_object() && entry.contains("op") && entry["op"] == "answer")
-            bad("\"answer\" cannot run inside a dialog (mouse, key, type, scroll, drag, advance, snapshot, dumpViews)");
+            bad("\"answer\" cannot run inside a dialog (mouse, key, type, scroll, drag, advance, choose, snapshot, dumpViews)");
         HostScriptStep step = parseStep(entry);
         switch (step.op) {
         case Op::MouseDown: case Op::MouseDragged: case Op::MouseUp: case Op::MouseMoved: case Op::Click:
         case Op::Drag: case Op::Scroll: case Op::Key: case Op::Type: case Op::Advance: case Op::Snapshot:
-        case Op::DumpViews:
+        case Op::DumpViews: case Op::Choose:
             if (step.inSheet)
                 bad("a step of \"steps\" acts in the dialog: it takes no \"in\"");
             parsed.push_back(std::move(step));
             break;
         default:
-            bad("\"" + step.opName + "\" cannot run inside a dialog (mouse, key, type, scroll, drag, advance, snapshot, dumpViews)");
+            bad("\"" + step.opName + "\" cannot run inside a dialog (mouse, key, type, scroll, drag, advance, choose, snapshot, dumpViews)");
         }
     }
     return parsed;

@@ -59,7 +59,8 @@
 //   answer: queues an answer; the next alert or open or save panel that appears takes the first
 //     queued one: "files" are chosen (a save panel takes one path, replacing a file there
 //     without asking), then "steps" run inside the dialog's window (points in its content
-//     view's coordinates; mouse, key, type, scroll, drag, advance, snapshot — of the dialog's
+//     view's coordinates; mouse, key, type, scroll, drag, advance, choose — for a menu that
+//     opens in the dialog, such as its accessory view's pop-up —, snapshot — of the dialog's
 //     window — and dumpViews steps),
 //     then "button" is pressed: an alert's button by index (0 the first added) or a panel's
 //     (1 OK, 0 Cancel), or the button with that title. A dialog that cannot take its answer

@@ -119,7 +119,8 @@ json HostViewDump::viewTree(UXView* view)
     json v = {{"class", view->className()},
               {"frame", rectJSON(view->convertRectToView(view->bounds(), nullptr))},
               {"hidden", view->isHidden()},
-              {"tag", view->tag()}};
+              {"tag", view->tag()},
+              {"autoresizingMask", view->autoresizingMask()}};
     if (auto* control = dynamic_cast<UXControl*>(view)) {
         if (UXCell* cell = control->cell()) {
             // A text cell's title is its text: a secure field's is kept back too.

@@ -1,12 +1,11 @@
 #include "host/units/SNSamplerKVBReader.h"
 
 #include "host/units/SNSamplerSampleFile.h"
+#include "platform/audiofile/UXRegularFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -434,28 +433,22 @@ SNStatus SNSamplerKVBReader::readText(const std::string& text, const std::string
 
 SNStatus SNSamplerKVBReader::readFile(const std::string& path, SNSamplerModel* out, std::string* reason)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        const int error = errno;
-        *reason = std::strerror(error);
-        return error == EACCES || error == EPERM ? kSNSamplerErr_FilePermission
-               : error == ENOENT || error == ENOTDIR ? kSNSamplerErr_FileNotFound
-                                                     : kSNSamplerErr_BadInstrument;
+    // Opened without waiting and checked before reading: a FIFO, device or folder named like a
+    // KVB file is refused at once instead of blocking the unit.
+    UXRegularFile file;
+    const UXAudioFileStatus opened = file.open(path);
+    if (opened != kUXAudioFileNoErr) {
+        *reason = UXAudioFileStatusText(opened);
+        return opened == kUXAudioFileErr_Permission ? kSNSamplerErr_FilePermission
+               : opened == kUXAudioFileErr_NotFound ? kSNSamplerErr_FileNotFound
+                                                    : kSNSamplerErr_BadInstrument;
     }
-    std::error_code sizeError;
-    if (!fs::is_regular_file(path, sizeError) || fs::file_size(path, sizeError) > kMaxFileBytes) {
-        std::fclose(file);
+    if (file.size() > kMaxFileBytes) {
         *reason = "not a regular file of at most 16 MB";
         return kSNSamplerErr_BadInstrument;
     }
-    std::string text;
-    char buffer[65536];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, read);
-    const bool failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) {
+    std::string text(size_t(file.size()), '\0');
+    if (!text.empty() && !file.readAt(0, text.data(), text.size())) {
         *reason = "reading failed";
         return kSNSamplerErr_BadInstrument;
     }

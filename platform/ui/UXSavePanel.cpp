@@ -8,6 +8,7 @@
 #include "platform/runloop/UXRunLoopMode.h"
 #include "platform/ui/UXAlert.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXOpenPanel.h"
 #include "platform/ui/UXOpenSavePanelDelegate.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTableColumn.h"
@@ -775,6 +776,15 @@ void UXSavePanel::traceShown()
     nlohmann::json panel = {{"kind", mIsOpenPanel ? "open" : "save"},
                             {"title", title() ? title()->UTF8String() : std::string()},
                             {"types", mAllowedFileTypes}};
+    // What else the caller set up, so a script can check the panel it was shown.
+    if (const auto* open = dynamic_cast<const UXOpenPanel*>(this)) {
+        panel["files"] = open->canChooseFiles();
+        panel["directories"] = open->canChooseDirectories();
+        panel["multiple"] = open->allowsMultipleSelection();
+    }
+    panel["accessory"] = mAccessoryView ? nlohmann::json(mAccessoryView->className()) : nlohmann::json();
+    UXObject* heldDelegate = delegate();
+    panel["delegate"] = heldDelegate ? nlohmann::json(heldDelegate->className()) : nlohmann::json();
     UXModalAnswerSource::trace(
         nlohmann::json{{"panel", panel}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 #include "src/SNSynthUI/controls/KMCustomOutlineCell.h"
+#include "src/SNSynthUI/controls/KMSynthBundleImages.h"
 
 #include <algorithm>
 
@@ -216,6 +217,14 @@ void KMSynthEditorViewController::updateRemoveButtonState(UXNotification*)
 
 // ---- outlets -----------------------------------------------------------------------------------
 
+void KMSynthEditorViewController::setFooterMark(UXButton* button, const char* name)
+{
+    if (button && !button->image())
+        if (UXRef<UXImage> image = KMSynthBundleImage(className(), name, "png"))
+            button->setImage(image.get());
+}
+
+
 UXButton* KMSynthEditorViewController::addItemButton() const { return mAddItemButton.lock().get(); }
 UXButton* KMSynthEditorViewController::removeItemButton() const { return mRemoveItemButton.lock().get(); }
 UXPopUpButton* KMSynthEditorViewController::actionItemButton() const { return mActionItemButton.lock().get(); }
@@ -225,8 +234,16 @@ UXView* KMSynthEditorViewController::splitView() const { return mSplitView.lock(
 UXScrollView* KMSynthEditorViewController::outlineScroller() const { return mOutlineScroller.lock().get(); }
 UXView* KMSynthEditorViewController::scrollButton() const { return mScrollButton.lock().get(); }
 UXTextField* KMSynthEditorViewController::outlineTitle() const { return mOutlineTitle.lock().get(); }
-void KMSynthEditorViewController::setAddItemButton(UXButton* v) { mAddItemButton = v; }
-void KMSynthEditorViewController::setRemoveItemButton(UXButton* v) { mRemoveItemButton = v; }
+void KMSynthEditorViewController::setAddItemButton(UXButton* v)
+{
+    mAddItemButton = v;
+    setFooterMark(v, kAddImageName);
+}
+void KMSynthEditorViewController::setRemoveItemButton(UXButton* v)
+{
+    mRemoveItemButton = v;
+    setFooterMark(v, kRemoveImageName);
+}
 void KMSynthEditorViewController::setActionItemButton(UXPopUpButton* v) { mActionItemButton = v; }
 void KMSynthEditorViewController::setContentScrollView(UXScrollView* v) { mContentScrollView = v; }
 void KMSynthEditorViewController::setOutlineView(UXOutlineView* v) { mOutlineView = v; }

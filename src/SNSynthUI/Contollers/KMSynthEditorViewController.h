@@ -48,6 +48,9 @@ public:
     static constexpr const char* kLayoutName = "OrvaneSynthEditor";
     static constexpr const char* kUnableToLoadMessage = "unable to load nib named OrvaneSynthEditor";
     static constexpr const char* kOutlineColumnIdentifier = "SourceList";
+    // The marks the add and remove buttons get when their layout gives them none.
+    static constexpr const char* kAddImageName = "KMOutlineAdd";
+    static constexpr const char* kRemoveImageName = "KMOutlineRemove";
     static constexpr int64_t kPerformanceParametersPage = 1;
     static constexpr int64_t kConnectionsPage = 2;
     static constexpr int64_t kGroupsAndZonesPage = 3;
@@ -107,6 +110,7 @@ private:
         UXRef<KMSynthEditorPageController> page;
         UXRef<UXAlert> alert;
     };
+    void setFooterMark(UXButton* button, const char* name);
     // Stops observing, lets the current page go from the outline and the content, and releases it.
     void dropCurrentPage();
     void showPage(KMSynthEditorPageController* page);

@@ -1,18 +1,24 @@
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 
 #include "platform/base/UXGeometry.h"
-#include "platform/base/UXLog.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
+#include "platform/audiofile/UXSoundBank.h"
+#include "platform/base/UXArray.h"
+#include "platform/base/UXDictionary.h"
+#include "platform/base/UXLog.h"
+#include "platform/base/UXURL.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/resources/UXBundle.h"
 #include "platform/resources/UXLayoutLoader.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXRunLoop.h"
 #include "platform/soundnode/SNSamplerRecords.h"
+#include "platform/ui/UXAlert.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXMenu.h"
 #include "platform/ui/UXMenuItem.h"
+#include "platform/ui/UXOpenPanel.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXWindow.h"
@@ -22,7 +28,9 @@
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNEventWrapper.h"
 #include "src/SNSynthUI/SNParamInfoWrapper.h"
+#include "src/SNSynthUI/Contollers/KMBankInfoWrapper.h"
 #include "src/SNSynthUI/SNSynthUIUtilities.h"
+#include "src/SNSynthUI/SNSynthZoneWrapper.h"
 #include "src/SNSynthUI/controls/KMOutputMeterView.h"
 #include "src/SNSynthUI/controls/KMSynthHeaderView.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
@@ -1012,4 +1020,150 @@ void KMSynthPerformanceViewController::EditInstrumentConnections(UXObject* sende
 void KMSynthPerformanceViewController::EditGroupsAndZones(UXObject* sender)
 {
     editPage(KMSynthEditorViewController::kGroupsAndZonesPage, sender);
+}
+
+// ---- instrument import ----------------------------------------------------------------------------
+
+namespace {
+
+// The chooser's item for "no instrument".
+constexpr const char* kNoInstrumentTitle = "-";
+
+} // namespace
+
+void KMSynthPerformanceViewController::LoadInstrumentFromDLSFile(UXObject*)
+{
+    UXRef<UXURL> url = runImportPanel({"DLS", "dls", "SF2", "sf2"}, "Import Instrument from DLS File",
+                                      mDlsAccessoryView.get());
+    // Only an instrument of the file now selected counts: the refills and the run's start leave
+    // "-", which has no wrapper, chosen until then.
+    UXRef<KMBankInfoWrapper> instrument(
+        mInstrumentPopup ? dynamic_cast<KMBankInfoWrapper*>(mInstrumentPopup->objectForSelectedItem()) : nullptr);
+    SNArbitrator* arb = arbitrator();
+    if (!url || !instrument || !arb)
+        return;
+    UXRef<UXURL> load = SNSynthZoneWrapper::checkAndCopyFileToStandardLocation(url.get(), true);
+    arb->setSampleDLSBankURL(load ? load.get() : url.get(), instrument->bankMSB(), instrument->bankLSB(),
+                             instrument->patchNumber());
+}
+
+void KMSynthPerformanceViewController::LoadInstrumentFromKVBFile(UXObject*)
+{
+    UXRef<UXURL> url = runImportPanel({"KVB", "kvb"}, "Import Instrument from KVB File", nullptr);
+    SNArbitrator* arb = arbitrator();
+    if (!url || !arb)
+        return;
+    // Other failures are the arbitrator's log line (and the unit's) only.
+    if (arb->setSampleKVBBankURL(url.get()) == kSNSamplerErr_FilePermission)
+        showKVBPermissionAlert(url.get());
+}
+
+UXRef<UXURL> KMSynthPerformanceViewController::runImportPanel(std::vector<std::string> types, const char* title,
+                                                             UXView* accessory)
+{
+    UXRef<UXOpenPanel> panel = UXOpenPanel::openPanel();
+    if (!panel)
+        return {};
+    panel->setCanChooseFiles(true);
+    panel->setCanChooseDirectories(false);
+    panel->setAllowsMultipleSelection(false);
+    panel->setAllowedFileTypes(std::move(types));
+    panel->setAccessoryView(accessory);
+    panel->setTitle(text(title).get());
+    panel->setDelegate(this);
+    chooseNoInstrument();
+    const long code = panel->runModal();
+    // The accessory view is this controller's and shows in the next bank panel again.
+    panel->setDelegate(nullptr);
+    panel->setAccessoryView(nullptr);
+    if (code != UXModalResponseOK)
+        return {};
+    UXRef<UXArray> urls = panel->URLs();
+    UXURL* first = urls && urls->count() > 0 ? urls->objectAtIndexAs<UXURL>(0) : nullptr;
+    return UXRef<UXURL>(first);
+}
+
+void KMSynthPerformanceViewController::chooseNoInstrument()
+{
+    if (!mInstrumentPopup)
+        return;
+    // A pop-up's titles are unique: an earlier "-" moves to the end.
+    mInstrumentPopup->addItemWithTitle(kNoInstrumentTitle);
+    if (UXMenuItem* item = mInstrumentPopup->itemWithTitle(kNoInstrumentTitle))
+        mInstrumentPopup->_hierPopupSelected(item);
+    mInstrumentPopup->setEnabled(false);
+}
+
+void KMSynthPerformanceViewController::panelSelectionDidChange(UXSavePanel* panel)
+{
+    auto* open = dynamic_cast<UXOpenPanel*>(panel);
+    UXRef<UXArray> urls = open ? open->URLs() : UXRef<UXArray>();
+    loadInstrumentListForDLSURL(urls && urls->count() > 0 ? urls->objectAtIndexAs<UXURL>(0) : nullptr);
+}
+
+void KMSynthPerformanceViewController::loadInstrumentListForDLSURL(UXURL* url)
+{
+    DLSHierarchicalPopupButton* popup = mInstrumentPopup.get();
+    if (!popup)
+        return;
+    // Removing the items drops the chosen leaf with them.
+    popup->removeAllItems();
+    popup->setEnabled(false);
+    if (!url) {
+        chooseNoInstrument();
+        return;
+    }
+    UXArray* found = nullptr;
+    const UXAudioFileStatus status = UXSoundBankCopyInstrumentInfo(url, &found);
+    if (status != kUXAudioFileNoErr) {
+        UXLog("Error getting instrument info from sound bank %@: %d", url, int(status));
+        chooseNoInstrument();
+        return;
+    }
+    UXRef<UXArray> instruments = UXRef<UXArray>::adopt(found);
+    // Bank folder name -> bank name -> the bank's instruments, in the list's order.
+    UXRef<UXMutableDictionary> tree = UXMutableDictionary::dictionary();
+    UXRef<KMBankInfoWrapper> first;
+    for (size_t i = 0; i < instruments->count(); ++i) {
+        UXRef<KMBankInfoWrapper> wrapper = UX::make<KMBankInfoWrapper>(instruments->objectAtIndexAs<UXDictionary>(i));
+        if (!wrapper)
+            continue;
+        UXRef<UXString> folderName = wrapper->bankMSBName(), bankName = wrapper->bankLSBName();
+        UXRef<UXMutableDictionary> folder(tree->objectForKeyAs<UXMutableDictionary>(folderName.get()));
+        if (!folder) {
+            folder = UXMutableDictionary::dictionary();
+            tree->setObjectForKey(folder.get(), folderName.get());
+        }
+        UXRef<UXMutableArray> bank(folder->objectForKeyAs<UXMutableArray>(bankName.get()));
+        if (!bank) {
+            bank = UXMutableArray::array();
+            folder->setObjectForKey(bank.get(), bankName.get());
+        }
+        bank->addObject(wrapper.get());
+        if (!first)
+            first = wrapper;
+    }
+    if (!first) {
+        chooseNoInstrument();
+        return;
+    }
+    popup->addHierarchicalItemsWithTitles(tree.get(), false);
+    popup->setEnabled(true);
+    popup->selectItemWithTitle(first->description()->UTF8String());
+}
+
+void KMSynthPerformanceViewController::showKVBPermissionAlert(UXURL* url)
+{
+    // The file's name goes in where the localized message has "%@".
+    std::string message = text("kvbImportPermissionsErrorMessage: %@")->UTF8String();
+    const std::string name = url->lastPathComponent();
+    if (const size_t at = message.find("%@"); at != std::string::npos)
+        message.replace(at, 2, name);
+    UXRef<UXAlert> alert = UX::make<UXAlert>();
+    if (!alert)
+        return;
+    alert->setMessageText(message);
+    alert->setInformativeText(text("kvbImportPermissionsInfoMessage").get());
+    alert->addButtonWithTitle(text("OK").get());
+    alert->runModal();
 }

@@ -7,7 +7,13 @@
 //
 // Timers call back through a weak reference, so they never keep the controller alive or reach a
 // cleaned-up one. The disclosure and the page buttons open, close and switch the editor area
-// below the panel (KMSynthEditorViewController); the import actions are connected and do nothing yet.
+// below the panel (KMSynthEditorViewController).
+//
+// Instrument import: the two import actions run a modal open panel each (one file, no folders);
+// the sound-bank panel carries the accessory view with the instrument chooser, which this
+// controller, the panels' delegate, refills from the file selected in the panel. A confirmed bank
+// instrument is loaded from the user's sound-bank folder (copied there by the sample-copy rule); a
+// KVB file where it lies, with an alert when the unit may not read it.
 
 #include "platform/base/UXArray.h"
 #include "platform/base/UXDictionary.h"
@@ -17,6 +23,7 @@
 #include "src/SNSynthUI/Contollers/KMSynthPerformancePanel.h"
 #include "src/SNSynthUI/Contollers/KMSynthViewControllerBase.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXOpenSavePanelDelegate.h"
 #include "platform/ui/UXPopUpButton.h"
 #include "platform/ui/UXTextField.h"
 #include "src/DLSTesselUI/DLSHierarchicalPopupButton.h"
@@ -29,11 +36,13 @@
 #include "src/controls/KMSynthPropertyControlBase.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class KMSynthEditorViewController;
 class SNParamInfoWrapper;
 class UXNotification;
+class UXURL;
 
 // Posted with the arbitrator as object and no user info.
 UXString* KMSynthNoteDownStateChangedNotification();
@@ -44,7 +53,8 @@ UXString* KMSynthPerformanceParameterRemovedNotification();
 
 class KMSynthPerformanceViewController : public KMSynthViewControllerBase,
                                          public KMSynthPerformancePanel,
-                                         public KMSynthPropertyControlBase {
+                                         public KMSynthPropertyControlBase,
+                                         public UXOpenSavePanelDelegate {
     UX_CLASS(KMSynthPerformanceViewController, KMSynthViewControllerBase)
 public:
     static constexpr double kMinimumWidth = 790;
@@ -99,9 +109,8 @@ public:
     void TransposeChanged(UXObject* sender);
     void OutputBusChanged(UXObject* sender);
     void InstrumentNameChanged(UXObject* sender);
-    // Connected, without a body until the import and the editor area exist.
-    void LoadInstrumentFromDLSFile(UXObject*) {}
-    void LoadInstrumentFromKVBFile(UXObject*) {}
+    void LoadInstrumentFromDLSFile(UXObject* sender);
+    void LoadInstrumentFromKVBFile(UXObject* sender);
     // The editor area: the disclosure closes it or opens the page opened last; the page buttons
     // open their page (the panel itself as sender leaves the disclosure and its label alone).
     void ToggleEditor(UXObject* sender);
@@ -175,6 +184,17 @@ public:
     void setDlsAccessoryView(UXView* v) { mDlsAccessoryView = v; }
     void setInstrumentPopup(DLSHierarchicalPopupButton* v);
 
+    // ---- instrument import
+    // Open-panel delegate: refills the instrument chooser from the first selected file, or
+    // empties it when nothing is selected.
+    void panelSelectionDidChange(UXSavePanel* panel) override;
+    // Fills the chooser with the instruments of the bank file, by bank folder and bank, and
+    // preselects the file's first instrument; "-", disabled, when there is no file or no
+    // instrument can be read. The choice of an earlier file never survives a refill.
+    void loadInstrumentListForDLSURL(UXURL* url);
+    UXView* dlsAccessoryView() const { return mDlsAccessoryView.get(); }
+    DLSHierarchicalPopupButton* instrumentPopup() const { return mInstrumentPopup.get(); }
+
 private:
     void performanceParameterRemoved(UXNotification* note);
     void startVoiceTimer();
@@ -231,4 +251,13 @@ private:
     bool mOutputResetPending = false;
     // The responder keys, kept for unregistering.
     UXRef<UXString> mResponderKeys[5];
+
+    // Instrument import: a modal open panel for one file of the types, with the accessory view
+    // (or none) and this controller as delegate, and the chooser at "-" meanwhile; the chosen
+    // file, or none when the panel was not confirmed.
+    UXRef<UXURL> runImportPanel(std::vector<std::string> types, const char* title, UXView* accessory);
+    // Adds "-" to the chooser and makes it the chosen item (no instrument), disabled.
+    void chooseNoInstrument();
+    // The permission alert of a KVB file the unit may not read.
+    void showKVBPermissionAlert(UXURL* url);
 };

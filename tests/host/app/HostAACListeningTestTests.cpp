@@ -100,7 +100,8 @@ TEST(HostAACListeningTest, EightRightOfTenEndWithTheSuccessTextAndTheResultsAreS
         if (entry.value("call", "") == "SoundNodeSetProperty" && entry.value("property", 0) == 5301)
             monitored.push_back(entry["value"].dump());
         if (entry.contains("panel"))
-            panelTraced = entry["panel"] == json::parse(R"({"kind":"save","title":"Save Test Results","types":["txt"]})");
+            panelTraced = entry["panel"] == json::parse(R"({"kind":"save","title":"Save Test Results","types":["txt"],)"
+                                                        R"("accessory":null,"delegate":null})");
     }
     EXPECT_EQ(testFlags, (std::vector<std::string>{"1", "0"}));
     // Each trial: the A listen, then the answer's return to the source (1), except after the

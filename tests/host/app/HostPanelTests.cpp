@@ -89,9 +89,12 @@ TEST_F(HostPanels, AnswersChooseFilesAndFoldersCancelAndSaveWithTheExtensionOver
                                     }));
     EXPECT_EQ(readFile(banks + "/existing.txt"), "results\n");
     EXPECT_EQ(readFile(banks + "/ListeningTestResults-1.txt"), "results\n");
+    // The panel's lines tell how it was set up, its delegate's class included.
     const json openPanel = json::parse(
-        R"({"panel":{"kind":"open","title":"Import Instrument from DLS File","types":["DLS","dls","SF2","sf2"]}})");
-    const json savePanel = json::parse(R"({"panel":{"kind":"save","title":"Save Test Results","types":["txt"]}})");
+        R"({"panel":{"kind":"open","title":"Import Instrument from DLS File","types":["DLS","dls","SF2","sf2"],)"
+        R"("files":true,"directories":true,"multiple":true,"accessory":null,"delegate":"PanelView"}})");
+    const json savePanel = json::parse(
+        R"({"panel":{"kind":"save","title":"Save Test Results","types":["txt"],"accessory":null,"delegate":null}})");
     const std::vector<json> expected = {
         openPanel,
         json::parse(R"({"answered":{"code":1,"kind":"open","line":1,"title":"Import Instrument from DLS File"}})"),

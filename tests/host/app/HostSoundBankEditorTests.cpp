@@ -17,23 +17,6 @@ using nlohmann::json;
 
 namespace {
 
-// The menu of the dump's pop-up as "title:state(submenu …)" texts, states other than off shown.
-std::string menuText(const json& items)
-{
-    std::string text;
-    for (const json& item : items) {
-        if (!text.empty())
-            text += " ";
-        text += item.value("title", "");
-        const int state = item.value("state", 0);
-        if (state != 0)
-            text += state > 0 ? ":+" : ":~";
-        if (item.contains("submenu"))
-            text += "(" + menuText(item["submenu"]) + ")";
-    }
-    return text;
-}
-
 const json* subviewOfClass(const json& view, const std::string& className)
 {
     for (const json& subview : view["subviews"])
@@ -67,7 +50,7 @@ TEST(HostSoundBankEditor, TheDumpShowsTheSortedBankTreeAboveTheGenericView)
     EXPECT_EQ(editor.value("class", ""), "DLSView");
     const json* popup = subviewOfClass(editor, "DLSHierarchicalPopupButton");
     ASSERT_TRUE(popup);
-    EXPECT_EQ(menuText((*popup)["menu"]), "Church Organ DLS(Bell Collection No name) Empty() Grand Piano Bank "
+    EXPECT_EQ(dumpedMenuText((*popup)["menu"]), "Church Organ DLS(Bell Collection No name) Empty() Grand Piano Bank "
                                           "Orchestra Strings Tessel Music Synthesizer:+ Up(sounds(sf2()))");
     EXPECT_TRUE(popup->value("enabled", false));
     const json* generic = subviewOfClass(editor, "SNGenericView");
@@ -88,7 +71,7 @@ TEST(HostSoundBankEditor, AnotherClientsBankIsMarkedAndTheEditorWritesNothing)
     const json dump = json::parse(readFile(f.path("dump.json")));
     const json* popup = subviewOfClass(dump["editor"], "DLSHierarchicalPopupButton");
     ASSERT_TRUE(popup);
-    EXPECT_EQ(menuText((*popup)["menu"]), "Church Organ DLS:~(Bell Collection:+ No name) Empty() Grand Piano Bank "
+    EXPECT_EQ(dumpedMenuText((*popup)["menu"]), "Church Organ DLS:~(Bell Collection:+ No name) Empty() Grand Piano Bank "
                                           "Orchestra Strings Tessel Music Synthesizer Up(sounds(sf2()))");
     EXPECT_EQ(popup->value("title", ""), "Bell Collection");
     for (const std::string& line : readLines(f.path("trace.jsonl"))) {

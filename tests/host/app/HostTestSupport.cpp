@@ -141,3 +141,19 @@ PrivateXServer::~PrivateXServer()
         waitpid(mPid, nullptr, 0);
     }
 }
+
+std::string dumpedMenuText(const nlohmann::json& items)
+{
+    std::string text;
+    for (const nlohmann::json& item : items) {
+        if (!text.empty())
+            text += " ";
+        text += item.value("title", "");
+        const int state = item.value("state", 0);
+        if (state != 0)
+            text += state > 0 ? ":+" : ":~";
+        if (item.contains("submenu"))
+            text += "(" + dumpedMenuText(item["submenu"]) + ")";
+    }
+    return text;
+}

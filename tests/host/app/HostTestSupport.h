@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the host's tests: running tessel-host, reading files, and a private X server.
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct HostRun {
 // Runs tessel-host with the arguments (each quoted), with extra "NAME=value" environment entries.
 HostRun runHost(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
 std::string readFile(const std::string& path);
+// The "menu" of a pop-up in a view dump as "title(submenu …)" texts, items on marked ":+" and
+// mixed ":~".
+std::string dumpedMenuText(const nlohmann::json& items);
 std::vector<std::string> readLines(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 

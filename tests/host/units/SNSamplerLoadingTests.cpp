@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -175,6 +176,9 @@ TEST(SNSamplerLoadingTest, AFailedLoadLeavesThePreviousInstrumentAndLogsOneLine)
     std::ofstream(locked) << R"({"format":"tessel-kvb","version":1})";
     fs::permissions(locked, fs::perms::none);
     const bool canBeLocked = ::access(locked.c_str(), R_OK) != 0; // not for root
+    // A FIFO named like a KVB file, with no writer: refused at once, never waited on.
+    const fs::path fifo = folder / "fifo.kvb";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
     struct Case {
         const char* what;
@@ -200,6 +204,7 @@ TEST(SNSamplerLoadingTest, AFailedLoadLeavesThePreviousInstrumentAndLogsOneLine)
          "colour: is not a key"},
         {"another instrument type", kData / "sampler/two-layers.kvb", 2, 0, 0, kSNErr_InvalidValue, "type 2"},
         {"a KVB file of mode 000", locked, 4, 0, 0, kSNSamplerErr_FilePermission, "locked.kvb"},
+        {"a FIFO", fifo, 4, 0, 0, kSNSamplerErr_BadInstrument, "NotRegularFile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

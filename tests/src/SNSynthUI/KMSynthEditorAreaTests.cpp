@@ -5,7 +5,6 @@
 // notifications, the failures, the compact-layout host masks, the saved view state and the page
 // base's defaults.
 
-#include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
@@ -28,9 +27,9 @@
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 #include "src/SNSynthUI/SNSynthCustomView.h"
 #include "src/SNSynthUI/SNSynthEditorClasses.h"
-#include "src/SNSynthUI/SNSynthFactory.h"
 #include "src/SNSynthUI/controls/KMCustomOutlineCell.h"
 #include "src/utility/HostNeedsCompactLayout.h"
+#include "tests/src/SNSynthUI/SamplerEditorFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
@@ -222,21 +221,25 @@ public:
         registry.add(UXClassDescription::of<FixtureParametersPage>(KMSynthEditorPageController::staticClassName()));
         registry.add(UXClassDescription::of<FixtureConnectionsPage>(KMSynthEditorPageController::staticClassName()));
         registry.add(UXClassDescription::of<FixtureZonesPage>(KMSynthEditorPageController::staticClassName()));
-        registry.add(registeredAs<FixtureParametersPage>(Container::kPages[0].pageClassName));
-        registry.add(registeredAs<FixtureConnectionsPage>(Container::kPages[1].pageClassName));
-        registry.add(registeredAs<FixtureZonesPage>(Container::kPages[2].pageClassName));
+        mFixtures = {registeredAs<FixtureParametersPage>(Container::kPages[0].pageClassName),
+                     registeredAs<FixtureConnectionsPage>(Container::kPages[1].pageClassName),
+                     registeredAs<FixtureZonesPage>(Container::kPages[2].pageClassName)};
+        for (const UXClassDescription& fixture : mFixtures)
+            registry.add(fixture);
     }
+    // Where no page class was registered before, the plain fixture stays: a test may have put
+    // another description under the name meanwhile.
     ~FixturePages()
     {
         for (size_t i = 0; i < 3; ++i) {
-            if (mPrevious[i])
-                UXClassRegistry::shared().add(*mPrevious[i]);
+            UXClassRegistry::shared().add(mPrevious[i] ? *mPrevious[i] : mFixtures[i]);
             UXBundle::registerClass(Container::kPages[i].pageClassName, UXBundle::editorsBundle());
         }
     }
 
 private:
     std::vector<std::optional<UXClassDescription>> mPrevious;
+    std::vector<UXClassDescription> mFixtures;
 };
 
 // Collects the dialog trace's lines while it lives.
@@ -262,24 +265,18 @@ protected:
         bundle = areaBundle();
         pages.emplace(bundle.get());
         gCalls.clear();
-        unit = SNSimulatedUnitCatalog::shared().makeUnit("sampler");
-        ASSERT_TRUE(unit);
+        ASSERT_NO_FATAL_FAILURE(editor.open(driver));
+        panel = editor.panel;
+        view = editor.view;
+        window = editor.window;
         // Tall enough for the open area: the top view grows within it (a host's window follows).
-        window = driver.makeWindow(UXMakeRect(0, 0, 790, 700));
-        UXRef<UXView> editor = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(editor.get()));
-        ASSERT_TRUE(view);
-        panel = dynamic_cast<Panel*>(view->performanceController());
-        ASSERT_NE(panel, nullptr);
-        window->contentView()->addSubview(view.get());
-        driver.advance(0.01);
+        window->setContentSize(UXMakeSize(790, 700));
         ASSERT_NE(strip(), nullptr);
         ASSERT_NE(button("disclosure"), nullptr);
     }
     void TearDown() override
     {
-        if (view)
-            view->removeFromSuperview();
+        editor.close();
         view = nullptr;
         pages.reset();
         UXBundle::registerClass(Container::staticClassName(), UXBundle::editorsBundle());
@@ -322,7 +319,7 @@ protected:
     UITestDriver driver;
     UXRef<UXBundle> bundle;
     std::optional<FixturePages> pages;
-    UXRef<SNSimulatedUnit> unit;
+    SamplerEditorFixture editor;
     UXRef<UXWindow> window;
     UXRef<SNSynthCustomView> view;
     Panel* panel = nullptr;

@@ -3,6 +3,8 @@
 // keyboard and lamp, the timers, the output pop-up and expert fields, the toggles, the saved view
 // state and the notifications.
 
+#include "tests/src/SNSynthUI/SamplerEditorFixture.h"
+
 #include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXMake.h"
@@ -73,23 +75,13 @@ class PerformancePanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UXRef<SNSimulatedUnit> made = SNSimulatedUnitCatalog::shared().makeUnit("sampler");
-        unit = UXRef<SNSamplerUnit>(dynamic_cast<SNSamplerUnit*>(made.get()));
-        ASSERT_TRUE(unit);
-        window = driver.makeWindow(UXMakeRect(0, 0, 790, 273));
-        UXRef<UXView> editor = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(editor.get()));
-        ASSERT_TRUE(view);
-        panel = dynamic_cast<Panel*>(view->performanceController());
-        ASSERT_NE(panel, nullptr);
-        window->contentView()->addSubview(view.get());
-        driver.advance(0.01);
+        ASSERT_NO_FATAL_FAILURE(editor.open(driver));
+        unit = editor.unit;
+        window = editor.window;
+        view = editor.view;
+        panel = editor.panel;
     }
-    void TearDown() override
-    {
-        if (view)
-            view->removeFromSuperview();
-    }
+    void TearDown() override { editor.close(); }
     SNArbitrator* arbitrator() const { return view->arbitrator(); }
 
     // A press 8 points above the knob's centre dragged 10 to the right.
@@ -145,6 +137,7 @@ protected:
     }
 
     UITestDriver driver;
+    SamplerEditorFixture editor;
     UXRef<SNSamplerUnit> unit;
     UXRef<UXWindow> window;
     UXRef<SNSynthCustomView> view;
