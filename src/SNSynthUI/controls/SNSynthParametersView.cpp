@@ -495,7 +495,9 @@ void SNSynthParametersView::removeParameterGroup(UXNotification*)
 void SNSynthParametersView::removeParameterAlertDidEnd(UXAlert*, long returnCode, void* contextInfo)
 {
     auto* record = static_cast<RemovalRecord*>(contextInfo);
-    SNArbitrator* arb = mController ? mController->arbitrator() : nullptr;
+    // Held: the notices below reach other views, which may clean this panel up meanwhile.
+    UXRef<KMSynthParametersViewController> controller = mController;
+    UXRef<SNArbitrator> arb(controller ? controller->arbitrator() : nullptr);
     if (!record || !arb || returnCode != UXAlertFirstButtonReturn)
         return;
     // The mappings go first; the records of those the unit removed are kept to put back.
@@ -505,9 +507,9 @@ void SNSynthParametersView::removeParameterAlertDidEnd(UXAlert*, long returnCode
             continue;
         removed.push_back(mapping);
         UXNotificationCenter::defaultCenter()->postNotificationName(KMSynthPerformanceParameterRemovedNotification(),
-                                                                    arb);
+                                                                    arb.get());
     }
-    if (!mController->removeComponent(record->componentID)) {
+    if (!controller->removeComponent(record->componentID)) {
         // The unit kept the component: its mappings come back in their former order.
         for (const UXRef<SNParameterMapping>& mapping : removed)
             arb->addParameterMapping(mapping.get());

@@ -167,13 +167,15 @@ TEST_F(HostComponentPanel, RemovingAsksAboutMappingsAndRemovesThemFirst)
     EXPECT_EQ(lines[0]["alert"], (json{{"message", "You are removing a component that is the destination of a performance parameter."},
                                        {"informative", "Would you like to remove the component and its performance parameter?"},
                                        {"style", "warning"},
-                                       {"buttons", {"Remove", "Cancel"}}}));
+                                       {"buttons", {"Remove", "Cancel"}},
+                                       {"button", "Remove"}}));
     EXPECT_EQ(lines[1]["answered"]["code"], 1000);
     EXPECT_EQ(addressOf(lines[2]), set(4108, 0, 0, 1000));
     EXPECT_EQ(addressOf(lines[3]), set(4134, 6, 0, kEnvelope + 1));
     EXPECT_EQ(lines[4]["alert"]["message"],
               "You are removing a component that is the destination of several performance parameters.");
     EXPECT_EQ(lines[4]["alert"]["informative"], "Would you like to remove the component and its performance parameters?");
+    EXPECT_EQ(lines[4]["alert"]["button"], "Cancel");
     EXPECT_EQ(lines[5]["answered"]["code"], 1001) << "Cancel: nothing is sent";
 }
 
@@ -198,4 +200,24 @@ TEST_F(HostComponentPanel, ARefusedRemovalPutsTheMappingsBack)
     EXPECT_EQ(unit["mappings"][1]["name"], "Speed");
     EXPECT_EQ(unit["mappings"][2]["parameter"], 1002);
     EXPECT_EQ(unit["mappings"][2]["destination"], (kLFO + 1) | (41u << 20));
+}
+
+TEST_F(HostComponentPanel, AFailedEnabledReadShowsTheGroupBypassedAndWritesNothing)
+{
+    // The filter's 4121 cannot be read (the fail step acts before the editor opens).
+    HostRun result = run({"{\"op\":\"fail\",\"call\":\"GetProperty\",\"id\":4121,\"scope\":7,\"element\":" +
+                              std::to_string(kFilter) + ",\"status\":-10879}",
+                          "{\"op\":\"dumpViews\",\"file\":\"" + path("views.json") + "\"}"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The bypass toggles in panel order: envelope, filter, LFO 1, LFO 2.
+    std::vector<int> states;
+    std::function<void(const json&)> collect = [&](const json& view) {
+        if (view["class"] == "KMSynthBypassButton")
+            states.push_back(view["state"].get<int>());
+        for (const json& sub : view.value("subviews", json::array()))
+            collect(sub);
+    };
+    collect(json::parse(readFile(path("views.json")))["editor"]);
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_TRUE(edits().empty()) << "building the panel writes nothing";
 }

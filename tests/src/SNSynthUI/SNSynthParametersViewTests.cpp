@@ -567,13 +567,21 @@ TEST(SNSynthParametersView, RemovingADrivenComponentAsksAndRemovesItsMappingsFir
         f.driver.advance(0);
         UXModalAnswerSource::setTraceHook({});
         EXPECT_EQ(answers.asked, (std::vector<std::string>{c.question}));
-        ASSERT_FALSE(traced.empty());
+        // The alert's line, written when it ended.
+        std::string line;
+        for (const std::string& t : traced)
+            if (t.rfind("{\"alert\"", 0) == 0)
+                line = t;
+        ASSERT_FALSE(line.empty());
         const std::string informative = c.question == singular
                                             ? "Would you like to remove the component and its performance parameter?"
                                             : "Would you like to remove the component and its performance parameters?";
-        EXPECT_NE(traced[0].find("\"informative\":\"" + informative + "\""), std::string::npos) << traced[0];
-        EXPECT_NE(traced[0].find("\"buttons\":[\"Remove\",\"Cancel\"]"), std::string::npos) << traced[0];
-        EXPECT_NE(traced[0].find("\"style\":\"warning\""), std::string::npos) << traced[0];
+        EXPECT_NE(line.find("\"informative\":\"" + informative + "\""), std::string::npos) << line;
+        EXPECT_NE(line.find("\"buttons\":[\"Remove\",\"Cancel\"]"), std::string::npos) << line;
+        EXPECT_NE(line.find("\"style\":\"warning\""), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string("\"button\":\"") + (c.button == 0 ? "Remove" : "Cancel") + "\""),
+                  std::string::npos)
+            << line;
         EXPECT_EQ(f.events, c.events);
         EXPECT_EQ(f.mappedParameters(), c.mappingsLeft);
         EXPECT_EQ(f.group(c.id) == nullptr, c.removed);
