@@ -250,6 +250,8 @@ TEST(KMSynthGroupSubController, FillingShowsTheLayerAndWritesNothing)
     f.soft()->setVolume(-120);
     f.soft()->setPan(25);
     f.soft()->setCourseTuning(-7);
+    // Another layer first, so the knobs already report to the inspector when Soft is put in.
+    g->editLayer(f.layers[1].get());
     f.written.sets.clear();
 
     g->editLayer(f.soft());
@@ -532,6 +534,9 @@ TEST(KMSynthZoneSubController, FillingShowsTheZoneAndItsSample)
     f.low()->setLoopingType(kSNSamplerLoopType_Backward);
     f.low()->setSampleTuning(-2.5f);
     f.low()->setTracksPitch(false);
+    f.low()->setVolume(-100);
+    // Another zone first, so the knobs already report to the inspector when Low is put in.
+    z->editZone(f.layers[1]->zoneList()[0].get());
     f.written.sets.clear();
 
     z->editZone(f.low());
@@ -540,6 +545,8 @@ TEST(KMSynthZoneSubController, FillingShowsTheZoneAndItsSample)
     EXPECT_EQ(text(z->infoTextField()), "44100 Hz Mono");
     EXPECT_EQ(text(z->copyrightTextField()), "n/a");
     EXPECT_EQ(text(z->rootKeyTextField()), "C3");
+    EXPECT_EQ(text(z->volumeTextField()), "-100");
+    EXPECT_FLOAT_EQ(z->volumeKnobView()->controlValue(), -96);
     EXPECT_EQ(text(z->lowKeyRangeTextField()), "C-1");
     EXPECT_EQ(text(z->hiKeyRangeTextField()), "B3");
     EXPECT_EQ(z->pitchTrackPopupButton()->selectedTag(), 0);
