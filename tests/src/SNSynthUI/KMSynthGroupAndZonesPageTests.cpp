@@ -557,12 +557,17 @@ TEST_F(GroupAndZonesPageTest, OutputChangesAndSoundingNotesReachThePage)
     EXPECT_EQ(output->itemAtIndex(0)->title()->UTF8String(), "Part Output");
 
     // A note played by the host shows on the keyboard once the panel tells of it.
+    KMSynthKeyboardView* keys = page->keyboard();
+    const UXRect c4 = keys->noteRectForNote(60, keys->bounds());
+    const UXPoint lowerC4 = windowPoint(keys, UXMakePoint(UXMinX(c4) + 3, UXMinY(c4) + 4));
     ASSERT_EQ(SoundNodeMIDIEvent(unit.get(), 0x90, 60, 100, 0), kSNNoErr);
     driver.advance(0.1);
-    page->keyboard()->setNeedsDisplay(false);
+    const UITestDriver::RGBA before = driver.pixelAt(window, lowerC4);
+    EXPECT_GT(before.r, 0.9) << "a white key until the panel tells of the note";
     UXNotificationCenter::defaultCenter()->postNotificationName(KMSynthNoteDownStateChangedNotification(), arbitrator);
-    EXPECT_TRUE(page->keyboard()->needsDisplay());
-    EXPECT_GT(arbitrator->activeVoices()[60], 0u);
+    driver.advance(0.01);
+    const UITestDriver::RGBA sounding = driver.pixelAt(window, lowerC4);
+    EXPECT_GT(sounding.b, sounding.r + 0.3) << "C4 painted in the sounding blue";
 }
 
 TEST_F(GroupAndZonesPageTest, CleanupLeavesNoHandlerOfThePageRegistered)
