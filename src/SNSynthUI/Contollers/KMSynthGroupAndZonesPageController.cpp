@@ -155,7 +155,8 @@ void KMSynthGroupAndZonesPageController::setInitialOutlineSelection(UXOutlineVie
         outline->selectRowIndexes({1}, false);
         outline->scrollRowToVisible(1);
     }
-    updateDisplayedConnection(outline);
+    // A report (an inspector without its view) ends this operation, not the container's.
+    SNSynthEntryPoint([&] { updateDisplayedConnection(outline); });
 }
 
 bool KMSynthGroupAndZonesPageController::removeButtonEnabled()
