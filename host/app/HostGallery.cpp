@@ -7,6 +7,7 @@
 #include "platform/base/UXObject.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXOutlineView.h"
 #include "src/framework/SNTesselUIBase.h"
 
 #include <algorithm>
@@ -44,6 +45,23 @@ UXControl* detailsDisclosure(UXView* view)
         return control;
     for (const UXRef<UXView>& subview : view->subviews())
         if (UXControl* found = detailsDisclosure(subview.get()))
+            return found;
+    return nullptr;
+}
+
+// The visible outline in the view tree whose selected row is followed by a row one level deeper
+// (an expanded item's first child), or null.
+UXOutlineView* outlineWithSelectedParent(UXView* view)
+{
+    if (!view || view->isHidden())
+        return nullptr;
+    if (auto* outline = dynamic_cast<UXOutlineView*>(view)) {
+        const int row = outline->selectedRow();
+        if (row >= 0 && row + 1 < outline->numberOfRows() && outline->levelForRow(row + 1) == outline->levelForRow(row) + 1)
+            return outline;
+    }
+    for (const UXRef<UXView>& subview : view->subviews())
+        if (UXOutlineView* found = outlineWithSelectedParent(subview.get()))
             return found;
     return nullptr;
 }
@@ -158,6 +176,7 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
         // One more picture for each saved view state kept with the host, opened with that state.
         for (const fs::path& state : savedStatesOf(className)) {
             Shown v = s;
+            std::string child;
             const std::string variant = state.stem().string().substr(className.size() + 1);
             v.image = state.stem().string() + ".png";
             v.title += " (saved state " + variant + ")";
@@ -167,6 +186,13 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
                 HostSession session(&bundle, options);
                 session.open();
                 session.writePNG((fs::path(folder) / v.image).string(), true);
+                // An outline showing a selected item with children (the sampler's layers and
+                // zones): its first child selected as well.
+                if (UXOutlineView* outline = outlineWithSelectedParent(session.editor())) {
+                    outline->selectRowIndexes({outline->selectedRow() + 1}, false);
+                    child = state.stem().string() + "-child.png";
+                    session.writePNG((fs::path(folder) / child).string(), true);
+                }
             } catch (const HostError& e) {
                 v.error = e.what();
                 v.image.clear();
@@ -177,6 +203,12 @@ int HostGallery::write(const HostBundle& bundle, const std::string& folder, doub
                 *layoutRecords += HostLayoutReport::take(s.className);
             UXApplication::sharedApplication()->reset();
             shown.push_back(v);
+            if (!child.empty()) {
+                Shown c = v;
+                c.image = child;
+                c.title += ", first child of the selection selected";
+                shown.push_back(c);
+            }
         }
     };
     for (const HostBundle::Factory& f : bundle.factories())

@@ -77,6 +77,7 @@ void UXOutlineView::rebuildRows()
         return;
     mRebuilding = true;
     mRows.clear();
+    std::erase_if(mExpanded, [](const auto& entry) { return entry.second.expired(); });
     addChildren(nullptr, 0);
     mRowsValid = true;
     mRebuilding = false;
@@ -94,7 +95,7 @@ void UXOutlineView::addChildren(UXObject* item, int level)
         if (!child)
             continue;
         mRows.push_back(Row{child, level});
-        if (mExpanded.count(child.get()) && data->outlineViewIsItemExpandable(this, child))
+        if (hasExpandedEntry(child) && data->outlineViewIsItemExpandable(this, child))
             addChildren(child, level + 1);
     }
 }
@@ -182,7 +183,13 @@ bool UXOutlineView::isExpandable(UXObject* item)
     return item && data && data->outlineViewIsItemExpandable(this, item);
 }
 
-bool UXOutlineView::isItemExpanded(const UXObject* item) const { return item && mExpanded.count(item) != 0; }
+bool UXOutlineView::hasExpandedEntry(const UXObject* item) const
+{
+    auto entry = item ? mExpanded.find(item) : mExpanded.end();
+    return entry != mExpanded.end() && !entry->second.expired();
+}
+
+bool UXOutlineView::isItemExpanded(const UXObject* item) const { return hasExpandedEntry(item); }
 
 void UXOutlineView::expandDescendants(UXObject* item)
 {
@@ -201,7 +208,7 @@ void UXOutlineView::expandDescendants(UXObject* item)
             UXRef<UXObject> child = data->outlineViewChild(this, i, parent);
             if (!child || !data->outlineViewIsItemExpandable(this, child))
                 continue;
-            bool known = mExpanded.count(child.get()) != 0;
+            bool known = hasExpandedEntry(child);
             mExpanded[child.get()] = child;
             if (!known)
                 pending.emplace_back(child, level + 1);
@@ -229,7 +236,7 @@ void UXOutlineView::expandItem(UXObject* item, bool expandChildren)
 
 void UXOutlineView::collapseItem(UXObject* item, bool collapseChildren)
 {
-    if (!item || !mExpanded.count(item))
+    if (!hasExpandedEntry(item))
         return;
     std::vector<UXRef<UXObject>> items = selectedItems();
     UXRef<UXObject> last = itemAtRow(selectedRow());

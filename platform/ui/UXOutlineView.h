@@ -5,9 +5,14 @@
 // selected item. Items are compared by identity, never by equality, so two equal texts in two
 // places are two rows. Selection, editing, prepared cells and the highlight work as in tables;
 // the selection follows its items when rows come and go (a collapsed child leaves it).
+//
+// The rows retain the items they show until the next reload (or expansion change) rebuilds them,
+// so an item its data source has just dropped stays valid while the outline redraws, prepares a
+// cell or reads the selection. Expansion is remembered weakly: it keeps no item alive past that.
 
 #include "platform/ui/UXOutlineViewDataSource.h"
 #include "platform/ui/UXOutlineViewDelegate.h"
+#include "platform/base/UXWeak.h"
 #include "platform/ui/UXTableView.h"
 
 #include <map>
@@ -82,7 +87,10 @@ private:
 
     std::vector<Row> mRows;
     bool mRowsValid = false;
-    std::map<const UXObject*, UXRef<UXObject>> mExpanded;
+    // Expanded items by address; an entry whose item is gone counts as not expanded (another
+    // object at the same address is another item) and is dropped at the next rebuild.
+    bool hasExpandedEntry(const UXObject* item) const;
+    std::map<const UXObject*, UXWeak<UXObject>> mExpanded;
     UXWeak<UXTableColumn> mOutlineColumn;
     std::string mOutlineColumnIdentifier;
     double mIndentation = 16;

@@ -13,6 +13,7 @@
 #include "src/SNSynthUI/Contollers/KMSynthEditorPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceParameterPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthEditorViewController.h"
+#include "src/SNSynthUI/Contollers/KMSynthGroupAndZonesPageController.h"
 #include "src/SNSynthUI/Contollers/KMSynthInspectorClasses.h"
 #include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
 #include "src/SNSynthUI/Contollers/KMSynthViewControllerBase.h"
@@ -159,6 +160,7 @@ void SNSynthRegisterEditorClasses()
         registry.add(UXClassDescription::of<PP>("KMSynthConnectionBaseController")
                          .withAction("nameChanged:", &PP::nameChanged));
     });
+    KMSynthRegisterGroupAndZonesPageClasses();
 }
 
 void SNSynthEditorRegisterFactories(SNTesselFactoryRegistry& registry)

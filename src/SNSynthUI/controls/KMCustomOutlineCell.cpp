@@ -4,6 +4,7 @@
 #include "platform/ui/UXView.h"
 #include "src/SNSynthUI/controls/KMSynthBundleImages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -120,5 +121,8 @@ void KMCustomOutlineCell::drawWithFrame(UXRect cellFrame, UXView* controlView)
         UXImage* shown = isHighlighted() && checkDarkImage() ? checkDarkImage() : mark;
         shown->drawAtPoint(mImageFrame.origin, UXZeroRect, UXCompositingOperationSourceOver, 1.0);
     }
-    drawText(UXMakeRect(cellFrame.origin.x + 2, cellFrame.origin.y + 2, tw, cellFrame.size.height - 4));
+    // The title centred in the row like a group's, so descenders stay inside its box.
+    const double textHeight = attributedStringValue()->size().height;
+    const double off = std::max(0.0, std::floor((cellFrame.size.height - textHeight) / 2));
+    drawText(UXMakeRect(cellFrame.origin.x + 2, cellFrame.origin.y + off, tw, cellFrame.size.height - 2 * off));
 }

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int64_t kTopNote = 127;
 constexpr int64_t kTopVelocity = 127;
+// The height of a label's line (a turned one's width).
+constexpr double kLabelHeight = 10;
 
 #define SN_GRID_NOTIFICATION(function, text)                                                                          \
     UXString* function()                                                                                              \
@@ -225,7 +227,14 @@ void KMSynthGridEditingView::drawItem(SNSynthInstrumentObjectWrapper* object, UX
     path->fill();
     (current ? UXColor::yellowColor() : UXColor::lightGrayColor())->setStroke();
     path->stroke();
-    drawLabel(object->name().get(), rect, current);
+    // The label is centred in the part of the item inside the grid: an item reaching past the
+    // notes the grid shows keeps its name in view, and one cut to a sliver too thin for a line
+    // of text shows none.
+    const UXRect shown = UXIntersectionRect(rect, bounds());
+    const bool sliver = (shown.size.width < rect.size.width && shown.size.width < kLabelHeight) ||
+                        (shown.size.height < rect.size.height && shown.size.height < kLabelHeight);
+    if (!UXIsEmptyRect(shown) && !sliver)
+        drawLabel(object->name().get(), shown, current);
 }
 
 void KMSynthGridEditingView::drawLayersInRect(UXRect dirtyRect)

@@ -491,7 +491,8 @@ void KMSynthKeyboardView::prepareBackground()
                 UXBezierPath::fillRect(r);
             } else {
                 UXBezierPath::frameRect(r);
-                if (pitchClassOfNote(n) == 0 && mShowNoteLabels)
+                // A C key cut by the right edge gets no label: it would not fit.
+                if (pitchClassOfNote(n) == 0 && mShowNoteLabels && UXMaxX(r) <= UXMaxX(b))
                     drawInRect(noteNameForNoteUTF8(n),
                                UXMakeRect(r.origin.x + 1, r.origin.y + 2, r.size.width - 2, 12), labelAttributes());
             }

@@ -50,11 +50,11 @@ TEST(HostSamplerEditorArea, TheDisclosureOpensAndClosesTheAreaAndACompactHostMak
         TemporaryFolder folder;
         auto path = [&](const char* name) { return (folder.path() / name).string(); };
         // The disclosure sits 9 points above the bottom of the panel's editor strip; once open,
-        // the strip stands on the 330-point area.
+        // the strip stands on the 470-point area.
         writeFile(path("s.jsonl"), step("\"op\":\"dumpViews\",\"file\":\"" + path("closed.json") + "\"") +
                                        step("\"op\":\"click\",\"x\":15,\"y\":9") + step("\"op\":\"advance\",\"seconds\":0.1") +
                                        step("\"op\":\"dumpViews\",\"file\":\"" + path("open.json") + "\"") +
-                                       step("\"op\":\"click\",\"x\":15,\"y\":339") + step("\"op\":\"advance\",\"seconds\":0.1") +
+                                       step("\"op\":\"click\",\"x\":15,\"y\":479") + step("\"op\":\"advance\",\"seconds\":0.1") +
                                        step("\"op\":\"dumpViews\",\"file\":\"" + path("again.json") + "\""));
         std::vector<std::string> arguments = c.identity;
         for (const char* a : {"open", "SNSynthFactory", "--script"})
@@ -71,11 +71,11 @@ TEST(HostSamplerEditorArea, TheDisclosureOpensAndClosesTheAreaAndACompactHostMak
 
         json openWhole;
         Dumped open = read(path("open.json"), openWhole);
-        EXPECT_EQ(open.editor["frame"], json::array({0, 0, 790, 603})) << "the window follows the editor";
-        EXPECT_EQ(openWhole["window"]["frame"][3], 603);
-        EXPECT_EQ(open.panel["frame"], json::array({0, 0, 790, 603}));
+        EXPECT_EQ(open.editor["frame"], json::array({0, 0, 790, 743})) << "the window follows the editor";
+        EXPECT_EQ(openWhole["window"]["frame"][3], 743);
+        EXPECT_EQ(open.panel["frame"], json::array({0, 0, 790, 743}));
         ASSERT_NE(open.area, nullptr);
-        EXPECT_EQ((*open.area)["frame"], json::array({0, 0, 790, 330}));
+        EXPECT_EQ((*open.area)["frame"], json::array({0, 0, 790, 470}));
         EXPECT_EQ(open.panel["autoresizingMask"], c.open);
 
         json againWhole;

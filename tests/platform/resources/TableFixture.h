@@ -7,6 +7,7 @@
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
+#include "platform/base/UXWeak.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/resources/UXLayoutLoader.h"

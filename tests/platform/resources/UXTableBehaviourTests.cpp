@@ -388,6 +388,49 @@ TEST(UXOutlineViewTest, ItemsAreRowsByIdentityAndExpandCollapseKeepTheSelection)
     EXPECT_EQ(outline->numberOfRows(), 5) << "the child stays collapsed";
 }
 
+TEST(UXOutlineViewTest, RowsKeepTheirItemsUntilTheNextReload)
+{
+    UITestDriver driver;
+    Loaded loaded = load(driver);
+    UXOutlineView* outline = loaded.owner->outline;
+    ASSERT_TRUE(outline);
+    ListOwner* owner = loaded.owner;
+    outline->expandItem(nullptr, true);
+    outline->selectRowIndexes({5}, false); // the second "Bass", inside group B
+    driver.advance(0);
+
+    // The data source drops group B and its children and holds nothing of them any more.
+    UXWeak<UXObject> group(owner->groupB), child(owner->bassB);
+    owner->roots.erase(owner->roots.begin() + 1);
+    owner->groupB = nullptr;
+    owner->bassB = nullptr;
+    ASSERT_FALSE(group.expired());
+
+    // Until the reload the rows still show them: drawing, the selection and the tree read them.
+    loaded.window->contentView()->setNeedsDisplay(true);
+    driver.advance(0);
+    EXPECT_FALSE(group.expired());
+    EXPECT_FALSE(child.expired());
+    EXPECT_EQ(outline->itemAtRow(5), child.address());
+    EXPECT_EQ(outline->parentForItem(outline->itemAtRow(5)), group.address());
+    EXPECT_TRUE(outline->isItemExpanded(outline->itemAtRow(4)));
+
+    // The reload lets them go, the expanded state included, and the selection with them.
+    outline->reloadData();
+    EXPECT_TRUE(group.expired());
+    EXPECT_TRUE(child.expired());
+    EXPECT_EQ(outline->numberOfRows(), 5); // Low, Bass, Deep, Sub, Loose
+    EXPECT_EQ(outline->selectedRow(), -1);
+
+    // A new item at a freed item's address is not taken for it: it starts collapsed.
+    UXRef<Node> fresh = node("Fresh", {UXStr("Leaf")});
+    owner->roots.push_back(fresh);
+    outline->reloadData();
+    EXPECT_FALSE(outline->isItemExpanded(fresh));
+    EXPECT_EQ(outline->numberOfRows(), 6);
+    driver.advance(0);
+}
+
 TEST(UXOutlineViewTest, TrianglesArrowKeysAndTheDelegateByItem)
 {
     UITestDriver driver;

@@ -338,7 +338,7 @@ TEST_F(EditorAreaTest, TheDisclosureOpensTheLayersPageBelowThePanelAndClosingGiv
     ASSERT_NE(container(), nullptr);
     ASSERT_NE(area(), nullptr);
     const double h = area()->frame().size.height;
-    EXPECT_EQ(h, 330);
+    EXPECT_EQ(h, 470);
     EXPECT_EQ(panel->lastEditor(), 3);
     EXPECT_TRUE(panel->showEditor());
     ASSERT_NE(page(), nullptr);

@@ -3,6 +3,7 @@
 // (what each step writes and posts, the cursors), and its pixels at scale 1 and 2.
 
 #include "platform/base/UXClassRegistry.h"
+#include "platform/graphics/UXLayoutCheck.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/ui/UXCursor.h"
 #include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
@@ -421,4 +422,36 @@ TEST(KMSynthGridEditingView, WideItemsAreLabelledAcrossAndTallNarrowOnesUpwards)
     const Ink upwards = ink(f.rectOf(tall));
     EXPECT_GT(upwards.farRows, 20) << "a tall narrow item's label runs along its height";
     EXPECT_EQ(upwards.farColumns, 0);
+}
+
+TEST(KMSynthGridEditingView, AnItemReachingPastTheLastShownNoteIsLabelledInsideTheGrid)
+{
+    // 900 points of small keys show notes 0 to about 90: layer 0 spans C4 to G9, its middle
+    // lies past the grid's right edge.
+    GridWindow f;
+    ASSERT_TRUE(f.grid && f.layers.size() == 2u);
+    SNSynthLayerWrapper* wide = f.layers[0].get();
+    wide->setKeyRange({60, 67});
+    wide->setVelocityRange({0, 40});
+    f.layers[1]->setVelocityRange({100, 27});
+    ASSERT_GT(UXMidX(f.rectOf(wide)), UXMaxX(f.grid->bounds()));
+    f.grid->setSelectedLayer(wide);
+    UXLayoutCheck::setEnabled(true);
+    UXLayoutCheck::takeRecords();
+    f.grid->setNeedsDisplay(true);
+    f.driver.advance(0);
+    std::vector<UXLayoutRecord> records = UXLayoutCheck::takeRecords();
+    UXLayoutCheck::setEnabled(false);
+    for (const UXLayoutRecord& record : records)
+        ADD_FAILURE() << record.description();
+    // The name sits in the middle of the item's shown part.
+    const UXRect shown = UXIntersectionRect(f.rectOf(wide), f.grid->bounds());
+    int ink = 0;
+    UXRef<UXGraphicsContext> shot = f.driver.snapshot(f.window.get());
+    for (double y = UXMidY(shown) - 5; y <= UXMidY(shown) + 5; y += 1)
+        for (double x = UXMidX(shown) - 20; x < UXMidX(shown) + 20; x += 1) {
+            const UITestDriver::RGBA p = UITestDriver::pixel(shot.get(), f.window.get(), f.inWindow(UXMakePoint(x, y)));
+            ink += p.r < 0.2 && p.g < 0.2 && p.b < 0.2;
+        }
+    EXPECT_GT(ink, 4);
 }

@@ -6,6 +6,7 @@
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
+#include "platform/graphics/UXLayoutCheck.h"
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
 #include "src/SNSynthUI/controls/SNSynthControlClasses.h"
@@ -242,6 +243,21 @@ TEST(KMSynthKeyboardViewTest, LabelsAndTheAreaPastTheLastNote)
     const Ink little = inkIn(small, UXMakeRect(1, 2, 15, 10.5), 2);
     EXPECT_LT(little.right - little.left, big.right - big.left);
     EXPECT_NEAR((little.left + little.right) / 2, 8.5, 1.5);
+}
+
+TEST(KMSynthKeyboardViewTest, ACKeyCutByTheRightEdgeHasNoLabel)
+{
+    // From C3 the C4 key starts at 154: a view 164 wide shows only its first 10 points, and one
+    // 176 wide all of it.
+    UXLayoutCheck::setEnabled(true);
+    UXLayoutCheck::takeRecords();
+    KeyboardWindow cut(164, 48, 1);
+    EXPECT_GT(inkIn(cut, UXMakeRect(155, 2, 8, 12), 1).darkest, 0.97);
+    KeyboardWindow whole(176, 48, 1);
+    EXPECT_LT(inkIn(whole, UXMakeRect(155, 2, 20, 12), 1).darkest, 0.7);
+    for (const UXLayoutRecord& record : UXLayoutCheck::takeRecords())
+        ADD_FAILURE() << record.description();
+    UXLayoutCheck::setEnabled(false);
 }
 
 TEST(KMSynthKeyboardViewTest, KeysOutsideTheActiveRangeAreShaded)
