@@ -57,6 +57,7 @@ bool KMSynthGridEditingView::initWithFrame(UXRect frame)
     nameCell = UX::make<UXTextFieldCell>(UXStr("").get());
     nameCell->setBezeled(false);
     nameCell->setBordered(false);
+    nameCell->setDrawsBackground(false); // the label lies on the item's own colour
     nameCell->setEditable(false);
     nameCell->setEnabled(true);
     nameCell->setFont(UXFont::systemFontOfSize(9).get());

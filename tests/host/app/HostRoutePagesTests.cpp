@@ -28,19 +28,19 @@ protected:
 };
 
 // The editor opens at 790 × 273; the panel's Connections button is at the bottom, and the area
-// it opens makes the editor 603 points tall, the edit panel's pop-ups and fields at these points.
+// it opens makes the editor 743 points tall, the edit panel's pop-ups and fields at these points.
 constexpr const char* kScript = R"({"op":"click","x":615,"y":10}
 {"op":"choose","item":"LFO 2"}
-{"op":"click","x":400,"y":257}
+{"op":"click","x":400,"y":397}
 {"op":"choose","item":"Resonance"}
-{"op":"click","x":400,"y":201}
+{"op":"click","x":400,"y":341}
 {"op":"choose","item":"Key Velocity"}
-{"op":"click","x":400,"y":229}
+{"op":"click","x":400,"y":369}
 {"op":"click","x":12,"y":11}
 {"op":"answer","button":0}
-{"op":"click","x":520,"y":339}
+{"op":"click","x":520,"y":479}
 {"op":"answer","button":1}
-{"op":"click","x":520,"y":339}
+{"op":"click","x":520,"y":479}
 )";
 
 } // namespace
