@@ -7,6 +7,7 @@
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXLayoutCheck.h"
 #include "platform/graphics/UXParagraphStyle.h"
+#include "platform/graphics/UXTextPixelCache.h"
 
 #include <pango/pangocairo.h>
 
@@ -191,14 +192,7 @@ PangoLayout* UXTextLayout::pangoLayout() const
 {
     if (mLayout)
         return mLayout;
-    thread_local std::string key; // kept, so a hit allocates nothing
-    key.assign(mContent);
-    appendBytes(key, mSetup.width);
-    appendBytes(key, mSetup.height);
-    key.push_back(char(mSetup.wrap));
-    key.push_back(char(mSetup.ellipsize));
-    key.push_back(char(mSetup.alignment));
-    key.push_back(mSetup.justify ? 'j' : '-');
+    const std::string& key = cacheKey();
     LayoutCache& cache = layoutCache();
     mLayout = cache.find(key);
     if (!mLayout) {
@@ -208,6 +202,19 @@ PangoLayout* UXTextLayout::pangoLayout() const
     }
     g_object_ref(mLayout);
     return mLayout;
+}
+
+const std::string& UXTextLayout::cacheKey() const
+{
+    thread_local std::string key; // kept, so a hit allocates nothing
+    key.assign(mContent);
+    appendBytes(key, mSetup.width);
+    appendBytes(key, mSetup.height);
+    key.push_back(char(mSetup.wrap));
+    key.push_back(char(mSetup.ellipsize));
+    key.push_back(char(mSetup.alignment));
+    key.push_back(mSetup.justify ? 'j' : '-');
+    return key;
 }
 
 size_t UXTextLayout::cachedLayoutCount() { return layoutCache().size(); }
@@ -261,11 +268,9 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
     PangoLayout* layout = pangoLayout();
     auto paint = [&](cairo_t* cr) {
         cairo_save(cr);
-        if (clip) {
-            cairo_new_path(cr);
-            cairo_rectangle(cr, clip->origin.x, clip->origin.y, clip->size.width, clip->size.height);
-            cairo_clip(cr);
-        }
+        UXTextPixelCache pixels(cr);
+        if (clip)
+            pixels.clipTo(*clip);
         cairo_translate(cr, x, y);
         // A y-up user space is mirrored against the surface; flip it back around the text's top
         // so glyphs keep their orientation. (The caller gave the top edge as max y then.)
@@ -274,7 +279,7 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
         cairo_set_source_rgba(cr, 0, 0, 0, 1); // text without a colour attribute is black
         cairo_set_operator(cr, op);
         cairo_move_to(cr, dx, 0);
-        pango_cairo_show_layout(cr, layout);
+        pixels.show(cacheKey(), layout, [&] { pango_cairo_show_layout(cr, layout); });
         cairo_new_path(cr);
         cairo_restore(cr);
     };
