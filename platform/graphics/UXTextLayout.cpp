@@ -1,6 +1,7 @@
 #include "platform/graphics/UXTextLayout.h"
 
 #include "platform/base/UXDictionary.h"
+#include "platform/base/UXString.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXFont.h"
@@ -110,6 +111,20 @@ LayoutCache& layoutCache()
     return cache;
 }
 
+// The attribute names as strings, made once per thread: a lookup by a plain name makes a
+// string to look with every time.
+struct AttributeNames {
+    UXRef<UXString> font = UXStr(UXFontAttributeName);
+    UXRef<UXString> color = UXStr(UXForegroundColorAttributeName);
+    UXRef<UXString> paragraphStyle = UXStr(UXParagraphStyleAttributeName);
+};
+
+const AttributeNames& attributeNames()
+{
+    thread_local AttributeNames names;
+    return names;
+}
+
 template <class T>
 void appendBytes(std::string& key, const T& value)
 {
@@ -129,17 +144,18 @@ UXTextLayout::UXTextLayout(const UXAttributedString* text) : mText(text)
     mContent.push_back('\0');
     mContent += text->UTF8String();
     mContent.push_back('\0');
+    const AttributeNames& names = attributeNames();
     text->forEachRun([&](UXRange, size_t start, size_t end, const UXDictionary* attributes) {
         appendBytes(mContent, uint32_t(start));
         appendBytes(mContent, uint32_t(end));
-        if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(UXFontAttributeName))) {
+        if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(names.font.get()))) {
             mContent.push_back('f');
             mContent += font->familyName();
             mContent.push_back('\0');
             appendBytes(mContent, font->pointSize());
             mContent.push_back(font->isBold() ? 'b' : 'r');
         }
-        if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(UXForegroundColorAttributeName))) {
+        if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(names.color.get()))) {
             mContent.push_back('c');
             for (double component : {color->redComponent(), color->greenComponent(), color->blueComponent(),
                                      color->alphaComponent()})
@@ -147,7 +163,8 @@ UXTextLayout::UXTextLayout(const UXAttributedString* text) : mText(text)
         }
         mContent.push_back(';');
     });
-    if (auto* style = dynamic_cast<UXParagraphStyle*>(text->attributeAtIndex(UXParagraphStyleAttributeName, 0))) {
+    const UXDictionary* first = text->attributesAtIndex(0); // null for no text
+    if (auto* style = first ? dynamic_cast<UXParagraphStyle*>(first->objectForKey(names.paragraphStyle.get())) : nullptr) {
         mAlignment = style->alignment();
         mLineBreakMode = style->lineBreakMode();
     }
