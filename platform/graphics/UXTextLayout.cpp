@@ -1,12 +1,14 @@
 #include "platform/graphics/UXTextLayout.h"
 
 #include "platform/base/UXDictionary.h"
+#include "platform/base/UXString.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXFont.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXLayoutCheck.h"
 #include "platform/graphics/UXParagraphStyle.h"
+#include "platform/graphics/UXTextPixelCache.h"
 
 #include <pango/pangocairo.h>
 
@@ -109,6 +111,20 @@ LayoutCache& layoutCache()
     return cache;
 }
 
+// The attribute names as strings, made once per thread: a lookup by a plain name makes a
+// string to look with every time.
+struct AttributeNames {
+    UXRef<UXString> font = UXStr(UXFontAttributeName);
+    UXRef<UXString> color = UXStr(UXForegroundColorAttributeName);
+    UXRef<UXString> paragraphStyle = UXStr(UXParagraphStyleAttributeName);
+};
+
+const AttributeNames& attributeNames()
+{
+    thread_local AttributeNames names;
+    return names;
+}
+
 template <class T>
 void appendBytes(std::string& key, const T& value)
 {
@@ -128,17 +144,18 @@ UXTextLayout::UXTextLayout(const UXAttributedString* text) : mText(text)
     mContent.push_back('\0');
     mContent += text->UTF8String();
     mContent.push_back('\0');
+    const AttributeNames& names = attributeNames();
     text->forEachRun([&](UXRange, size_t start, size_t end, const UXDictionary* attributes) {
         appendBytes(mContent, uint32_t(start));
         appendBytes(mContent, uint32_t(end));
-        if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(UXFontAttributeName))) {
+        if (auto* font = dynamic_cast<UXFont*>(attributes->objectForKey(names.font.get()))) {
             mContent.push_back('f');
             mContent += font->familyName();
             mContent.push_back('\0');
             appendBytes(mContent, font->pointSize());
             mContent.push_back(font->isBold() ? 'b' : 'r');
         }
-        if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(UXForegroundColorAttributeName))) {
+        if (auto* color = dynamic_cast<UXColor*>(attributes->objectForKey(names.color.get()))) {
             mContent.push_back('c');
             for (double component : {color->redComponent(), color->greenComponent(), color->blueComponent(),
                                      color->alphaComponent()})
@@ -146,7 +163,8 @@ UXTextLayout::UXTextLayout(const UXAttributedString* text) : mText(text)
         }
         mContent.push_back(';');
     });
-    if (auto* style = dynamic_cast<UXParagraphStyle*>(text->attributeAtIndex(UXParagraphStyleAttributeName, 0))) {
+    const UXDictionary* first = text->attributesAtIndex(0); // null for no text
+    if (auto* style = first ? dynamic_cast<UXParagraphStyle*>(first->objectForKey(names.paragraphStyle.get())) : nullptr) {
         mAlignment = style->alignment();
         mLineBreakMode = style->lineBreakMode();
     }
@@ -191,14 +209,7 @@ PangoLayout* UXTextLayout::pangoLayout() const
 {
     if (mLayout)
         return mLayout;
-    thread_local std::string key; // kept, so a hit allocates nothing
-    key.assign(mContent);
-    appendBytes(key, mSetup.width);
-    appendBytes(key, mSetup.height);
-    key.push_back(char(mSetup.wrap));
-    key.push_back(char(mSetup.ellipsize));
-    key.push_back(char(mSetup.alignment));
-    key.push_back(mSetup.justify ? 'j' : '-');
+    const std::string& key = cacheKey();
     LayoutCache& cache = layoutCache();
     mLayout = cache.find(key);
     if (!mLayout) {
@@ -208,6 +219,19 @@ PangoLayout* UXTextLayout::pangoLayout() const
     }
     g_object_ref(mLayout);
     return mLayout;
+}
+
+const std::string& UXTextLayout::cacheKey() const
+{
+    thread_local std::string key; // kept, so a hit allocates nothing
+    key.assign(mContent);
+    appendBytes(key, mSetup.width);
+    appendBytes(key, mSetup.height);
+    key.push_back(char(mSetup.wrap));
+    key.push_back(char(mSetup.ellipsize));
+    key.push_back(char(mSetup.alignment));
+    key.push_back(mSetup.justify ? 'j' : '-');
+    return key;
 }
 
 size_t UXTextLayout::cachedLayoutCount() { return layoutCache().size(); }
@@ -261,11 +285,9 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
     PangoLayout* layout = pangoLayout();
     auto paint = [&](cairo_t* cr) {
         cairo_save(cr);
-        if (clip) {
-            cairo_new_path(cr);
-            cairo_rectangle(cr, clip->origin.x, clip->origin.y, clip->size.width, clip->size.height);
-            cairo_clip(cr);
-        }
+        UXTextPixelCache pixels(cr);
+        if (clip)
+            pixels.clipTo(*clip);
         cairo_translate(cr, x, y);
         // A y-up user space is mirrored against the surface; flip it back around the text's top
         // so glyphs keep their orientation. (The caller gave the top edge as max y then.)
@@ -274,7 +296,7 @@ void UXTextLayout::drawWithTopLeft(double x, double y, bool topIsMaxY, double dx
         cairo_set_source_rgba(cr, 0, 0, 0, 1); // text without a colour attribute is black
         cairo_set_operator(cr, op);
         cairo_move_to(cr, dx, 0);
-        pango_cairo_show_layout(cr, layout);
+        pixels.show(cacheKey(), layout, [&] { pango_cairo_show_layout(cr, layout); });
         cairo_new_path(cr);
         cairo_restore(cr);
     };

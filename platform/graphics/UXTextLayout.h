@@ -11,7 +11,9 @@
 // height, wrapping, ellipsizing, alignment, justification). A later layout of equal text set up
 // the same way is that layout again, so a change of text, attributes or box width is a new one;
 // the backing scale never enters (metrics are unhinted). The least recently used layouts go
-// beyond kCachedLayouts. pangoLayout() is shared that way: read it, do not change it.
+// beyond kCachedLayouts. pangoLayout() is shared that way: read it, do not change it. Drawing
+// goes through UXTextPixelCache, which copies the pixels an equal drawing left where that gives
+// the same pixels.
 
 #include "platform/base/UXGeometry.h"
 
@@ -55,6 +57,8 @@ private:
     };
     void setUp(const Setup& setup);
     PangoLayout* build() const;
+    // The layout cache's key for the text and setup (valid until the next call on this thread).
+    const std::string& cacheKey() const;
 
     // Draws the layout with its top-left corner at the point, in user space, and `dx` to the
     // right; `clip` (when non-null) limits the drawing to a user-space rectangle.

@@ -426,12 +426,30 @@ UXColor* UXCell::effectiveTextColor() const
 
 UXRef<UXAttributedString> UXCell::attributedText(const UXString* text) const
 {
+    // Fonts and colours do not change, so the same objects and text make the same string.
+    UXColor* color = effectiveTextColor();
+    MadeText& made = mMadeText;
+    const bool keep = !text || !text->isSecret();
+    if (keep && made.made && made.font.get() == mFont.get() && made.color.get() == color &&
+        made.alignment == mAlignment && made.lineBreakMode == mLineBreakMode &&
+        (text ? made.text && made.text->UTF8String() == text->UTF8String() : !made.text))
+        return made.made;
     UXRef<UXMutableParagraphStyle> style = UXMutableParagraphStyle::paragraphStyle();
     style->setAlignment(mAlignment);
     style->setLineBreakMode(mLineBreakMode);
-    return UXAttributedString::attributedStringWithString(
-        text ? text : UXStr("").get(),
-        UXAttributedString::attributesWithFont(mFont, effectiveTextColor(), style));
+    UXRef<UXAttributedString> string = UXAttributedString::attributedStringWithString(
+        text ? text : UXStr("").get(), UXAttributedString::attributesWithFont(mFont, color, style));
+    if (!keep) {
+        made = MadeText{};
+        return string;
+    }
+    made.made = string;
+    made.text = text ? text->copy() : UXRef<UXString>();
+    made.font = mFont;
+    made.color = color;
+    made.alignment = mAlignment;
+    made.lineBreakMode = mLineBreakMode;
+    return made.made;
 }
 
 void UXCell::drawWithFrame(UXRect cellFrame, UXView* controlView)

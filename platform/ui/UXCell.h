@@ -233,6 +233,19 @@ protected:
     std::string mActionName;
     UXWeak<UXView> mControlView;
     UXWeak<UXFieldEditor> mEditor;
+
+private:
+    // The last text attributedText made, and what it was made from (drawing asks again and
+    // again for the same). Secrets are not kept.
+    struct MadeText {
+        UXRef<UXString> text;
+        UXRef<UXFont> font;
+        UXRef<UXColor> color;
+        UXTextAlignment alignment = UXTextAlignmentNatural;
+        UXLineBreakMode lineBreakMode = UXLineBreakByClipping;
+        UXRef<UXAttributedString> made;
+    };
+    mutable MadeText mMadeText;
 };
 
 // The class of cell a control makes (its "cell class"): how to make a default cell and how to

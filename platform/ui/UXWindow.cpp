@@ -11,6 +11,7 @@
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/graphics/UXShadow.h"
+#include "platform/graphics/UXTextPixelCache.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXControl.h"
@@ -1369,6 +1370,8 @@ UXRef<UXGraphicsContext> UXWindow::redrawnContext()
     if (!context || !mContentView)
         return context;
     FlagScope displaying(mDisplaying);
+    // Text drawn afresh too, so the picture does not lean on the pixels text left before.
+    UXTextPixelCache::Bypass fresh;
     UXRef<UXView> content = mContentView;
     std::vector<DrawItem> items;
     collectDrawItems(content, UXView::Transform{}, UXRect{UXZeroPoint, mFrame.size}, -1, items);
