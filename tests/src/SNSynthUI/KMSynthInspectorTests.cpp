@@ -5,7 +5,6 @@
 // ranges, the output and key group pop-ups, the key group sheet, the sample details and choosing a
 // sample through the panel sheet, and that a wrapper freed while shown is never read.
 
-#include "platform/base/UXClassRegistry.h"
 #include "platform/resources/UXBundle.h"
 #include "platform/resources/UXLayoutLoader.h"
 #include "platform/runloop/UXNotificationCenter.h"
@@ -24,6 +23,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
+#include "tests/tools/SamplerInspectorsLayout.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,32 +44,6 @@ using Range = SNSamplerRangeValue;
 
 constexpr uint32_t kSoft = 0; // the default instrument's first layer
 
-// The layout's owner: keeps the two inspectors, as the page does.
-class InspectorOwner : public UXObject {
-    UX_CLASS(InspectorOwner, UXObject)
-public:
-    bool init() override { return true; }
-    void setGroupController(KMSynthGroupSubController* c) { group = c; }
-    void setZoneController(KMSynthZoneSubController* c) { zone = c; }
-    UXRef<KMSynthGroupSubController> group;
-    UXRef<KMSynthZoneSubController> zone;
-
-    static void registerClass()
-    {
-        UXClassRegistry::shared().add(UXClassDescription::of<InspectorOwner>("UXObject")
-                                          .withOutlet("groupController", &InspectorOwner::setGroupController)
-                                          .withOutlet("zoneController", &InspectorOwner::setZoneController));
-    }
-};
-
-UXRef<UXBundle> inspectorsBundle()
-{
-    const char* source = std::getenv("TESSEL_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    return UX::make<UXBundle>("org.tessel.test.samplerinspectors",
-                              std::string_view(root + "/tests/data/bundles/SamplerInspectors"));
-}
-
 std::string logText(const LogCapture& log)
 {
     std::string all;
@@ -85,10 +59,8 @@ std::string text(UXTextField* field) { return field ? text(field->stringValue())
 struct Inspectors {
     Inspectors()
     {
-        KMSynthRegisterInspectorClasses();
-        InspectorOwner::registerClass();
-        owner = UX::make<InspectorOwner>();
-        objects = UXLayoutLoader::loadLayoutNamed("InspectorsFixture", inspectorsBundle(), owner);
+        owner = UX::make<SamplerInspectorsOwner>();
+        objects = SamplerInspectorsLayout::load("org.tessel.test.samplerinspectors", owner.get());
         group = owner->group;
         zone = owner->zone;
         if (!group || !zone || !group->editorView() || !zone->editorView())
@@ -156,7 +128,7 @@ struct Inspectors {
     }
 
     UITestDriver driver;
-    UXRef<InspectorOwner> owner;
+    UXRef<SamplerInspectorsOwner> owner;
     UXRef<UXArray> objects;
     UXRef<KMSynthGroupSubController> group;
     UXRef<KMSynthZoneSubController> zone;
