@@ -322,7 +322,7 @@ TEST_F(ConnectionsPageTest, ALayerChangeWhileAddingClearsChoicesTheNewLayerLacks
 TEST_F(ConnectionsPageTest, RefusedAddsAndRemovesAreLoggedAndChangeNothing)
 {
     openPage();
-    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_AddConnection, failingWithStatus(-10878));
+    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_AddConnection, failingWith(-10878));
     page->addButtonPressed(nullptr);
     chooseTag(p()->sourcePopupOutlet(), 301);
     chooseTag(page->destinationPopupOutlet(), int(SNSamplerElementID(kSNSamplerComponent_Filter, 0, 0, 0x15)));
@@ -332,7 +332,7 @@ TEST_F(ConnectionsPageTest, RefusedAddsAndRemovesAreLoggedAndChangeNothing)
     EXPECT_FALSE(page->commitChangesButtonOutlet()->isHidden());
     page->cancelChangesPressed(nullptr);
 
-    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_RemoveItem, failingWithStatus(-10878));
+    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_RemoveItem, failingWith(-10878));
     selectRow(4);
     page->removeButtonPressed(nullptr);
     EXPECT_TRUE(log.contains("There was an error removing the connection: Connection Key Velocity"));

@@ -19,6 +19,7 @@
 #include "src/SNSynthUI/SNSynthSampleWrapper.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
 #include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
+#include "tests/src/SNSynthUI/OpenPanelAnswers.h"
 #include "tests/src/SNSynthUI/SamplerArbitratorFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -174,40 +175,6 @@ void writeWav(const fs::path& path, int rate, int frames, const char* copyright)
     sf_write_short(sound, data.data(), static_cast<sf_count_t>(data.size()));
     sf_close(sound);
 }
-
-// Answers the one panel that appears: records its title, message and types, chooses `files`.
-class PanelAnswer : public UXModalAnswerSource {
-public:
-    PanelAnswer() { install(this); }
-    ~PanelAnswer() override { install(nullptr); }
-    std::optional<UXModalAnswer> answerFor(const UXModalQuestion& question) override
-    {
-        title = question.title;
-        sheet = question.sheet;
-        UXModalAnswer answer;
-        answer.files = files;
-        answer.button = button;
-        answer.steps = [this](UXWindow& window) {
-            if (auto* panel = dynamic_cast<UXOpenPanel*>(&window)) {
-                message = text(panel->message());
-                types = panel->allowedFileTypes();
-                multiple = panel->allowsMultipleSelection();
-                directories = panel->canChooseDirectories();
-            }
-        };
-        return answer;
-    }
-    void unanswered(const UXModalQuestion&) override {}
-    void refused(const UXModalQuestion&, const std::string& reason) override { refusals.push_back(reason); }
-    void ended(const UXModalQuestion&, long) override {}
-
-    std::vector<std::string> files;
-    int button = 1;
-    std::string title, message;
-    std::vector<std::string> types;
-    std::vector<std::string> refusals;
-    bool sheet = false, multiple = true, directories = true;
-};
 
 } // namespace
 
@@ -735,16 +702,16 @@ TEST(KMSynthZoneSubController, ChoosingASampleCopiesItAndRefillsTheInspector)
     ASSERT_TRUE(f.ready()) << logText(f.log);
     KMSynthZoneSubController* z = f.zone.get();
     z->editZone(f.low());
-    PanelAnswer answer;
+    OpenPanelAnswers answer;
     answer.files = {chosen.string()};
     f.calls.clear();
     f.posted.clear();
     z->chooseFilePressed(z->chooseFile());
     f.driver.advance(0);
 
-    EXPECT_EQ(answer.title, "Choose Sample");
-    EXPECT_EQ(answer.message, "Choose the sample to be used for zone \"Low\"");
-    EXPECT_TRUE(answer.sheet);
+    EXPECT_EQ(answer.titles, std::vector<std::string>{"Choose Sample"});
+    EXPECT_EQ(answer.messages, std::vector<std::string>{"Choose the sample to be used for zone \"Low\""});
+    EXPECT_EQ(answer.sheets, 1);
     EXPECT_FALSE(answer.multiple);
     EXPECT_FALSE(answer.directories);
     EXPECT_EQ(answer.types, (std::vector<std::string>{"caf", "wav", "aiff", "aif"}));
