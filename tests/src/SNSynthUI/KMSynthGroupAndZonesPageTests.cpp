@@ -27,6 +27,7 @@
 #include "tests/src/SNSynthUI/OpenPanelAnswers.h"
 #include "tests/src/SNSynthUI/SamplerArbitratorFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NotificationCount.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
@@ -50,16 +51,6 @@ std::string fixture(const std::string& name)
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     return std::string(source ? source : ".") + "/tests/data/sampler/page/" + name;
 }
-
-struct NoticeCount {
-    NoticeCount(UXString* name, UXObject* object) : observer(UX::make<UXObject>())
-    {
-        UXNotificationCenter::defaultCenter()->addObserver(observer.get(), name, object, [this](UXNotification*) { ++count; });
-    }
-    ~NoticeCount() { UXNotificationCenter::defaultCenter()->removeObserver(observer.get()); }
-    UXRef<UXObject> observer;
-    int count = 0;
-};
 
 class GroupAndZonesPageTest : public ::testing::Test {
 protected:
@@ -341,7 +332,7 @@ TEST_F(GroupAndZonesPageTest, RenamingAndBypassingRowsWriteTheUnit)
 
 TEST_F(GroupAndZonesPageTest, AddingALayerOrAZoneAndTheAddButtonByItem)
 {
-    NoticeCount removeState(KMSynthRemoveButtonStateUpdateNotification(), page);
+    NotificationCount removeState(KMSynthRemoveButtonStateUpdateNotification(), page);
     page->addButtonPressed(container->addItemButton());
     ASSERT_TRUE(written.last(kSNSamplerProperty_AddLayer));
     EXPECT_EQ(unitLayerCount(), 3u);
