@@ -3,13 +3,9 @@
 // fills it: the reader's list, the entries and their tree, the menu, and the preselection. Both
 // bank forms, the files written once per process.
 
-#include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXMake.h"
 #include "platform/base/UXURL.h"
-#include "platform/ui/UXWindow.h"
-#include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
-#include "src/SNSynthUI/SNSynthCustomView.h"
-#include "src/SNSynthUI/SNSynthFactory.h"
+#include "bench/SamplerEditorBench.h"
 #include "tests/tools/FixtureFiles.h"
 #include "tests/tools/SoundBankBuilder.h"
 
@@ -59,21 +55,9 @@ Banks& banks()
     return made;
 }
 
-struct OpenEditor {
-    OpenEditor()
-    {
-        unit = SNSimulatedUnitCatalog::shared().makeUnit("sampler");
-        window = UX::make<UXWindow>(UXMakeRect(0, 0, 790, 273), UXWindowStyleMaskBorderless);
-        UXRef<UXView> made = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(made.get()));
-        panel = dynamic_cast<KMSynthPerformanceViewController*>(view->performanceController());
-        window->contentView()->addSubview(view.get());
-    }
-    ~OpenEditor() { view->removeFromSuperview(); }
-    UXRef<SNSimulatedUnit> unit;
-    UXRef<UXWindow> window;
-    UXRef<SNSynthCustomView> view;
-    KMSynthPerformanceViewController* panel = nullptr;
+// The editor at the performance panel's size.
+struct OpenEditor : SamplerEditorBench {
+    OpenEditor() : SamplerEditorBench(273) {}
 };
 
 void BM_ChooserFill256Presets(benchmark::State& state)

@@ -8,7 +8,6 @@
 
 #include "host/units/SNSamplerUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
-#include "platform/base/UXClassRegistry.h"
 #include "platform/base/UXMake.h"
 #include "platform/resources/UXBundle.h"
 #include "platform/resources/UXLayoutLoader.h"
@@ -25,12 +24,10 @@
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNSynthEditorClasses.h"
 #include "src/SNSynthUI/SNSynthLayerWrapper.h"
+#include "tests/tools/SamplerInspectorsLayout.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace {
@@ -60,31 +57,19 @@ UXRef<SNSamplerUnit> makeInstrument()
     return unit;
 }
 
-// Holds the two inspectors of the fixture layout, as the page does.
-class InspectorBenchOwner : public UXObject {
-    UX_CLASS(InspectorBenchOwner, UXObject)
-public:
-    bool init() override { return true; }
-    void setGroupController(KMSynthGroupSubController* c) { group = c; }
-    void setZoneController(KMSynthZoneSubController* c) { zone = c; }
-    UXRef<KMSynthGroupSubController> group;
-    UXRef<KMSynthZoneSubController> zone;
-};
+// The arbitrator the editor makes for a unit.
+UXRef<SNArbitrator> makeArbitrator(SNSamplerUnit* unit)
+{
+    UXRef<SNArbitrator> arbitrator = UX::make<SNArbitrator>(static_cast<SNUnit*>(unit));
+    arbitrator->setSN(unit);
+    return arbitrator;
+}
 
 struct InspectorBench {
     InspectorBench()
     {
-        KMSynthRegisterInspectorClasses();
-        UXClassRegistry::shared().add(UXClassDescription::of<InspectorBenchOwner>("UXObject")
-                                          .withOutlet("groupController", &InspectorBenchOwner::setGroupController)
-                                          .withOutlet("zoneController", &InspectorBenchOwner::setZoneController));
-        const char* source = std::getenv("TESSEL_SOURCE_DIR");
-        // The project folder: $TESSEL_SOURCE_DIR, else the folder it is run from.
-        const std::filesystem::path root = source ? std::filesystem::path(source) : std::filesystem::current_path();
-        UXRef<UXBundle> bundle = UX::make<UXBundle>("org.tessel.bench.samplerinspectors",
-                                                    std::string_view((root / "tests/data/bundles/SamplerInspectors").string()));
-        owner = UX::make<InspectorBenchOwner>();
-        objects = UXLayoutLoader::loadLayoutNamed("InspectorsFixture", bundle, owner);
+        owner = UX::make<SamplerInspectorsOwner>();
+        objects = SamplerInspectorsLayout::load("org.tessel.bench.samplerinspectors", owner.get());
         if (!owner->group || !owner->zone)
             return;
         window = UX::make<UXWindow>(UXMakeRect(0, 0, 640, 420), uint32_t(UXWindowStyleMaskTitled));
@@ -96,8 +81,7 @@ struct InspectorBench {
         unit = makeInstrument();
         if (!unit)
             return;
-        arbitrator = UX::make<SNArbitrator>(static_cast<SNUnit*>(unit.get()));
-        arbitrator->setSN(unit.get());
+        arbitrator = makeArbitrator(unit.get());
         layers = arbitrator->getLayerList();
     }
     ~InspectorBench()
@@ -111,13 +95,17 @@ struct InspectorBench {
         if (arbitrator)
             arbitrator->cleanup();
     }
-    bool ready() const
+    // Whether the inspectors and the instrument are there; when not, the benchmark is skipped.
+    bool readyFor(benchmark::State& state) const
     {
-        return owner && owner->group && owner->zone && window && layers.size() == kInspectorLayers &&
-               layers[0]->numZones() == kInspectorZonesPerLayer;
+        if (owner && owner->group && owner->zone && window && layers.size() == kInspectorLayers &&
+            layers[0]->numZones() == kInspectorZonesPerLayer)
+            return true;
+        state.SkipWithError("inspectors or instrument missing");
+        return false;
     }
 
-    UXRef<InspectorBenchOwner> owner;
+    UXRef<SamplerInspectorsOwner> owner;
     UXRef<UXArray> objects;
     UXRef<UXWindow> window;
     UXRef<SNSamplerUnit> unit;
@@ -128,10 +116,8 @@ struct InspectorBench {
 void inspectorFillLayer(benchmark::State& state)
 {
     InspectorBench bench;
-    if (!bench.ready()) {
-        state.SkipWithError("inspectors or instrument missing");
+    if (!bench.readyFor(state))
         return;
-    }
     size_t next = 0;
     for (auto _ : state) {
         bench.owner->group->editLayer(bench.layers[next].get());
@@ -143,10 +129,8 @@ BENCHMARK(inspectorFillLayer)->Unit(benchmark::kMicrosecond);
 void inspectorFillZone(benchmark::State& state)
 {
     InspectorBench bench;
-    if (!bench.ready()) {
-        state.SkipWithError("inspectors or instrument missing");
+    if (!bench.readyFor(state))
         return;
-    }
     size_t next = 0;
     for (auto _ : state) {
         SNSynthLayerWrapper* layer = bench.layers[next / kInspectorZonesPerLayer].get();
@@ -166,8 +150,7 @@ struct PageBench {
         unit = makeInstrument();
         if (!unit)
             return;
-        arbitrator = UX::make<SNArbitrator>(static_cast<SNUnit*>(unit.get()));
-        arbitrator->setSN(unit.get());
+        arbitrator = makeArbitrator(unit.get());
         container = UX::make<KMSynthEditorViewController>();
         if (!UXLayoutLoader::loadLayoutNamed(KMSynthEditorViewController::kLayoutName,
                                              UXBundle::bundleForClass(container->className()), container.get()) ||
@@ -204,6 +187,14 @@ struct PageBench {
         window->displayIfNeeded();
         return page->layers().size() == kInspectorLayers;
     }
+    // Opens it, or skips the benchmark.
+    bool openFor(benchmark::State& state)
+    {
+        if (open())
+            return true;
+        state.SkipWithError("page or instrument missing");
+        return false;
+    }
 
     UXRef<SNSamplerUnit> unit;
     UXRef<SNArbitrator> arbitrator;
@@ -216,20 +207,16 @@ void pageOpen(benchmark::State& state)
 {
     PageBench bench;
     for (auto _ : state)
-        if (!bench.open()) {
-            state.SkipWithError("page or instrument missing");
+        if (!bench.openFor(state))
             return;
-        }
 }
 BENCHMARK(pageOpen)->Unit(benchmark::kMillisecond);
 
 void pageSelectionChange(benchmark::State& state)
 {
     PageBench bench;
-    if (!bench.open()) {
-        state.SkipWithError("page or instrument missing");
+    if (!bench.openFor(state))
         return;
-    }
     UXOutlineView* outline = bench.container->outlineView();
     // Rows 1.. : each layer followed by its 16 zones; alternate between a layer and a zone.
     int row = 1;
@@ -246,10 +233,8 @@ BENCHMARK(pageSelectionChange)->Unit(benchmark::kMicrosecond);
 void pageGridDragStep(benchmark::State& state)
 {
     PageBench bench;
-    if (!bench.open()) {
-        state.SkipWithError("page or instrument missing");
+    if (!bench.openFor(state))
         return;
-    }
     UXOutlineView* outline = bench.container->outlineView();
     outline->selectRowIndexes({2}, false); // the first layer's first zone
     KMSynthGridEditingView* grid = bench.page->grid();

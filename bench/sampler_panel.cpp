@@ -2,39 +2,17 @@
 // frame, one meter tick with both channels changing (the volume alternates while a note sounds)
 // and with none changing, one voice-count tick, and one step of a knob drag.
 
-#include "host/units/SNSimulatedUnitCatalog.h"
-#include "platform/base/UXMake.h"
+#include "bench/SamplerEditorBench.h"
 #include "platform/soundnode/SoundNode.h"
 #include "platform/ui/UXEvent.h"
-#include "platform/ui/UXWindow.h"
-#include "src/SNSynthUI/Contollers/KMSynthPerformanceViewController.h"
-#include "src/SNSynthUI/SNSynthCustomView.h"
-#include "src/SNSynthUI/SNSynthFactory.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct OpenPanel {
-    OpenPanel()
-    {
-        unit = SNSimulatedUnitCatalog::shared().makeUnit("sampler");
-        window = UX::make<UXWindow>(UXMakeRect(0, 0, 790, 273), UXWindowStyleMaskBorderless);
-        UXRef<UXView> made = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(made.get()));
-        panel = dynamic_cast<KMSynthPerformanceViewController*>(view->performanceController());
-        window->contentView()->addSubview(view.get());
-        window->display();
-    }
-    ~OpenPanel()
-    {
-        if (view)
-            view->removeFromSuperview();
-    }
-    UXRef<SNSimulatedUnit> unit;
-    UXRef<UXWindow> window;
-    UXRef<SNSynthCustomView> view;
-    KMSynthPerformanceViewController* panel = nullptr;
+// The editor at the panel's size, drawn once.
+struct OpenPanel : SamplerEditorBench {
+    OpenPanel() : SamplerEditorBench(273) { window->display(); }
 };
 
 void BM_PanelOpenToFirstFrame(benchmark::State& state)

@@ -3,7 +3,7 @@
 // connections in 8 layers (the reads, the wrappers with their limits, the outline and the first
 // connection shown), and one source change of a shown connection (its writes and the display).
 
-#include "host/units/SNSimulatedUnitCatalog.h"
+#include "bench/SamplerEditorBench.h"
 #include "platform/base/UXMake.h"
 #include "platform/soundnode/SNSamplerRecords.h"
 #include "platform/ui/UXMenu.h"
@@ -14,30 +14,19 @@
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNSynthConnectionWrapper.h"
 #include "src/SNSynthUI/SNSynthCustomView.h"
-#include "src/SNSynthUI/SNSynthFactory.h"
 #include "src/SNSynthUI/SNSynthLayerWrapper.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct OpenConnections {
-    OpenConnections()
+// The editor with its area open on the connections page, drawn once.
+struct OpenConnections : SamplerEditorBench {
+    OpenConnections() : SamplerEditorBench(603)
     {
-        unit = SNSimulatedUnitCatalog::shared().makeUnit("sampler");
-        window = UX::make<UXWindow>(UXMakeRect(0, 0, 790, 603), UXWindowStyleMaskBorderless);
-        UXRef<UXView> made = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(made.get()));
-        panel = dynamic_cast<KMSynthPerformanceViewController*>(view->performanceController());
-        window->contentView()->addSubview(view.get());
         panel->EditInstrumentConnections(panel);
         page = dynamic_cast<KMSynthConnectionsPageController*>(panel->editorController()->controller());
         window->display();
-    }
-    ~OpenConnections()
-    {
-        if (view)
-            view->removeFromSuperview();
     }
     SNArbitrator* arbitrator() const { return view->arbitrator(); }
     uint32_t firstLayer() const
@@ -46,10 +35,6 @@ struct OpenConnections {
         return layers->objectAtIndexAs<UXNumber>(0)->unsignedIntValue();
     }
 
-    UXRef<SNSimulatedUnit> unit;
-    UXRef<UXWindow> window;
-    UXRef<SNSynthCustomView> view;
-    KMSynthPerformanceViewController* panel = nullptr;
     KMSynthConnectionsPageController* page = nullptr;
 };
 

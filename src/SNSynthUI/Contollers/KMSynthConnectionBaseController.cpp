@@ -227,6 +227,63 @@ void KMSynthConnectionBaseController::showGraphValuesInFields()
     }
 }
 
+void KMSynthConnectionBaseController::fieldValuesThrough(void (KMSynthConnectionBaseController::*helper)(double*,
+                                                                                                      double*),
+                                                          double* min, double* max)
+{
+    UXTextField* minField = minValueFieldOutlet();
+    UXTextField* maxField = maxValueFieldOutlet();
+    *min = double(minField ? minField->floatValue() : 0.0f);
+    *max = double(maxField ? maxField->floatValue() : 0.0f);
+    (this->*helper)(min, max);
+}
+
+void KMSynthConnectionBaseController::showGraphLimits(float lo, float hi)
+{
+    setFieldFloat(minGraphValueFieldOutlet(), lo);
+    setFieldFloat(maxGraphValueFieldOutlet(), hi);
+    if (UXTextField* centre = centerGraphValueFieldOutlet())
+        centre->setHidden(!(std::fabs(lo) == std::fabs(hi) && lo != 0 && hi != 0));
+}
+
+void KMSynthConnectionBaseController::setLabelAlpha(UXTextField* label, bool full)
+{
+    if (label)
+        label->setTextColor(UXColor::colorWithCalibratedWhite(0.8, full ? 1.0 : 0.5).get());
+}
+
+UXRef<UXMutableArray> KMSynthConnectionBaseController::clearObjectList()
+{
+    if (!mObjectList)
+        mObjectList = UXMutableArray::array();
+    mObjectList->removeAllObjects();
+    mNumItems = 0;
+    return mObjectList;
+}
+
+void KMSynthConnectionBaseController::rebuildDestinationPopup()
+{
+    KMHierarchicalPopupButton* popup = destinationPopupOutlet();
+    if (!popup || !popup->menu())
+        return;
+    setEditingPopup(popup);
+    popup->removeAllItems();
+    addDestinationItemsToMenu(popup->menu(), allDestinationComponents(), 0);
+    setEditingPopup(nullptr);
+}
+
+void KMSynthConnectionBaseController::showAddedItem(UXObject* item)
+{
+    UXOutlineView* outline = outlineView();
+    if (!outline)
+        return;
+    outline->reloadData();
+    const int row = outline->rowForItem(item);
+    if (row >= 0)
+        outline->selectRowIndexes(UXIndexSet{row}, false);
+    updateDisplayedConnection(outline);
+}
+
 void KMSynthConnectionBaseController::titleEditPanel(std::string_view titleKey)
 {
     if (KMParameterGroupView* panel = controllerViewOutlet()) {

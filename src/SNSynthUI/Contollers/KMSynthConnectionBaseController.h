@@ -83,6 +83,10 @@ public:
     void minChangedHelper(double* min, double* max);
     void maxChangedHelper(double* min, double* max);
     void setBipolarHelper(double* min, double* max);
+    // The minimum and maximum fields read as 32-bit values (0 without a field), then kept
+    // consistent by one of the these three helpers.
+    void fieldValuesThrough(void (KMSynthConnectionBaseController::*helper)(double*, double*), double* min,
+                            double* max);
 
     // ---- menu building (editingPopup set by the caller around one build)
     void addSourceItemsToMenu(UXMenu* menu, const std::vector<uint32_t>& componentList, uint64_t index);
@@ -174,6 +178,17 @@ protected:
     }
     // The graph's handle values into the minimum and maximum fields (what a running drag shows).
     void showGraphValuesInFields();
+    // The destination's limits in the two limit fields; the centre field shows only for limits
+    // of equal size that are not 0.
+    void showGraphLimits(float lo, float hi);
+    // A label at full strength or dimmed to half.
+    static void setLabelAlpha(UXTextField* label, bool full);
+    // Empties objectList (a new list when there is none yet) with numItems 0, for a reload.
+    UXRef<UXMutableArray> clearObjectList();
+    // The destination pop-up refilled from every destination component of the unit's layers.
+    void rebuildDestinationPopup();
+    // A new item just put in objectList: the outline reloaded, its row selected and shown.
+    void showAddedItem(UXObject* item);
     // The edit panel's title (looked up) in the pages' green.
     void titleEditPanel(std::string_view titleKey);
     // The unsaved-edits alert of a page: warning style, the two texts looked up, "Continue" and

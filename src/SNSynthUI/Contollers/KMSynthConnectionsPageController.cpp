@@ -48,12 +48,6 @@ uint32_t layerIDOf(UXObject* entry)
     return id ? id->unsignedIntValue() : 0xFFFFFFFFu;
 }
 
-void setLabelAlpha(UXTextField* label, bool full)
-{
-    if (label)
-        label->setTextColor(UXColor::colorWithCalibratedWhite(0.8, full ? 1.0 : 0.5).get());
-}
-
 bool boxOn(UXButton* box) { return box && box->state() == UXOnState; }
 
 // The index of the item with the tag, separators included (the markers are separators, which the
@@ -105,10 +99,7 @@ void KMSynthConnectionsPageController::setArbitrator(SNArbitrator* arbitrator)
 {
     KMSynthConnectionBaseController::setArbitrator(arbitrator);
     mNewConnection = nullptr;
-    UXRef<UXMutableArray> list = objectList() ? UXRef<UXMutableArray>(objectList()) : UXMutableArray::array();
-    list->removeAllObjects();
-    setObjectList(list);
-    setNumItems(0);
+    UXRef<UXMutableArray> list = clearObjectList();
     SNSynthEntryPoint([&] {
         if (!arbitrator)
             return;
@@ -230,13 +221,7 @@ void KMSynthConnectionsPageController::prepareViaAndSourceMenus()
 
 void KMSynthConnectionsPageController::prepareDestinationMenu()
 {
-    KMHierarchicalPopupButton* popup = destinationPopupOutlet();
-    if (!popup || !popup->menu())
-        return;
-    setEditingPopup(popup);
-    popup->removeAllItems();
-    addDestinationItemsToMenu(popup->menu(), allDestinationComponents(), 0);
-    setEditingPopup(nullptr);
+    rebuildDestinationPopup();
 }
 
 bool KMSynthConnectionsPageController::selectComponentInPopup(KMHierarchicalPopupButton* popup, uint32_t component)
@@ -321,11 +306,8 @@ void KMSynthConnectionsPageController::updateGraphItemsForConnection(SNSynthConn
         c->setControlInverted(false);
     }
     const float lo = c->minLimit(), hi = c->maxLimit();
-    setFieldFloat(minGraphValueFieldOutlet(), lo);
-    setFieldFloat(maxGraphValueFieldOutlet(), hi);
+    showGraphLimits(lo, hi);
     const bool symmetric = std::fabs(lo) == std::fabs(hi);
-    if (UXTextField* centre = centerGraphValueFieldOutlet())
-        centre->setHidden(!(symmetric && lo != 0 && hi != 0));
     KMSynthGraphView* g = graphOutlet();
     if (g)
         g->setGraphMinValue(lo, hi);
@@ -499,11 +481,8 @@ void fromFields(KMSynthConnectionsPageController* page, Helper helper, bool rebu
         UXRef<SNSynthConnectionWrapper> c(page->selectedConnection());
         if (!c)
             return;
-        UXTextField* minField = page->minValueFieldOutlet();
-        UXTextField* maxField = page->maxValueFieldOutlet();
-        double min = minField ? minField->floatValue() : 0;
-        double max = maxField ? maxField->floatValue() : 0;
-        (page->*helper)(&min, &max);
+        double min = 0, max = 0;
+        page->fieldValuesThrough(helper, &min, &max);
         c->setMinValue(float(min));
         c->setMaxValue(float(max));
         if (!page->isAddingNewItem())
@@ -620,13 +599,7 @@ void KMSynthConnectionsPageController::addButtonPressed(UXObject* sender)
         KMSynthConnectionBaseController::addButtonPressed(sender);
         mNewConnection = UX::make<SNSynthConnectionWrapper>();
         mNewConnection->setArbitrator(arbitrator());
-        if (UXOutlineView* outline = outlineView()) {
-            outline->reloadData();
-            const int row = outline->rowForItem(mNewConnection.get());
-            if (row >= 0)
-                outline->selectRowIndexes(UXIndexSet{row}, false);
-            updateDisplayedConnection(outline);
-        }
+        showAddedItem(mNewConnection.get());
     });
 }
 

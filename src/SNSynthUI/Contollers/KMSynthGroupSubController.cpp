@@ -49,59 +49,6 @@ int64_t clampToMIDI(int64_t value) { return std::clamp<int64_t>(value, 0, 127); 
 
 } // namespace
 
-// ---- object access -------------------------------------------------------------------------------
-
-void KMSynthGroupSubController::setVolume(float value)
-{
-    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
-        layer->setVolume(value);
-}
-float KMSynthGroupSubController::getVolume() const
-{
-    UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    return layer ? layer->volume() : 0;
-}
-void KMSynthGroupSubController::setPan(float value)
-{
-    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
-        layer->setPan(value);
-}
-float KMSynthGroupSubController::getPan() const
-{
-    UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    return layer ? layer->pan() : 0;
-}
-void KMSynthGroupSubController::setCourseTuning(int64_t value)
-{
-    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
-        layer->setCourseTuning(value);
-}
-int64_t KMSynthGroupSubController::getCourseTuning() const
-{
-    UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    return layer ? layer->courseTuning() : 0;
-}
-void KMSynthGroupSubController::setFineTuning(float value)
-{
-    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
-        layer->setFineTuning(value);
-}
-float KMSynthGroupSubController::getFineTuning() const
-{
-    UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    return layer ? layer->fineTuning() : 0;
-}
-uint32_t KMSynthGroupSubController::currentOutput() const
-{
-    UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    return layer ? layer->output() : 0;
-}
-void KMSynthGroupSubController::setCurrentOutput(uint32_t value)
-{
-    if (UXRef<SNSynthLayerWrapper> layer = editingLayer())
-        layer->setOutput(value);
-}
-
 // ---- putting a layer in --------------------------------------------------------------------------
 
 void KMSynthGroupSubController::editLayer(SNSynthLayerWrapper* layer)
@@ -202,11 +149,9 @@ void KMSynthGroupSubController::maxVoicesChanged(UXObject* sender)
 void KMSynthGroupSubController::selfExclusiveModeChanged(UXObject* sender)
 {
     UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    auto* box = dynamic_cast<UXButton*>(sender);
-    if (!box)
-        box = selfExclusiveButton.lock().get();
-    if (layer && box)
-        layer->setSelfExclusive(box->state() == UXOnState);
+    bool on = false;
+    if (layer && chosenState(sender, selfExclusiveButton.lock().get(), &on))
+        layer->setSelfExclusive(on);
 }
 
 void KMSynthGroupSubController::selectionControllerChanged(UXObject* sender)
@@ -242,48 +187,17 @@ void KMSynthGroupSubController::selectionValueChanged(UXObject*)
 
 void KMSynthGroupSubController::keyRangeChanged(UXObject*)
 {
-    UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    UXRef<UXTextField> lowField = lowKeyRangeField.lock();
-    UXRef<UXTextField> highField = hiKeyRangeField.lock();
-    if (!layer || !lowField || !highField)
-        return;
-    const SNSamplerRangeValue current = layer->keyRange();
-    int64_t lo = noteInField(lowField.get());
-    int64_t hi = noteInField(highField.get());
     // No note name or below 0: the low end 0, the high end stays the layer's.
-    if (lo < 0)
-        lo = 0;
-    if (hi < 0)
-        hi = std::min<int64_t>(int64_t(current.location) + current.length, 127);
-    lo = std::min<int64_t>(lo, 127);
-    hi = std::max(std::min<int64_t>(hi, 127), lo);
-    lowField->setStringValue(noteNameForNote(lo).get());
-    highField->setStringValue(noteNameForNote(hi).get());
-    layer->setKeyRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
-    endEditingInWindowOf(lowField.get());
+    if (!writeTypedKeyRange(false))
+        return;
+    endEditingInWindowOf(lowKeyRangeField.lock().get());
     UXNotificationCenter::defaultCenter()->postNotificationName(SNSynthLayerChangedNotification(), this);
 }
 
 void KMSynthGroupSubController::velocityRangeChanged(UXObject*)
 {
-    UXRef<SNSynthLayerWrapper> layer = editingLayer();
-    UXRef<UXTextField> lowField = lowVelocityRangeField.lock();
-    UXRef<UXTextField> highField = hiVelocityRangeField.lock();
-    if (!layer || !lowField || !highField)
-        return;
-    const SNSamplerRangeValue current = layer->velocityRange();
-    int64_t lo = lowField->integerValue();
-    int64_t hi = highField->integerValue();
-    if (lo < 0 || lo > 127)
-        lo = current.location;
-    if (hi < 0 || hi > 127)
-        hi = std::min<int64_t>(int64_t(current.location) + current.length, 127);
-    if (hi < lo)
-        hi = lo;
-    lowField->setIntegerValue(lo);
-    highField->setIntegerValue(hi);
-    layer->setVelocityRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
-    UXNotificationCenter::defaultCenter()->postNotificationName(SNSynthLayerChangedNotification(), this);
+    if (writeTypedVelocityRange(true))
+        UXNotificationCenter::defaultCenter()->postNotificationName(SNSynthLayerChangedNotification(), this);
 }
 
 void KMSynthGroupSubController::keyOffsetChanged(UXObject*)

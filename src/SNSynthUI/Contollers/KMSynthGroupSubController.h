@@ -29,17 +29,9 @@ public:
     UXRef<SNSynthLayerWrapper> editingLayer() const { return mEditingLayer.lock(); }
     void cleanup() override { mEditingLayer = nullptr; }
 
-    // ---- object access
-    void setVolume(float value) override;
-    float getVolume() const override;
-    void setPan(float value) override;
-    float getPan() const override;
-    void setCourseTuning(int64_t value) override;
-    int64_t getCourseTuning() const override;
-    void setFineTuning(float value) override;
-    float getFineTuning() const override;
-    uint32_t currentOutput() const override;
-    void setCurrentOutput(uint32_t value) override;
+    // ---- object access (the base's, forwarding to the layer): currentOutput answers 0 while no layer
+    // is shown.
+    uint32_t currentOutput() const override { return editingLayer() ? KMSynthZoneGroupBaseController::currentOutput() : 0; }
 
     // ---- actions (each does nothing while no layer is shown)
     void zoneSelectionMethodChanged(UXObject* sender);
@@ -79,6 +71,9 @@ public:
     UXTextField* keyOffsetTextField() const { return keyOffsetField.lock().get(); }
     UXTextField* velocityOffsetTextField() const { return velocityOffsetField.lock().get(); }
     bool hasAddedSelectionControllerItems() const { return addedSelectionControllerItems; }
+
+protected:
+    UXRef<SNSynthInstrumentObjectWrapper> shownObject() const override { return editingLayer(); }
 
 private:
     // Steps 6 to 8 of putting a layer in: the "Ctrl" submenu once, the named items retitled, the

@@ -19,12 +19,6 @@ UXRef<UXString> text(std::string_view key)
     return SNSynthLocalizedString("KMSynthPerformanceParameterPageController", key);
 }
 
-void setLabelAlpha(UXTextField* label, bool full)
-{
-    if (label)
-        label->setTextColor(UXColor::colorWithCalibratedWhite(0.8, full ? 1.0 : 0.5).get());
-}
-
 // The submenu holding the item in the pop-up's menu (the item's own menu when it is not the
 // top level), or null for a top-level item.
 UXMenuItem* parentItemOf(UXMenuItem* item, UXMenu* top)
@@ -61,10 +55,7 @@ UXRef<UXAlert> KMSynthPerformanceParameterPageController::alertForUnsavedEdits()
 void KMSynthPerformanceParameterPageController::setArbitrator(SNArbitrator* arbitrator)
 {
     KMSynthConnectionBaseController::setArbitrator(arbitrator);
-    UXRef<UXMutableArray> list = objectList() ? UXRef<UXMutableArray>(objectList()) : UXMutableArray::array();
-    list->removeAllObjects();
-    setObjectList(list);
-    setNumItems(0);
+    UXRef<UXMutableArray> list = clearObjectList();
     SNSynthEntryPoint([&] {
         if (!arbitrator)
             return;
@@ -111,13 +102,7 @@ void KMSynthPerformanceParameterPageController::addButtonPressed(UXObject* sende
         mapping->setArbitrator(arbitrator());
         if (UXMutableArray* list = objectList())
             list->addObject(mapping.get());
-        if (UXOutlineView* outline = outlineView()) {
-            outline->reloadData();
-            const int row = outline->rowForItem(mapping.get());
-            if (row >= 0)
-                outline->selectRowIndexes(UXIndexSet{row}, false);
-            updateDisplayedConnection(outline);
-        }
+        showAddedItem(mapping.get());
     });
 }
 
@@ -246,10 +231,7 @@ void KMSynthPerformanceParameterPageController::updateGraphSettingsForMapping(SN
     KMSynthGraphView* g = graphOutlet();
     if (g)
         g->setGraphMinValue(lo, hi);
-    setFieldFloat(minGraphValueFieldOutlet(), lo);
-    setFieldFloat(maxGraphValueFieldOutlet(), hi);
-    if (UXTextField* centre = centerGraphValueFieldOutlet())
-        centre->setHidden(!(std::fabs(lo) == std::fabs(hi) && lo != 0 && hi != 0));
+    showGraphLimits(lo, hi);
     const bool bipolarPossible = lo < 0 && 0 < hi;
     setLabelAlpha(connectionBiPolarLabelOutlet(), bipolarPossible);
     if (UXButton* box = connectionBiPolarButtonOutlet()) {
@@ -267,13 +249,7 @@ void KMSynthPerformanceParameterPageController::updateGraphSettingsForMapping(SN
 
 void KMSynthPerformanceParameterPageController::configurePopup()
 {
-    KMHierarchicalPopupButton* popup = destinationPopupOutlet();
-    if (!popup || !popup->menu())
-        return;
-    setEditingPopup(popup);
-    popup->removeAllItems();
-    addDestinationItemsToMenu(popup->menu(), allDestinationComponents(), 0);
-    setEditingPopup(nullptr);
+    rebuildDestinationPopup();
 }
 
 bool KMSynthPerformanceParameterPageController::selectMappedComponent(uint32_t destinationID)
@@ -390,11 +366,8 @@ void KMSynthPerformanceParameterPageController::editFromFields(
         UXRef<SNParameterMapping> m(selectedMapping());
         if (!m)
             return;
-        UXTextField* minField = minValueFieldOutlet();
-        UXTextField* maxField = maxValueFieldOutlet();
-        double min = double(minField ? minField->floatValue() : 0.0f);
-        double max = double(maxField ? maxField->floatValue() : 0.0f);
-        (this->*helper)(&min, &max);
+        double min = 0, max = 0;
+        fieldValuesThrough(helper, &min, &max);
         if (minimumFirst) {
             m->setMinValue(float(min));
             m->setMaxValue(float(max));

@@ -41,6 +41,61 @@ void fillKnob(KMSynthZoneGroupBaseController* owner, KMSimpleKnobView* knob, UXT
 
 } // namespace
 
+// ---- object access -------------------------------------------------------------------------------
+
+void KMSynthZoneGroupBaseController::setVolume(float value)
+{
+    if (UXRef<SNSynthInstrumentObjectWrapper> object = shownObject())
+        object->setVolume(value);
+}
+float KMSynthZoneGroupBaseController::getVolume() const
+{
+    UXRef<SNSynthInstrumentObjectWrapper> object = shownObject();
+    return object ? object->volume() : 0;
+}
+void KMSynthZoneGroupBaseController::setPan(float value)
+{
+    if (UXRef<SNSynthInstrumentObjectWrapper> object = shownObject())
+        object->setPan(value);
+}
+float KMSynthZoneGroupBaseController::getPan() const
+{
+    UXRef<SNSynthInstrumentObjectWrapper> object = shownObject();
+    return object ? object->pan() : 0;
+}
+void KMSynthZoneGroupBaseController::setCourseTuning(int64_t value)
+{
+    if (UXRef<SNSynthInstrumentObjectWrapper> object = shownObject())
+        object->setCourseTuning(value);
+}
+int64_t KMSynthZoneGroupBaseController::getCourseTuning() const
+{
+    UXRef<SNSynthInstrumentObjectWrapper> object = shownObject();
+    return object ? object->courseTuning() : 0;
+}
+void KMSynthZoneGroupBaseController::setFineTuning(float value)
+{
+    if (UXRef<SNSynthInstrumentObjectWrapper> object = shownObject())
+        object->setFineTuning(value);
+}
+float KMSynthZoneGroupBaseController::getFineTuning() const
+{
+    UXRef<SNSynthInstrumentObjectWrapper> object = shownObject();
+    return object ? object->fineTuning() : 0;
+}
+uint32_t KMSynthZoneGroupBaseController::currentOutput() const
+{
+    UXRef<SNSynthInstrumentObjectWrapper> object = shownObject();
+    return object ? object->output() : kNoOutput;
+}
+void KMSynthZoneGroupBaseController::setCurrentOutput(uint32_t value)
+{
+    if (UXRef<SNSynthInstrumentObjectWrapper> object = shownObject())
+        object->setOutput(value);
+}
+
+// ---- layout --------------------------------------------------------------------------------------
+
 void KMSynthZoneGroupBaseController::awakeFromNib()
 {
     UXRef<UXColor> fill = UXColor::colorWithDeviceWhite(0.2, 1.0);
@@ -177,6 +232,63 @@ void KMSynthZoneGroupBaseController::showRanges(const SNSynthInstrumentObjectWra
         field->setIntegerValue(velocities.location);
     if (UXRef<UXTextField> field = hiVelocityRangeField.lock())
         field->setIntegerValue(std::min<int64_t>(int64_t(velocities.location) + velocities.length, 127));
+}
+
+bool KMSynthZoneGroupBaseController::writeTypedKeyRange(bool keepOwnLowEnd)
+{
+    UXRef<SNSynthInstrumentObjectWrapper> object = shownObject();
+    UXRef<UXTextField> lowField = lowKeyRangeField.lock();
+    UXRef<UXTextField> highField = hiKeyRangeField.lock();
+    if (!object || !lowField || !highField)
+        return false;
+    const SNSamplerRangeValue current = object->keyRange();
+    int64_t lo = noteInField(lowField.get());
+    int64_t hi = noteInField(highField.get());
+    if (lo < 0)
+        lo = keepOwnLowEnd ? current.location : 0;
+    if (hi < 0)
+        hi = int64_t(current.location) + current.length;
+    lo = std::min<int64_t>(lo, 127);
+    hi = std::max(std::min<int64_t>(hi, 127), lo);
+    lowField->setStringValue(noteNameForNote(lo).get());
+    highField->setStringValue(noteNameForNote(hi).get());
+    object->setKeyRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+    return true;
+}
+
+bool KMSynthZoneGroupBaseController::writeTypedVelocityRange(bool showWritten)
+{
+    UXRef<SNSynthInstrumentObjectWrapper> object = shownObject();
+    UXRef<UXTextField> lowField = lowVelocityRangeField.lock();
+    UXRef<UXTextField> highField = hiVelocityRangeField.lock();
+    if (!object || !lowField || !highField)
+        return false;
+    const SNSamplerRangeValue current = object->velocityRange();
+    int64_t lo = lowField->integerValue();
+    int64_t hi = highField->integerValue();
+    if (lo < 0 || lo > 127)
+        lo = current.location;
+    if (hi < 0 || hi > 127)
+        hi = std::min<int64_t>(int64_t(current.location) + current.length, 127);
+    if (hi < lo)
+        hi = lo;
+    if (showWritten) {
+        lowField->setIntegerValue(lo);
+        highField->setIntegerValue(hi);
+    }
+    object->setVelocityRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+    return true;
+}
+
+bool KMSynthZoneGroupBaseController::chosenState(UXObject* sender, UXButton* fallback, bool* on)
+{
+    auto* box = dynamic_cast<UXButton*>(sender);
+    if (!box)
+        box = fallback;
+    if (!box)
+        return false;
+    *on = box->state() == UXOnState;
+    return true;
 }
 
 bool KMSynthZoneGroupBaseController::chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag)

@@ -44,18 +44,18 @@ public:
     KMSynthZoneGroupBaseController() = default;
     bool init() override { return true; }
 
-    // ---- object access (the subclasses forward to the shown layer or zone; here: nothing, 0,
-    // and no output)
-    virtual void setVolume(float) {}
-    virtual float getVolume() const { return 0; }
-    virtual void setPan(float) {}
-    virtual float getPan() const { return 0; }
-    virtual void setCourseTuning(int64_t) {}
-    virtual int64_t getCourseTuning() const { return 0; }
-    virtual void setFineTuning(float) {}
-    virtual float getFineTuning() const { return 0; }
-    virtual uint32_t currentOutput() const { return kNoOutput; }
-    virtual void setCurrentOutput(uint32_t) {}
+    // ---- object access: forwards to the shown layer or zone (shownObject); while none is shown
+    // the setters do nothing, the getters answer 0 and currentOutput no output.
+    virtual void setVolume(float value);
+    virtual float getVolume() const;
+    virtual void setPan(float value);
+    virtual float getPan() const;
+    virtual void setCourseTuning(int64_t value);
+    virtual int64_t getCourseTuning() const;
+    virtual void setFineTuning(float value);
+    virtual float getFineTuning() const;
+    virtual uint32_t currentOutput() const;
+    virtual void setCurrentOutput(uint32_t value);
 
     // ---- range actions (the subclasses' own; nothing here)
     virtual void keyRangeChanged(UXObject*) {}
@@ -132,17 +132,31 @@ public:
     KMSynthRoundedHeaderView* tuningBox() const { return tuningView.lock().get(); }
 
 protected:
+    // The layer or zone shown (the subclasses' editingLayer / editingZone); here none.
+    virtual UXRef<SNSynthInstrumentObjectWrapper> shownObject() const { return nullptr; }
     // The four knobs and fields from the object (ranges above), with the knobs detached from
     // their owner meanwhile, so filling writes nothing; the coarse field shows an integer.
     void updateKnobs();
     // The four range fields from an object's key and velocity ranges.
     void showRanges(const SNSynthInstrumentObjectWrapper* object);
+    // The typed key range into the shown object, the fields then showing it as note names. Ends
+    // above 127 become 127 and a high end below the low end the low end; a high end that is no
+    // note name or below 0 becomes the object's own (at most 127), a low one the object's own when
+    // keepOwnLowEnd, else 0. NO (nothing written) without an object or both key fields.
+    bool writeTypedKeyRange(bool keepOwnLowEnd);
+    // The typed velocity range into the shown object: an end outside 0..127 becomes the object's
+    // own (the high end at most 127), a high end below the low end the low end. The fields show what
+    // is written when showWritten, else keep what was typed. NO without an object or both fields.
+    bool writeTypedVelocityRange(bool showWritten);
     // The note a field names (noteNumberFromName), -1 for no note name; a blank field names none
     // (the note reader takes empty text as the number 0).
     static int64_t noteInField(UXTextField* field);
     // The tag of what a pop-up action chose: the sender when it is a menu item, else the selected
     // item of the sender (or of `fallback` when the sender is no pop-up); NO without a selection.
     static bool chosenTag(UXObject* sender, UXPopUpButton* fallback, int* tag);
+    // Whether a check box action turned it on: the sender when it is a button, else `fallback`;
+    // NO without either.
+    static bool chosenState(UXObject* sender, UXButton* fallback, bool* on);
     // Ends the editing of a field: the window of the view becomes its own first responder.
     static void endEditingInWindowOf(UXView* view);
 

@@ -30,59 +30,6 @@ void showUnsigned(UXTextField* field, uint64_t value)
 
 } // namespace
 
-// ---- object access -------------------------------------------------------------------------------
-
-void KMSynthZoneSubController::setVolume(float value)
-{
-    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
-        zone->setVolume(value);
-}
-float KMSynthZoneSubController::getVolume() const
-{
-    UXRef<SNSynthZoneWrapper> zone = editingZone();
-    return zone ? zone->volume() : 0;
-}
-void KMSynthZoneSubController::setPan(float value)
-{
-    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
-        zone->setPan(value);
-}
-float KMSynthZoneSubController::getPan() const
-{
-    UXRef<SNSynthZoneWrapper> zone = editingZone();
-    return zone ? zone->pan() : 0;
-}
-void KMSynthZoneSubController::setCourseTuning(int64_t value)
-{
-    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
-        zone->setCourseTuning(value);
-}
-int64_t KMSynthZoneSubController::getCourseTuning() const
-{
-    UXRef<SNSynthZoneWrapper> zone = editingZone();
-    return zone ? zone->courseTuning() : 0;
-}
-void KMSynthZoneSubController::setFineTuning(float value)
-{
-    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
-        zone->setFineTuning(value);
-}
-float KMSynthZoneSubController::getFineTuning() const
-{
-    UXRef<SNSynthZoneWrapper> zone = editingZone();
-    return zone ? zone->fineTuning() : 0;
-}
-uint32_t KMSynthZoneSubController::currentOutput() const
-{
-    UXRef<SNSynthZoneWrapper> zone = editingZone();
-    return zone ? zone->output() : 0;
-}
-void KMSynthZoneSubController::setCurrentOutput(uint32_t value)
-{
-    if (UXRef<SNSynthZoneWrapper> zone = editingZone())
-        zone->setOutput(value);
-}
-
 // ---- putting a zone in ---------------------------------------------------------------------------
 
 void KMSynthZoneSubController::editZone(SNSynthZoneWrapper* zone)
@@ -285,47 +232,18 @@ void KMSynthZoneSubController::postZoneChanged()
 
 void KMSynthZoneSubController::keyRangeChanged(UXObject*)
 {
-    UXRef<SNSynthZoneWrapper> zone = editingZone();
-    UXRef<UXTextField> lowField = lowKeyRangeField.lock();
-    UXRef<UXTextField> highField = hiKeyRangeField.lock();
-    if (!zone || !lowField || !highField)
-        return;
-    const SNSamplerRangeValue current = zone->keyRange();
-    int64_t lo = noteInField(lowField.get());
-    int64_t hi = noteInField(highField.get());
     // No note name or below 0: the zone's own end; above 127: 127; never a high below the low.
-    if (lo < 0)
-        lo = current.location;
-    if (hi < 0)
-        hi = int64_t(current.location) + current.length;
-    lo = std::min<int64_t>(lo, 127);
-    hi = std::max(std::min<int64_t>(hi, 127), lo);
-    lowField->setStringValue(noteNameForNote(lo).get());
-    highField->setStringValue(noteNameForNote(hi).get());
-    zone->setKeyRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
+    if (!writeTypedKeyRange(true))
+        return;
     postZoneChanged();
     endEditingInWindowOf(rootKeyField.lock().get());
 }
 
 void KMSynthZoneSubController::velocityRangeChanged(UXObject*)
 {
-    UXRef<SNSynthZoneWrapper> zone = editingZone();
-    UXRef<UXTextField> lowField = lowVelocityRangeField.lock();
-    UXRef<UXTextField> highField = hiVelocityRangeField.lock();
-    if (!zone || !lowField || !highField)
-        return;
-    const SNSamplerRangeValue current = zone->velocityRange();
-    int64_t lo = lowField->integerValue();
-    int64_t hi = highField->integerValue();
-    if (lo < 0 || lo > 127)
-        lo = current.location;
-    if (hi < 0 || hi > 127)
-        hi = std::min<int64_t>(int64_t(current.location) + current.length, 127);
-    if (hi < lo)
-        hi = lo;
     // The fields keep what was typed.
-    zone->setVelocityRange({static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo)});
-    postZoneChanged();
+    if (writeTypedVelocityRange(false))
+        postZoneChanged();
 }
 
 void KMSynthZoneSubController::keyRootChanged(UXObject*)
@@ -356,12 +274,9 @@ void KMSynthZoneSubController::pitchTrackChanged(UXObject* sender)
 void KMSynthZoneSubController::loopStateChanged(UXObject* sender)
 {
     UXRef<SNSynthZoneWrapper> zone = editingZone();
-    auto* box = dynamic_cast<UXButton*>(sender);
-    UXRef<UXButton> outlet = loopStateButton.lock();
-    if (!box)
-        box = outlet.get();
-    if (zone && box)
-        zone->setLoopingEnabled(box->state() == UXOnState);
+    bool on = false;
+    if (zone && chosenState(sender, loopStateButton.lock().get(), &on))
+        zone->setLoopingEnabled(on);
 }
 
 void KMSynthZoneSubController::loopModeChanged(UXObject* sender)

@@ -43,17 +43,9 @@ public:
     // Forgets the zone and ends a key group sheet left open (as Cancel).
     void cleanup() override;
 
-    // ---- object access
-    void setVolume(float value) override;
-    float getVolume() const override;
-    void setPan(float value) override;
-    float getPan() const override;
-    void setCourseTuning(int64_t value) override;
-    int64_t getCourseTuning() const override;
-    void setFineTuning(float value) override;
-    float getFineTuning() const override;
-    uint32_t currentOutput() const override;
-    void setCurrentOutput(uint32_t value) override;
+    // ---- object access (the base's, forwarding to the zone): currentOutput answers 0 while no zone
+    // is shown.
+    uint32_t currentOutput() const override { return editingZone() ? KMSynthZoneGroupBaseController::currentOutput() : 0; }
 
     // ---- actions (apart from the first two, each does nothing while no zone is shown)
     // The open panel "Choose Sample" as a sheet on the inspector view's window.
@@ -124,6 +116,9 @@ public:
     KMSynthPopupButton* pitchTrackPopupButton() const { return pitchTrackPopup.lock().get(); }
     KMSynthPopupButton* keygroupPopupButton() const { return keygroupPopup.lock().get(); }
     KMSynthCustomGroupEditorController* groupSheetController() const { return customGroupController.get(); }
+
+protected:
+    UXRef<SNSynthInstrumentObjectWrapper> shownObject() const override { return editingZone(); }
 
 private:
     // Selects the key group pop-up's item tagged k, adding one when there is none.

@@ -24,13 +24,7 @@ constexpr const char* kTestTab = "{\"op\":\"click\",\"x\":257,\"y\":145}\n";
 
 struct Fixture {
     std::string path(const char* name) const { return (folder.path() / name).string(); }
-    std::vector<json> trace() const
-    {
-        std::vector<json> lines;
-        for (const std::string& line : readLines(path("trace.jsonl")))
-            lines.push_back(json::parse(line));
-        return lines;
-    }
+    std::vector<json> trace() const { return readJSONLines(path("trace.jsonl")); }
     TemporaryFolder folder;
 };
 

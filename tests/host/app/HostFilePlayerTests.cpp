@@ -66,13 +66,7 @@ struct Fixture {
         arguments.insert(arguments.end(), more.begin(), more.end());
         return runHost(arguments, environment);
     }
-    std::vector<json> trace() const
-    {
-        std::vector<json> lines;
-        for (const std::string& line : readLines(path("trace.jsonl")))
-            lines.push_back(json::parse(line));
-        return lines;
-    }
+    std::vector<json> trace() const { return readJSONLines(path("trace.jsonl")); }
 };
 
 // The editor's subviews of a class, in order, descending into scroll and clip views.

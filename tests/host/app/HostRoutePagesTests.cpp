@@ -17,13 +17,7 @@ namespace {
 class HostRoutePages : public testing::Test {
 protected:
     std::string path(const std::string& name) const { return (folder.path() / name).string(); }
-    std::vector<json> trace() const
-    {
-        std::vector<json> lines;
-        for (const std::string& line : readLines(path("trace.jsonl")))
-            lines.push_back(json::parse(line));
-        return lines;
-    }
+    std::vector<json> trace() const { return readJSONLines(path("trace.jsonl")); }
     TemporaryFolder folder;
 };
 

@@ -57,6 +57,14 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
+std::vector<nlohmann::json> readJSONLines(const std::string& path)
+{
+    std::vector<nlohmann::json> values;
+    for (const std::string& line : readLines(path))
+        values.push_back(nlohmann::json::parse(line));
+    return values;
+}
+
 void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -20,6 +20,8 @@ std::string readFile(const std::string& path);
 // mixed ":~".
 std::string dumpedMenuText(const nlohmann::json& items);
 std::vector<std::string> readLines(const std::string& path);
+// A JSON-lines file (a trace) as one value per line.
+std::vector<nlohmann::json> readJSONLines(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 
 struct HostPixel {

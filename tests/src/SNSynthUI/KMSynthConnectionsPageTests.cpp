@@ -4,6 +4,7 @@
 // refusal, removing, renaming and the enabled check mark, and the unsaved-edits alert.
 
 #include "tests/src/SNSynthUI/RoutePagesFixture.h"
+#include "tests/support/NotificationCount.h"
 
 #include "platform/base/UXDictionary.h"
 #include "platform/base/UXNumber.h"
@@ -15,18 +16,6 @@ namespace {
 
 const std::vector<std::string> kDefaultRows{"INSTRUMENT CONNECTIONS", "Soft", "LFO 1 ▹ Filter Cutoff Freq", "Hard",
                                             "Key Velocity ▹ Amplifier Gain"};
-
-// Counts the posts of a notification with the page as object.
-struct PostCounter {
-    PostCounter(UXString* name, UXObject* page) : observer(UX::make<UXObject>())
-    {
-        UXNotificationCenter::defaultCenter()->addObserver(observer.get(), name, page,
-                                                           [this](UXNotification*) { ++count; });
-    }
-    ~PostCounter() { UXNotificationCenter::defaultCenter()->removeObserver(observer.get()); }
-    UXRef<UXObject> observer;
-    int count = 0;
-};
 
 uint32_t cellProperty(SNUnit* unit, uint32_t id, uint32_t element)
 {
@@ -229,8 +218,8 @@ TEST_F(ConnectionsPageTest, TheBipolarBoxAndCentreLabelFollowTheDestinationsRang
 TEST_F(ConnectionsPageTest, AddingBuildsTheConnectionInMemoryAndCommitsItWhole)
 {
     openPage();
-    PostCounter adds(KMSynthAddButtonStateUpdateNotification(), page);
-    PostCounter removes(KMSynthRemoveButtonStateUpdateNotification(), page);
+    NotificationCount adds(KMSynthAddButtonStateUpdateNotification(), page);
+    NotificationCount removes(KMSynthRemoveButtonStateUpdateNotification(), page);
     size_t m = mark();
     page->addButtonPressed(nullptr);
     EXPECT_EQ(rows().back(), "New Connection");
@@ -322,7 +311,7 @@ TEST_F(ConnectionsPageTest, ALayerChangeWhileAddingClearsChoicesTheNewLayerLacks
 TEST_F(ConnectionsPageTest, RefusedAddsAndRemovesAreLoggedAndChangeNothing)
 {
     openPage();
-    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_AddConnection, failingWithStatus(-10878));
+    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_AddConnection, failingWith(-10878));
     page->addButtonPressed(nullptr);
     chooseTag(p()->sourcePopupOutlet(), 301);
     chooseTag(page->destinationPopupOutlet(), int(SNSamplerElementID(kSNSamplerComponent_Filter, 0, 0, 0x15)));
@@ -332,7 +321,7 @@ TEST_F(ConnectionsPageTest, RefusedAddsAndRemovesAreLoggedAndChangeNothing)
     EXPECT_FALSE(page->commitChangesButtonOutlet()->isHidden());
     page->cancelChangesPressed(nullptr);
 
-    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_RemoveItem, failingWithStatus(-10878));
+    unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_RemoveItem, failingWith(-10878));
     selectRow(4);
     page->removeButtonPressed(nullptr);
     EXPECT_TRUE(log.contains("There was an error removing the connection: Connection Key Velocity"));

@@ -24,8 +24,10 @@
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNSynthEditorClasses.h"
 #include "src/SNSynthUI/controls/KMCustomOutlineView.h"
+#include "tests/src/SNSynthUI/OpenPanelAnswers.h"
 #include "tests/src/SNSynthUI/SamplerArbitratorFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NotificationCount.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
@@ -49,46 +51,6 @@ std::string fixture(const std::string& name)
     const char* source = std::getenv("TESSEL_SOURCE_DIR");
     return std::string(source ? source : ".") + "/tests/data/sampler/page/" + name;
 }
-
-// Answers the next open panel with files and OK (or Cancel), recording its title and message.
-class PanelAnswers : public UXModalAnswerSource {
-public:
-    PanelAnswers() { install(this); }
-    ~PanelAnswers() override { install(nullptr); }
-    std::optional<UXModalAnswer> answerFor(const UXModalQuestion& question) override
-    {
-        titles.push_back(question.title);
-        sheets += question.sheet;
-        UXModalAnswer answer;
-        answer.files = files;
-        answer.button = button;
-        answer.steps = [this](UXWindow& window) {
-            if (auto* panel = dynamic_cast<UXOpenPanel*>(&window)) {
-                messages.push_back(panel->message() ? panel->message()->UTF8String() : "");
-                types = panel->allowedFileTypes();
-            }
-        };
-        return answer;
-    }
-    void unanswered(const UXModalQuestion&) override {}
-    void refused(const UXModalQuestion&, const std::string& reason) override { refusals.push_back(reason); }
-    void ended(const UXModalQuestion&, long) override {}
-
-    std::vector<std::string> files;
-    int button = 1;
-    std::vector<std::string> titles, messages, refusals, types;
-    int sheets = 0;
-};
-
-struct NoticeCount {
-    NoticeCount(UXString* name, UXObject* object) : observer(UX::make<UXObject>())
-    {
-        UXNotificationCenter::defaultCenter()->addObserver(observer.get(), name, object, [this](UXNotification*) { ++count; });
-    }
-    ~NoticeCount() { UXNotificationCenter::defaultCenter()->removeObserver(observer.get()); }
-    UXRef<UXObject> observer;
-    int count = 0;
-};
 
 class GroupAndZonesPageTest : public ::testing::Test {
 protected:
@@ -370,7 +332,7 @@ TEST_F(GroupAndZonesPageTest, RenamingAndBypassingRowsWriteTheUnit)
 
 TEST_F(GroupAndZonesPageTest, AddingALayerOrAZoneAndTheAddButtonByItem)
 {
-    NoticeCount removeState(KMSynthRemoveButtonStateUpdateNotification(), page);
+    NotificationCount removeState(KMSynthRemoveButtonStateUpdateNotification(), page);
     page->addButtonPressed(container->addItemButton());
     ASSERT_TRUE(written.last(kSNSamplerProperty_AddLayer));
     EXPECT_EQ(unitLayerCount(), 3u);
@@ -385,7 +347,7 @@ TEST_F(GroupAndZonesPageTest, AddingALayerOrAZoneAndTheAddButtonByItem)
     TemporaryFolder folder;
     ScopedEnvironment userHome("TESSEL_USER_HOME", folder.path().c_str());
     select("Full");
-    PanelAnswers answers;
+    OpenPanelAnswers answers;
     answers.files = {fixture("tone-copyright.wav")};
     page->addButtonPressed(container->addItemButton());
     driver.advance(0.01);
@@ -416,7 +378,7 @@ TEST_F(GroupAndZonesPageTest, ChooseSamplesAddsTheSamplesDirectlyInAFolder)
 {
     TemporaryFolder home;
     ScopedEnvironment userHome("TESSEL_USER_HOME", home.path().c_str());
-    PanelAnswers answers;
+    OpenPanelAnswers answers;
     answers.files = {fixture("folder")};
     UXMenuItem* chooseSamples = container->actionItemButton()->menu()->itemWithTitle("Choose Samples…");
     ASSERT_TRUE(chooseSamples);
@@ -458,7 +420,7 @@ TEST_F(GroupAndZonesPageTest, SamplesWithoutALayerAreRefusedWithALogLine)
     driver.advance(0.01);
     EXPECT_EQ(rows(), (std::vector<std::string>{"LAYERS AND ZONES"}));
     EXPECT_FALSE(page->removeButtonEnabled());
-    PanelAnswers answers;
+    OpenPanelAnswers answers;
     page->addSamples(nullptr);
     EXPECT_TRUE(answers.titles.empty());
     EXPECT_TRUE(log.contains("Layer is null!"));

@@ -5,7 +5,6 @@
 // ranges, the output and key group pop-ups, the key group sheet, the sample details and choosing a
 // sample through the panel sheet, and that a wrapper freed while shown is never read.
 
-#include "platform/base/UXClassRegistry.h"
 #include "platform/resources/UXBundle.h"
 #include "platform/resources/UXLayoutLoader.h"
 #include "platform/runloop/UXNotificationCenter.h"
@@ -20,10 +19,12 @@
 #include "src/SNSynthUI/SNSynthSampleWrapper.h"
 #include "src/SNSynthUI/controls/KMSynthKeyboardView.h"
 #include "src/SNSynthUI/controls/KMSynthGridEditingView.h"
+#include "tests/src/SNSynthUI/OpenPanelAnswers.h"
 #include "tests/src/SNSynthUI/SamplerArbitratorFixture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UITestDriver.h"
+#include "tests/tools/SamplerInspectorsLayout.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -44,32 +45,6 @@ using Range = SNSamplerRangeValue;
 
 constexpr uint32_t kSoft = 0; // the default instrument's first layer
 
-// The layout's owner: keeps the two inspectors, as the page does.
-class InspectorOwner : public UXObject {
-    UX_CLASS(InspectorOwner, UXObject)
-public:
-    bool init() override { return true; }
-    void setGroupController(KMSynthGroupSubController* c) { group = c; }
-    void setZoneController(KMSynthZoneSubController* c) { zone = c; }
-    UXRef<KMSynthGroupSubController> group;
-    UXRef<KMSynthZoneSubController> zone;
-
-    static void registerClass()
-    {
-        UXClassRegistry::shared().add(UXClassDescription::of<InspectorOwner>("UXObject")
-                                          .withOutlet("groupController", &InspectorOwner::setGroupController)
-                                          .withOutlet("zoneController", &InspectorOwner::setZoneController));
-    }
-};
-
-UXRef<UXBundle> inspectorsBundle()
-{
-    const char* source = std::getenv("TESSEL_SOURCE_DIR");
-    const std::string root = source ? source : ".";
-    return UX::make<UXBundle>("org.tessel.test.samplerinspectors",
-                              std::string_view(root + "/tests/data/bundles/SamplerInspectors"));
-}
-
 std::string logText(const LogCapture& log)
 {
     std::string all;
@@ -85,10 +60,8 @@ std::string text(UXTextField* field) { return field ? text(field->stringValue())
 struct Inspectors {
     Inspectors()
     {
-        KMSynthRegisterInspectorClasses();
-        InspectorOwner::registerClass();
-        owner = UX::make<InspectorOwner>();
-        objects = UXLayoutLoader::loadLayoutNamed("InspectorsFixture", inspectorsBundle(), owner);
+        owner = UX::make<SamplerInspectorsOwner>();
+        objects = SamplerInspectorsLayout::load("org.tessel.test.samplerinspectors", owner.get());
         group = owner->group;
         zone = owner->zone;
         if (!group || !zone || !group->editorView() || !zone->editorView())
@@ -156,7 +129,7 @@ struct Inspectors {
     }
 
     UITestDriver driver;
-    UXRef<InspectorOwner> owner;
+    UXRef<SamplerInspectorsOwner> owner;
     UXRef<UXArray> objects;
     UXRef<KMSynthGroupSubController> group;
     UXRef<KMSynthZoneSubController> zone;
@@ -202,40 +175,6 @@ void writeWav(const fs::path& path, int rate, int frames, const char* copyright)
     sf_write_short(sound, data.data(), static_cast<sf_count_t>(data.size()));
     sf_close(sound);
 }
-
-// Answers the one panel that appears: records its title, message and types, chooses `files`.
-class PanelAnswer : public UXModalAnswerSource {
-public:
-    PanelAnswer() { install(this); }
-    ~PanelAnswer() override { install(nullptr); }
-    std::optional<UXModalAnswer> answerFor(const UXModalQuestion& question) override
-    {
-        title = question.title;
-        sheet = question.sheet;
-        UXModalAnswer answer;
-        answer.files = files;
-        answer.button = button;
-        answer.steps = [this](UXWindow& window) {
-            if (auto* panel = dynamic_cast<UXOpenPanel*>(&window)) {
-                message = text(panel->message());
-                types = panel->allowedFileTypes();
-                multiple = panel->allowsMultipleSelection();
-                directories = panel->canChooseDirectories();
-            }
-        };
-        return answer;
-    }
-    void unanswered(const UXModalQuestion&) override {}
-    void refused(const UXModalQuestion&, const std::string& reason) override { refusals.push_back(reason); }
-    void ended(const UXModalQuestion&, long) override {}
-
-    std::vector<std::string> files;
-    int button = 1;
-    std::string title, message;
-    std::vector<std::string> types;
-    std::vector<std::string> refusals;
-    bool sheet = false, multiple = true, directories = true;
-};
 
 } // namespace
 
@@ -763,16 +702,16 @@ TEST(KMSynthZoneSubController, ChoosingASampleCopiesItAndRefillsTheInspector)
     ASSERT_TRUE(f.ready()) << logText(f.log);
     KMSynthZoneSubController* z = f.zone.get();
     z->editZone(f.low());
-    PanelAnswer answer;
+    OpenPanelAnswers answer;
     answer.files = {chosen.string()};
     f.calls.clear();
     f.posted.clear();
     z->chooseFilePressed(z->chooseFile());
     f.driver.advance(0);
 
-    EXPECT_EQ(answer.title, "Choose Sample");
-    EXPECT_EQ(answer.message, "Choose the sample to be used for zone \"Low\"");
-    EXPECT_TRUE(answer.sheet);
+    EXPECT_EQ(answer.titles, std::vector<std::string>{"Choose Sample"});
+    EXPECT_EQ(answer.messages, std::vector<std::string>{"Choose the sample to be used for zone \"Low\""});
+    EXPECT_EQ(answer.sheets, 1);
     EXPECT_FALSE(answer.multiple);
     EXPECT_FALSE(answer.directories);
     EXPECT_EQ(answer.types, (std::vector<std::string>{"caf", "wav", "aiff", "aif"}));

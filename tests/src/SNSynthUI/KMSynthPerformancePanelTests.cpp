@@ -21,6 +21,7 @@
 #include "src/SNSynthUI/SNEventWrapper.h"
 #include "src/SNSynthUI/SNSynthCustomView.h"
 #include "src/SNSynthUI/SNSynthFactory.h"
+#include "tests/support/NotificationCount.h"
 #include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
 
@@ -60,17 +61,6 @@ std::vector<std::string> itemTitles(UXPopUpButton* popup)
 }
 
 // Counts the posts of a notification with the arbitrator as object.
-struct PostCounter {
-    PostCounter(UXString* name, SNArbitrator* arbitrator) : observer(UX::make<UXObject>())
-    {
-        UXNotificationCenter::defaultCenter()->addObserver(observer.get(), name, arbitrator,
-                                                           [this](UXNotification*) { ++count; });
-    }
-    ~PostCounter() { UXNotificationCenter::defaultCenter()->removeObserver(observer.get()); }
-    UXRef<UXObject> observer;
-    int count = 0;
-};
-
 class PerformancePanelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -352,7 +342,7 @@ TEST_F(PerformancePanelTest, TheVoiceCountShowsADashAtZeroAndStopsWithTheExpertS
 
 TEST_F(PerformancePanelTest, OutputBusesFillThePopupAndChoicesAndFieldsWriteTheUnit)
 {
-    PostCounter outputs(KMSynthOutputConfigurationChangedNotification(), arbitrator());
+    NotificationCount outputs(KMSynthOutputConfigurationChangedNotification(), arbitrator());
     ASSERT_TRUE(unit->setOutputBuses({1, 2, 2}));
     driver.advance(0.01);
     EXPECT_EQ(itemTitles(panel->outputPopup()), (std::vector<std::string>{"Default", "---", "1", "2-3", "4-5"}));
@@ -505,7 +495,7 @@ TEST_F(PerformancePanelTest, TheViewStateIsSavedAndRestoredToTheSavedStateOnly)
 
 TEST_F(PerformancePanelTest, PresetAndOutputChangesPostTheirNotificationsOnce)
 {
-    PostCounter presets(KMSynthPresetLoadedNotification(), arbitrator());
+    NotificationCount presets(KMSynthPresetLoadedNotification(), arbitrator());
     panel->partNameField()->setStringValue("edited");
     unit->automateParameter(900, 0, 0, -30.0f);
     driver.advance(0.01);
@@ -516,7 +506,7 @@ TEST_F(PerformancePanelTest, PresetAndOutputChangesPostTheirNotificationsOnce)
     EXPECT_EQ(panel->partNameField()->stringValue()->UTF8String(), arbitrator()->getPartName()->UTF8String());
     EXPECT_FLOAT_EQ(panel->volumeKnob()->controlValue(), arbitrator()->parameterValueForKey(panel->volumeKnob()->controlKey()));
 
-    PostCounter outputs(KMSynthOutputConfigurationChangedNotification(), arbitrator());
+    NotificationCount outputs(KMSynthOutputConfigurationChangedNotification(), arbitrator());
     ASSERT_TRUE(unit->setOutputBuses({2, 2}));
     driver.advance(0.01);
     EXPECT_EQ(outputs.count, 1);
@@ -525,7 +515,7 @@ TEST_F(PerformancePanelTest, PresetAndOutputChangesPostTheirNotificationsOnce)
 TEST_F(PerformancePanelTest, TimersAreReplacedOnASecondMakeReadyAndStopAtCleanup)
 {
     panel->makeReady(true);
-    PostCounter notes(KMSynthNoteDownStateChangedNotification(), arbitrator());
+    NotificationCount notes(KMSynthNoteDownStateChangedNotification(), arbitrator());
     ASSERT_EQ(unit->MIDIEvent(0x90, 60, 100, 0), kSNNoErr);
     driver.advance(0.01);
     EXPECT_EQ(notes.count, 1) << "one lamp update per note event";

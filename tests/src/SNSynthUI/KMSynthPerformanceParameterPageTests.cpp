@@ -188,7 +188,7 @@ TEST_F(PerformanceParameterPageTest, EveryEditOfACommittedMappingSendsItAgainAnd
     EXPECT_FLOAT_EQ(sent.back().max, 6);
 
     unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_AddParameterMapping,
-                        failingWithStatus(kSNErr_InvalidValue));
+                        failingWith(kSNErr_InvalidValue));
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.what);
         recorder->failures.clear();
@@ -246,7 +246,7 @@ TEST_F(PerformanceParameterPageTest, CancelReselectsTheMappingAndRemoveUnbindsIt
     EXPECT_EQ(selectedRowText(), "Brightness");
     // A refused removal keeps the row.
     unit->injectFailure(SNSimulatedCall::SetProperty, kSNSamplerProperty_RemoveParameterMapping,
-                        failingWithStatus(kSNErr_InvalidValue));
+                        failingWith(kSNErr_InvalidValue));
     page->removeButtonPressed(nullptr);
     EXPECT_EQ(rows(), (std::vector<std::string>{"PERFORMANCE PARAMETERS", "Brightness"}));
 }

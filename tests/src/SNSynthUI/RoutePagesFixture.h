@@ -22,7 +22,8 @@
 #include "src/SNSynthUI/SNArbitrator.h"
 #include "src/SNSynthUI/SNSynthCustomView.h"
 #include "src/SNSynthUI/SNSynthLayerWrapper.h"
-#include "src/SNSynthUI/SNSynthFactory.h"
+#include "tests/src/SNSynthUI/SamplerArbitratorFixture.h"
+#include "tests/src/SNSynthUI/SamplerEditorFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SNCallRecorder.h"
 #include "tests/support/UITestDriver.h"
@@ -65,14 +66,6 @@ public:
     }
     std::vector<std::string> failures;
 };
-
-// An injected failure answering `status` to every matching call.
-inline SNSimulatedFailure failingWithStatus(SNStatus status)
-{
-    SNSimulatedFailure failure;
-    failure.status = status;
-    return failure;
-}
 
 // Answers every alert with the button at `button` (0 the first), recording the alerts' messages.
 class AlertAnswer : public UXModalAnswerSource {
@@ -136,12 +129,7 @@ protected:
     void open(int64_t pageNumber)
     {
         window = driver.makeWindow(UXMakeRect(0, 0, 790, 603));
-        UXRef<UXView> editor = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(editor.get()));
-        ASSERT_TRUE(view);
-        panel = dynamic_cast<KMSynthPerformanceViewController*>(view->performanceController());
-        ASSERT_NE(panel, nullptr);
-        window->contentView()->addSubview(view.get());
+        ASSERT_NO_FATAL_FAILURE(openSamplerEditor(unit.get(), window.get(), view, panel));
         view->setFrame(UXMakeRect(0, 0, 790, 603));
         driver.advance(0.01);
         if (pageNumber == KMSynthEditorViewController::kConnectionsPage)

@@ -12,6 +12,19 @@
 
 #include <gtest/gtest.h>
 
+// Puts the unit's editor (the factory's top view) into the window's content and finds the panel's
+// controller; call through ASSERT_NO_FATAL_FAILURE.
+inline void openSamplerEditor(SNSamplerUnit* unit, UXWindow* window, UXRef<SNSynthCustomView>& view,
+                              KMSynthPerformanceViewController*& panel)
+{
+    UXRef<UXView> editor = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit, UXMakeSize(0, 0));
+    view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(editor.get()));
+    ASSERT_TRUE(view);
+    panel = dynamic_cast<KMSynthPerformanceViewController*>(view->performanceController());
+    ASSERT_NE(panel, nullptr);
+    window->contentView()->addSubview(view.get());
+}
+
 struct SamplerEditorFixture {
     // Opens it and lets the first timers run; call through ASSERT_NO_FATAL_FAILURE.
     void open(UITestDriver& driver)
@@ -20,12 +33,7 @@ struct SamplerEditorFixture {
         unit = UXRef<SNSamplerUnit>(dynamic_cast<SNSamplerUnit*>(made.get()));
         ASSERT_TRUE(unit);
         window = driver.makeWindow(UXMakeRect(0, 0, 790, 273));
-        UXRef<UXView> editor = UX::make<SNSynthFactory>()->uiViewForSoundNode(unit.get(), UXMakeSize(0, 0));
-        view = UXRef<SNSynthCustomView>(dynamic_cast<SNSynthCustomView*>(editor.get()));
-        ASSERT_TRUE(view);
-        panel = dynamic_cast<KMSynthPerformanceViewController*>(view->performanceController());
-        ASSERT_NE(panel, nullptr);
-        window->contentView()->addSubview(view.get());
+        ASSERT_NO_FATAL_FAILURE(openSamplerEditor(unit.get(), window.get(), view, panel));
         driver.advance(0.01);
     }
     // Takes the editor out of its window, as a host closes it.
