@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -242,6 +243,7 @@ void SNFPView::viewWillMoveToSuperview(UXView* newSuperview)
                 mRenderStateViewUpdateTimer.get(),
                 UXRunLoopModes{UXRef<UXString>(UXDefaultRunLoopMode()), UXRef<UXString>(UXModalPanelRunLoopMode()),
                                UXRef<UXString>(UXEventTrackingRunLoopMode())});
+            privPauseOrResumePositionPoll();
         }
         return;
     }
@@ -398,6 +400,7 @@ void SNFPView::privPlay()
         return;
     mRegionStartOffsetWillBeForcedToZeroNextTime = false;
     mIsPlaying = true;
+    privPauseOrResumePositionPoll();
     privSynchronizePlayState();
     UXNotificationCenter::defaultCenter()->postNotificationName(UXStr("Start").get(), this);
 }
@@ -411,6 +414,7 @@ void SNFPView::privStop()
     privClearSNSchedule();
     playbackDidFinish();
     mIsPlaying = false;
+    privPauseOrResumePositionPoll();
     privSynchronizePlayState();
     UXNotificationCenter::defaultCenter()->postNotificationName(UXStr("Stop").get(), this);
 }
@@ -486,6 +490,22 @@ void SNFPView::privRenderStateViewUpdate(UXTimer*)
 {
     if (mIsPlaying && !mIgnoreTimer)
         privSynchronizeTransportTimeFromTimer(true);
+}
+
+// The position poll has work only while playing; stopped, it waits in the far future, so an idle
+// editor does not wake thirty times a second. Playing starts it a full interval from now, as a
+// new timer would.
+void SNFPView::privPauseOrResumePositionPoll()
+{
+    UXTimer* timer = mRenderStateViewUpdateTimer.get();
+    if (!timer || !timer->isValid())
+        return;
+    if (!mIsPlaying) {
+        timer->setFireDate(std::numeric_limits<UXTimeInterval>::infinity());
+        return;
+    }
+    if (std::isinf(timer->fireDate()))
+        timer->setFireDate(UXRunLoop::currentRunLoop()->now() + kPollInterval);
 }
 
 void SNFPView::privSnapToStartOfCurrentRegion()
@@ -799,6 +819,7 @@ void SNFPView::privStopPlaybackViaNotification(UXNotification* notification)
         // The playhead was grabbed: the restart follows at mouse-up.
         mIsPlaying = false;
         mIgnoreTimer = true;
+        privPauseOrResumePositionPoll();
         privClearSNSchedule();
         return;
     }

@@ -124,6 +124,7 @@ public:
     void playbackHadError();
 
     bool isPlaying() const { return mIsPlaying; }
+    UXTimer* positionPollTimer() const { return mRenderStateViewUpdateTimer.get(); }
     // The view has left its superview: completions are ignored (read from any thread).
     bool isInFinalRelease() const { return mInFinalRelease; }
     int64_t translatedLastTimeRendered() const { return mTranslatedLastTimeRendered; }
@@ -144,6 +145,7 @@ public:
 
     // One tick of the 0.03 s poll.
     void privRenderStateViewUpdate(UXTimer* timer);
+    void privPauseOrResumePositionPoll();
     void privResetUI();
 
     bool isFlipped() const override { return false; }

@@ -11,6 +11,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/base/UXNumber.h"
 #include "platform/base/UXPropertyList.h"
+#include "platform/runloop/UXRunLoop.h"
 #include "platform/runloop/UXNotification.h"
 #include "platform/runloop/UXNotificationCenter.h"
 #include "platform/runloop/UXUserDefaults.h"
@@ -279,6 +280,38 @@ TEST_F(FilePlayerViewTest, ARegionThatDoesNotLoopStopsAtItsEndAndShowsTheEnd)
     EXPECT_EQ(view->translatedLastTimeRendered(), 66150);
     EXPECT_EQ(text(view->transportTimeField()), "00:01");
     EXPECT_TRUE(view->audioTransportView()->isEnabled());
+}
+
+// The 0.03 s position poll has work only while playing, so stopped it is not due at all (an idle
+// editor does not wake the loop); playing starts it again, and a tick still follows the play time.
+TEST_F(FilePlayerViewTest, ThePositionPollIsDueOnlyWhilePlaying)
+{
+    UXTimer* poll = view->positionPollTimer();
+    ASSERT_TRUE(poll && poll->isValid());
+    EXPECT_TRUE(poll->repeats());
+    EXPECT_DOUBLE_EQ(poll->timeInterval(), 0.03);
+    auto due = [&] { return poll->fireDate() <= UXRunLoop::currentRunLoop()->now() + 0.03 + 1e-9; };
+    files()->addFilesToMasterList(paths({first}).get());
+    regions()->addRegion(span(0, 44100 * 4));
+    run(0.5);
+    EXPECT_FALSE(due());
+
+    play();
+    EXPECT_TRUE(due());
+    run(1.2);
+    EXPECT_TRUE(due());
+    EXPECT_EQ(text(view->transportTimeField()), "00:01");
+
+    play(); // stops
+    ASSERT_FALSE(view->isPlaying());
+    EXPECT_FALSE(due());
+    run(1.0);
+    EXPECT_FALSE(due());
+
+    play();
+    run(1.0);
+    EXPECT_TRUE(due());
+    EXPECT_EQ(text(view->transportTimeField()), "00:02"); // resumed where it stopped
 }
 
 TEST_F(FilePlayerViewTest, AResetFromOutsideStopsAndTheNextPlayWritesTheFileListAgain)
