@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -125,6 +126,16 @@ std::string resolveFamily(const std::string& requested)
     return family;
 }
 
+// What Pango lays a face and size out with (the caller frees it).
+PangoFontDescription* newDescription(const std::string& family, double size, bool bold)
+{
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, family.c_str());
+    pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    return description;
+}
+
 double usableSize(double size)
 {
     if (!std::isfinite(size) || size <= 0)
@@ -132,32 +143,42 @@ double usableSize(double size)
     return std::min(size, kMaxSize);
 }
 
-// The background warm-up: one thread, started at most once, joined by the first thread that
-// needs fonts (or at exit). The warm-up thread itself makes fonts without waiting.
+// The background warm-up: one thread, started at most once. Its first part (the configuration)
+// is waited for by the first other thread that needs fonts; its second (the system face) runs
+// alongside that thread's own work. The process joins the thread at exit. The warm-up thread
+// itself makes fonts without waiting.
 class WarmUp {
 public:
-    // Runs `work` on the thread, unless fonts were used already (then it would gain nothing).
-    // `before` runs first on the calling thread.
-    void start(const std::function<void()>& before, void (*work)())
+    // Runs `configuration` and then `alongside` on the thread, unless fonts were used already
+    // (then it would gain nothing). `before` runs first on the calling thread.
+    void start(const std::function<void()>& before, void (*configuration)(), void (*alongside)())
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        if (mStarted || mFinished.load(std::memory_order_acquire))
+        if (mStarted || mReady)
             return;
         mStarted = true;
         before();
-        mThread = std::thread([work] {
+        mThread = std::thread([this, configuration, alongside] {
             tOnWarmUpThread = true;
-            work();
+            configuration();
+            {
+                std::lock_guard<std::mutex> ready(mMutex);
+                mReady = true;
+                mReadyFast.store(true, std::memory_order_release);
+            }
+            mReadyChanged.notify_all();
+            alongside();
         });
     }
     void wait()
     {
-        if (tOnWarmUpThread || mFinished.load(std::memory_order_acquire))
+        if (tOnWarmUpThread || mReadyFast.load(std::memory_order_acquire))
             return;
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mThread.joinable())
-            mThread.join();
-        mFinished.store(true, std::memory_order_release);
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (!mStarted)
+            mReady = true; // too late to start one
+        mReadyChanged.wait(lock, [this] { return mReady; });
+        mReadyFast.store(true, std::memory_order_release);
     }
     ~WarmUp()
     {
@@ -168,9 +189,10 @@ public:
 private:
     static thread_local bool tOnWarmUpThread;
     std::mutex mMutex;
-    bool mStarted = false;
+    std::condition_variable mReadyChanged;
+    bool mStarted = false, mReady = false;
+    std::atomic<bool> mReadyFast{false};
     std::thread mThread;
-    std::atomic<bool> mFinished{false};
 };
 
 thread_local bool WarmUp::tOnWarmUpThread = false;
@@ -185,12 +207,19 @@ WarmUp& warmUp()
 
 void UXFont::warmUpInBackground()
 {
-    // The caches the thread fills are made here first, so they outlive its join at exit.
+    // The thread touches only these caches of ours (made here first, so they outlive its join at
+    // exit) and its own Pango context; no UXObject is made there.
     warmUp().start([] { familyCache(), metricsCache<Metrics>(); },
                    [] {
-                       // What the first label of an editor needs first: the configuration and
-                       // the system face.
-                       systemFontOfSize(systemFontSize())->ascender();
+                       // The configuration and the family the system face resolves to.
+                       resolveFamily(kSystemFamily);
+                   },
+                   [] {
+                       // The system face at the regular control size, as UXFont::init sets it up.
+                       const std::string family = resolveFamily(kSystemFamily);
+                       PangoFontDescription* description = newDescription(family, systemFontSize(), false);
+                       metricsOf(family, systemFontSize(), false, description);
+                       pango_font_description_free(description);
                    });
 }
 
@@ -247,10 +276,7 @@ bool UXFont::init(std::string_view name, double size, bool bold)
     mFamily = resolveFamily(family);
     mSize = usableSize(size);
     mBold = bold;
-    mDescription = pango_font_description_new();
-    pango_font_description_set_family(mDescription, mFamily.c_str());
-    pango_font_description_set_weight(mDescription, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(mDescription, mSize * PANGO_SCALE);
+    mDescription = newDescription(mFamily, mSize, bold);
 
     return true;
 }

@@ -13,10 +13,12 @@
 // Control sizes, defined once here: regular 13, small 11, mini 9 points.
 //
 // warmUpInBackground() lets a process that is about to show text load the font configuration
-// (fontconfig's first use: its files parsed, its caches mapped) and the system face at the
-// regular control size on a background thread while it does other work; the first font or Pango
-// context made on any other thread waits for that to finish, so the two never run the same
-// loading at once and the results are those a first use would have given.
+// (fontconfig's first use: its files parsed, its caches mapped) on a background thread while it
+// does other work; the first font or Pango context made on any other thread waits for that, so
+// the configuration is never loaded twice at once. The thread then measures the system face at
+// the regular control size in its own Pango context (Pango's font maps are per thread; fontconfig,
+// Cairo's faces and the metrics cache are shared and locked), alongside the waiting thread's
+// work. What it leaves in the caches is what a first use computes.
 
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
@@ -74,8 +76,8 @@ public:
     // A new context set up as the shared ones are (the caller releases it with g_object_unref).
     static PangoContext* makePangoContext();
 
-    // Starts the warm-up thread (once per process; later calls do nothing). The thread ends on
-    // its own; the process joins it at the first font made, or at exit.
+    // Starts the warm-up thread (once per process, and only before any font was made; later calls
+    // do nothing). The thread ends on its own; the process joins it at exit.
     static void warmUpInBackground();
 
     UXRef<UXString> description() const override;
