@@ -12,7 +12,9 @@
 //   knob_pct     after one parameter change that redraws knobs or sliders and no graph
 //                (goal: at most 10 %);
 //   open_first_ms  open to first frame, the first open in a fresh process (this program run
-//                  again for that one open); open_warm_ms the same, opened again (median).
+//                  again for that one open, starting the font warm-up first as tessel-host
+//                  does); open_warm_ms the same, opened again (median);
+//   start_first_ms that fresh process's start (the fork) to its first frame.
 // A kind of change an editor lacks is left out (its counter missing). Changes come through the
 // unit: the parameter automated as a host would, the clock advanced with rendering on; the
 // redraw timed is the window's displayIfNeeded once the change has reached the views.
@@ -23,6 +25,7 @@
 #include "host/units/SNSimulatedUnit.h"
 #include "host/units/SNSimulatedUnitCatalog.h"
 #include "platform/base/UXMake.h"
+#include "platform/graphics/UXFont.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/runloop/UXManualClock.h"
 #include "platform/runloop/UXRunLoop.h"
@@ -60,7 +63,8 @@ namespace {
 constexpr int kSamples = 25;
 constexpr double kTick = 0.01; // tessel-host's step when it advances the clock
 constexpr uint32_t kGenericDisplayFlags = 4;
-const char* const kChildVariable = "TESSEL_BENCH_FIRST_OPEN"; // "factory|scale|result file"
+// "factory|scale|result file|steady clock at the fork, ns"
+const char* const kChildVariable = "TESSEL_BENCH_FIRST_OPEN";
 
 double millisecondsOf(const std::function<void()>& work)
 {
@@ -169,16 +173,23 @@ double openToFirstFrame(const std::string& factory, const std::string& unit, dou
     return opened ? ms : -1;
 }
 
+struct FirstOpen {
+    double openMs = -1;  // open to first frame
+    double startMs = -1; // the process's start (the fork) to first frame
+};
+
 // The first open in a fresh process: this program run again, for that one open only.
-double firstOpenInNewProcess(const std::string& factory, double scale)
+FirstOpen firstOpenInNewProcess(const std::string& factory, double scale)
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return -1;
+        return {};
     const std::filesystem::path result =
         std::filesystem::temp_directory_path() / ("editor_redraws_first_open." + std::to_string(getpid()));
-    const std::string setting = factory + "|" + std::to_string(scale) + "|" + result.string();
+    const long long forkedAt = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
+    const std::string setting =
+        factory + "|" + std::to_string(scale) + "|" + result.string() + "|" + std::to_string(forkedAt);
     const pid_t pid = fork();
     if (pid == 0) {
         setenv(kChildVariable, setting.c_str(), 1);
@@ -193,11 +204,11 @@ double firstOpenInNewProcess(const std::string& factory, double scale)
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    double ms = -1;
-    std::ifstream(result) >> ms;
+        return {};
+    FirstOpen first;
+    std::ifstream(result) >> first.openMs >> first.startMs;
     std::filesystem::remove(result, error);
-    return ms;
+    return first;
 }
 
 // Whether the view or one below it needs display, and of which kind.
@@ -361,28 +372,35 @@ void measureEditor(benchmark::State& state, const std::string& factory, const st
         for (int i = 0; i < 10; ++i)
             opens.push_back(openToFirstFrame(factory, unit, scale));
         state.counters["open_warm_ms"] = median(opens);
-        const double first = firstOpenInNewProcess(factory, scale);
-        if (first >= 0)
-            state.counters["open_first_ms"] = first;
+        const FirstOpen first = firstOpenInNewProcess(factory, scale);
+        if (first.openMs >= 0)
+            state.counters["open_first_ms"] = first.openMs;
+        if (first.startMs >= 0)
+            state.counters["start_first_ms"] = first.startMs;
     }
 }
 
 // In the new process of firstOpenInNewProcess: one open, its time written to the result file.
 void firstOpenChild(benchmark::State& state, std::string setting)
 {
-    const size_t bar = setting.find('|'), bar2 = setting.find('|', bar + 1);
+    const size_t bar = setting.find('|'), bar2 = setting.find('|', bar + 1), bar3 = setting.find('|', bar2 + 1);
     const std::string factory = setting.substr(0, bar);
     const double scale = std::atof(setting.substr(bar + 1, bar2 - bar - 1).c_str());
+    const std::chrono::steady_clock::time_point forkedAt(std::chrono::nanoseconds(std::atoll(setting.c_str() + bar3 + 1)));
     const std::string unit = factory.empty() ? "generic" : TesselCustomViewsRegistry().defaultUnit(factory);
     for (auto _ : state) {
         ManualClockScope clock;
         const double ms = openToFirstFrame(factory, unit, scale);
-        std::ofstream(setting.substr(bar2 + 1)) << ms << "\n";
+        const double sinceStart =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - forkedAt).count();
+        std::ofstream(setting.substr(bar2 + 1, bar3 - bar2 - 1)) << ms << " " << (ms >= 0 ? sinceStart : -1) << "\n";
     }
 }
 
 const bool registered = [] {
     if (const char* child = std::getenv(kChildVariable)) {
+        UXFont::warmUpInBackground(); // as tessel-host does when it starts
+
         benchmark::RegisterBenchmark("first_open_child", firstOpenChild, std::string(child))->Iterations(1);
         return true;
     }

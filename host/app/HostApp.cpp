@@ -9,6 +9,7 @@
 #include "host/app/HostWindowSystems.h"
 #include "platform/base/UXLog.h"
 #include "platform/base/UXObject.h"
+#include "platform/graphics/UXFont.h"
 #include "platform/services/UXCredentialStore.h"
 #include "platform/services/UXHostIdentity.h"
 #include "platform/services/UXNetServiceDirectory.h"
@@ -81,6 +82,9 @@ int HostApp::run(const std::vector<std::string>& arguments)
     UXLogSetProcessName("tessel-host");
     try {
         HostCommandLine line = HostCommandLine::parse(arguments);
+        // Commands that draw text load the font configuration while the bundle and the unit load.
+        if (line.command == HostCommandLine::Command::Open || line.command == HostCommandLine::Command::Gallery)
+            UXFont::warmUpInBackground();
         declareIdentity(line);
         chooseServices(line);
         if (line.controlTint != 0)

@@ -10,7 +10,10 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -64,12 +67,52 @@ std::string matchFamily(const std::string& name, bool* exact)
     return family;
 }
 
+// The families requested names resolved to, for the process.
+struct FamilyCache {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> families;
+};
+
+FamilyCache& familyCache()
+{
+    static FamilyCache shared;
+    return shared;
+}
+
+// The metrics measured per face and size, for the process (a font is made for every label drawn).
+struct MetricsKey {
+    std::string family;
+    double size;
+    bool bold;
+    bool operator==(const MetricsKey& other) const = default;
+};
+
+struct MetricsKeyHash {
+    size_t operator()(const MetricsKey& key) const
+    {
+        return std::hash<std::string>()(key.family) ^ (std::hash<double>()(key.size) << 1) ^ (key.bold ? 0x9e37 : 0);
+    }
+};
+
+template <class Metrics>
+struct MetricsCache {
+    std::mutex mutex;
+    std::unordered_map<MetricsKey, Metrics, MetricsKeyHash> metrics;
+};
+
+template <class Metrics>
+MetricsCache<Metrics>& metricsCache()
+{
+    static MetricsCache<Metrics> shared;
+    return shared;
+}
+
 // The family that draws a requested name: itself when installed, else the sans-serif face.
 std::string resolveFamily(const std::string& requested)
 {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::string> cache;
-    std::lock_guard<std::mutex> lock(mutex);
+    FamilyCache& shared = familyCache();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    auto& cache = shared.families;
     auto found = cache.find(requested);
     if (found != cache.end())
         return found->second;
@@ -83,6 +126,16 @@ std::string resolveFamily(const std::string& requested)
     return family;
 }
 
+// What Pango lays a face and size out with (the caller frees it).
+PangoFontDescription* newDescription(const std::string& family, double size, bool bold)
+{
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, family.c_str());
+    pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    return description;
+}
+
 double usableSize(double size)
 {
     if (!std::isfinite(size) || size <= 0)
@@ -90,7 +143,85 @@ double usableSize(double size)
     return std::min(size, kMaxSize);
 }
 
+// The background warm-up: one thread, started at most once. Its first part (the configuration)
+// is waited for by the first other thread that needs fonts; its second (the system face) runs
+// alongside that thread's own work. The process joins the thread at exit. The warm-up thread
+// itself makes fonts without waiting.
+class WarmUp {
+public:
+    // Runs `configuration` and then `alongside` on the thread, unless fonts were used already
+    // (then it would gain nothing). `before` runs first on the calling thread.
+    void start(const std::function<void()>& before, void (*configuration)(), void (*alongside)())
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mStarted || mReady)
+            return;
+        mStarted = true;
+        before();
+        mThread = std::thread([this, configuration, alongside] {
+            tOnWarmUpThread = true;
+            configuration();
+            {
+                std::lock_guard<std::mutex> ready(mMutex);
+                mReady = true;
+                mReadyFast.store(true, std::memory_order_release);
+            }
+            mReadyChanged.notify_all();
+            alongside();
+        });
+    }
+    void wait()
+    {
+        if (tOnWarmUpThread || mReadyFast.load(std::memory_order_acquire))
+            return;
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (!mStarted)
+            mReady = true; // too late to start one
+        mReadyChanged.wait(lock, [this] { return mReady; });
+        mReadyFast.store(true, std::memory_order_release);
+    }
+    ~WarmUp()
+    {
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    static thread_local bool tOnWarmUpThread;
+    std::mutex mMutex;
+    std::condition_variable mReadyChanged;
+    bool mStarted = false, mReady = false;
+    std::atomic<bool> mReadyFast{false};
+    std::thread mThread;
+};
+
+thread_local bool WarmUp::tOnWarmUpThread = false;
+
+WarmUp& warmUp()
+{
+    static WarmUp shared;
+    return shared;
+}
+
 } // namespace
+
+void UXFont::warmUpInBackground()
+{
+    // The thread touches only these caches of ours (made here first, so they outlive its join at
+    // exit) and its own Pango context; no UXObject is made there.
+    warmUp().start([] { familyCache(), metricsCache<Metrics>(); },
+                   [] {
+                       // The configuration and the family the system face resolves to.
+                       resolveFamily(kSystemFamily);
+                   },
+                   [] {
+                       // The system face at the regular control size, as UXFont::init sets it up.
+                       const std::string family = resolveFamily(kSystemFamily);
+                       PangoFontDescription* description = newDescription(family, systemFontSize(), false);
+                       metricsOf(family, systemFontSize(), false, description);
+                       pango_font_description_free(description);
+                   });
+}
 
 UXFont::~UXFont()
 {
@@ -105,18 +236,25 @@ struct SharedPangoContext {
     PangoContext* context;
     SharedPangoContext()
     {
-        context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
+        warmUp().wait();
+        context = UXFont::makePangoContext();
     }
     ~SharedPangoContext() { g_object_unref(context); }
 };
 
 } // namespace
+
+PangoContext* UXFont::makePangoContext()
+{
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    return context;
+}
 
 PangoContext* UXFont::sharedPangoContext()
 {
@@ -126,6 +264,7 @@ PangoContext* UXFont::sharedPangoContext()
 
 bool UXFont::init(std::string_view name, double size, bool bold)
 {
+    warmUp().wait();
     mName = std::string(name);
     std::string family = mName;
     for (std::string_view suffix : {"-Bold", " Bold"}) {
@@ -137,39 +276,24 @@ bool UXFont::init(std::string_view name, double size, bool bold)
     mFamily = resolveFamily(family);
     mSize = usableSize(size);
     mBold = bold;
-    mDescription = pango_font_description_new();
-    pango_font_description_set_family(mDescription, mFamily.c_str());
-    pango_font_description_set_weight(mDescription, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(mDescription, mSize * PANGO_SCALE);
+    mDescription = newDescription(mFamily, mSize, bold);
 
-    Metrics metrics = metricsOf(mFamily, mSize, bold, mDescription);
-    mAscender = metrics.ascender;
-    mDescender = metrics.descender;
-    mLeading = metrics.leading;
-    mCapHeight = metrics.capHeight;
-    mXHeight = metrics.xHeight;
     return true;
+}
+
+const UXFont::Metrics& UXFont::metrics() const
+{
+    std::call_once(mMeasured, [this] { mMetrics = metricsOf(mFamily, mSize, mBold, mDescription); });
+    return mMetrics;
 }
 
 UXFont::Metrics UXFont::metricsOf(const std::string& family, double size, bool bold,
                                   const PangoFontDescription* description)
 {
-    // Measured once per face and size for the process (a font is made for every label drawn).
-    struct Key {
-        std::string family;
-        double size;
-        bool bold;
-        bool operator==(const Key& other) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const
-        {
-            return std::hash<std::string>()(key.family) ^ (std::hash<double>()(key.size) << 1) ^ (key.bold ? 0x9e37 : 0);
-        }
-    };
-    static std::mutex mutex;
-    static std::unordered_map<Key, Metrics, KeyHash> cache;
-    Key key{family, size, bold};
+    MetricsCache<Metrics>& shared = metricsCache<Metrics>();
+    std::mutex& mutex = shared.mutex;
+    auto& cache = shared.metrics;
+    MetricsKey key{family, size, bold};
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto found = cache.find(key);

@@ -8,15 +8,24 @@
 // lineHeight (ascender − descender + leading), capHeight, xHeight.
 //
 // Fonts are cheap to make: the family a name resolves to and the metrics of each face and size
-// are looked up once per process (thread-safe, bounded).
+// are looked up once per process (thread-safe, bounded), the metrics when first asked for.
 //
 // Control sizes, defined once here: regular 13, small 11, mini 9 points.
+//
+// warmUpInBackground() lets a process that is about to show text load the font configuration
+// (fontconfig's first use: its files parsed, its caches mapped) on a background thread while it
+// does other work; the first font or Pango context made on any other thread waits for that, so
+// the configuration is never loaded twice at once. The thread then measures the system face at
+// the regular control size in its own Pango context (Pango's font maps are per thread; fontconfig,
+// Cairo's faces and the metrics cache are shared and locked), alongside the waiting thread's
+// work. What it leaves in the caches is what a first use computes.
 
 #include "platform/base/UXObject.h"
 #include "platform/base/UXRef.h"
 
 #include <pango/pango.h>
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -51,18 +60,25 @@ public:
     const std::string& familyName() const { return mFamily; }
     double pointSize() const { return mSize; }
     bool isBold() const { return mBold; }
-    double ascender() const { return mAscender; }
-    double descender() const { return mDescender; }
-    double leading() const { return mLeading; }
-    double lineHeight() const { return mAscender - mDescender + mLeading; }
-    double capHeight() const { return mCapHeight; }
-    double xHeight() const { return mXHeight; }
+    // Measured at the first ask (a font that only draws never needs them).
+    double ascender() const { return metrics().ascender; }
+    double descender() const { return metrics().descender; }
+    double leading() const { return metrics().leading; }
+    double lineHeight() const { return metrics().ascender - metrics().descender + metrics().leading; }
+    double capHeight() const { return metrics().capHeight; }
+    double xHeight() const { return metrics().xHeight; }
 
     // The description Pango lays text out with (owned by the font).
     const PangoFontDescription* pangoFontDescription() const { return mDescription; }
     // A Pango context for measuring and laying out text, shared per thread; unhinted metrics so
     // layouts do not depend on the backing scale.
     static PangoContext* sharedPangoContext();
+    // A new context set up as the shared ones are (the caller releases it with g_object_unref).
+    static PangoContext* makePangoContext();
+
+    // Starts the warm-up thread (once per process, and only before any font was made; later calls
+    // do nothing). The thread ends on its own; the process joins it at exit.
+    static void warmUpInBackground();
 
     UXRef<UXString> description() const override;
     bool isEqual(const UXObject* other) const override;
@@ -77,11 +93,13 @@ private:
     };
     static Metrics metricsOf(const std::string& family, double size, bool bold,
                              const PangoFontDescription* description);
+    const Metrics& metrics() const;
 
     std::string mName;
     std::string mFamily;
     double mSize = 12;
     bool mBold = false;
-    double mAscender = 0, mDescender = 0, mLeading = 0, mCapHeight = 0, mXHeight = 0;
+    mutable std::once_flag mMeasured;
+    mutable Metrics mMetrics;
     PangoFontDescription* mDescription = nullptr;
 };

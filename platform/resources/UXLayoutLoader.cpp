@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -408,20 +409,61 @@ UXRef<UXObject> localizedValue(UXObject* value, const UXBundle* bundle, size_t d
     return out;
 }
 
+UXRef<UXDictionary> parsedLayout(std::string_view json, std::string_view name)
+{
+    UXRef<UXError> error;
+    UXRef<UXDictionary> layout = UXPropertyList::dictionaryWithJSONString(json, &error);
+    if (!layout)
+        UXLog("Unable to load layout \"%.*s\": %@", static_cast<int>(name.size()), name.data(),
+              error ? error->description().get() : nullptr);
+    return layout;
+}
+
+// The layout files this thread parsed, keyed by their whole text, so an editor opened again does
+// not parse its layout again. Only a load with a bundle uses it: localizing copies every array
+// and dictionary, so each load builds from containers of its own and shares only the immutable
+// leaves (strings, numbers, data, dates).
+class ParsedLayouts {
+public:
+    static constexpr size_t kKept = 32;
+    UXRef<UXDictionary> layout(const std::string& text, std::string_view name)
+    {
+        auto found = mLayouts.find(text);
+        if (found != mLayouts.end())
+            return found->second;
+        UXRef<UXDictionary> layout = parsedLayout(text, name);
+        if (!layout)
+            return layout; // not kept: a load of the same text reports the failure again
+        if (mLayouts.size() >= kKept)
+            mLayouts.clear();
+        mLayouts.emplace(text, layout);
+        return layout;
+    }
+
+private:
+    std::unordered_map<std::string, UXRef<UXDictionary>> mLayouts;
+};
+
+ParsedLayouts& parsedLayouts()
+{
+    thread_local ParsedLayouts layouts;
+    return layouts;
+}
+
 } // namespace
 
 UXRef<UXArray> UXLayoutLoader::loadLayoutFromJSON(std::string_view json, UXObject* owner, std::string_view name,
                                                   UXBundle* bundle)
 {
+    UXRef<UXDictionary> layout = parsedLayout(json, name);
+    return layout ? buildLayout(layout.get(), owner, name, bundle) : UXRef<UXArray>();
+}
+
+UXRef<UXArray> UXLayoutLoader::buildLayout(UXDictionary* parsed, UXObject* owner, std::string_view name, UXBundle* bundle)
+{
     UXRegisterToolkitClasses();
     UXRegisterWindowControllerClass();
-    UXRef<UXError> error;
-    UXRef<UXDictionary> layout = UXPropertyList::dictionaryWithJSONString(json, &error);
-    if (!layout) {
-        UXLog("Unable to load layout \"%.*s\": %@", static_cast<int>(name.size()), name.data(),
-              error ? error->description().get() : nullptr);
-        return {};
-    }
+    UXRef<UXDictionary> layout(parsed);
     if (bundle) {
         UXRef<UXObject> localized = localizedValue(layout.get(), bundle, 0);
         if (auto* dictionary = dynamic_cast<UXDictionary*>(localized.get()))
@@ -449,5 +491,6 @@ UXRef<UXArray> UXLayoutLoader::loadLayoutNamed(std::string_view name, UXBundle* 
         return {};
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return loadLayoutFromJSON(text, owner, label, bundle);
+    UXRef<UXDictionary> layout = parsedLayouts().layout(text, label);
+    return layout ? buildLayout(layout.get(), owner, label, bundle) : UXRef<UXArray>();
 }

@@ -30,10 +30,15 @@ public:
                                                      "labelString", "valueUnitLabel", "value"};
 
     // Loads the layout "<name>.json" of the bundle with the owner as "File's Owner", its texts
-    // from the bundle's string table; answers the top-level objects, or null on failure.
+    // from the bundle's string table; answers the top-level objects, or null on failure. The file
+    // is read at every load; its parse is kept per thread for a later load of the same text.
     static UXRef<UXArray> loadLayoutNamed(std::string_view name, UXBundle* bundle, UXObject* owner);
     // The same for a layout's text (tests, fuzzing); the name only labels log lines. With a
     // bundle, the texts come from its string table as above; without one they stay as written.
     static UXRef<UXArray> loadLayoutFromJSON(std::string_view json, UXObject* owner,
                                              std::string_view name = "layout", UXBundle* bundle = nullptr);
+
+private:
+    // Localizes (with a bundle) and builds a parsed layout.
+    static UXRef<UXArray> buildLayout(UXDictionary* parsed, UXObject* owner, std::string_view name, UXBundle* bundle);
 };

@@ -41,8 +41,9 @@ SNGenericParameterRow::~SNGenericParameterRow() = default;
 
 UXRef<UXTextField> SNGenericParameterRow::label(const std::string& text, UXColor* color, double fontSize)
 {
-    UXRef<UXTextField> field = UXTextField::labelWithString(text);
-    field->setFont(UXFont::systemFontOfSize(fontSize).get());
+    // Sized in its own font: measuring it in the default one first would lay the text out for
+    // nothing (the row places its labels in layout()).
+    UXRef<UXTextField> field = UXTextField::labelWithString(text, UXFont::systemFontOfSize(fontSize).get());
     // A row narrower than its texts shortens them with an ellipsis rather than cutting them.
     if (UXCell* cell = field->cell())
         cell->setLineBreakMode(UXLineBreakByTruncatingTail);

@@ -10,11 +10,13 @@
 
 UXTextField::~UXTextField() = default;
 
-UXRef<UXTextField> UXTextField::labelWithString(std::string_view text)
+UXRef<UXTextField> UXTextField::labelWithString(std::string_view text, UXFont* font)
 {
     UXRef<UXTextField> label = UX::makeWithFrame<UXTextField>(UXMakeRect(0, 0, 100, 17));
     if (!label)
         return label;
+    if (font)
+        label->setFont(font);
     label->setStringValue(text);
     label->setEditable(false);
     label->setSelectable(false);

@@ -24,8 +24,9 @@ public:
     UXTextField() = default;
     ~UXTextField() override;
 
-    // A non-editable, non-selectable label without bezel or background, sized to fit.
-    static UXRef<UXTextField> labelWithString(std::string_view text);
+    // A non-editable, non-selectable label without bezel or background, sized to fit the text in
+    // `font` (null: the cell's default font).
+    static UXRef<UXTextField> labelWithString(std::string_view text, UXFont* font = nullptr);
     // An editable field with the text.
     static UXRef<UXTextField> textFieldWithString(std::string_view text);
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,74 @@ TEST(Font, TextWorksOnOtherThreads)
     worker.join();
     EXPECT_GT(here, 0);
     EXPECT_DOUBLE_EQ(here, there);
+}
+
+} // namespace
+
+namespace {
+
+// What a Pango context made afresh on this thread measures for a font.
+struct Measured {
+    double ascender, descender, leading, capHeight;
+    bool operator==(const Measured&) const = default;
+};
+
+Measured measuredAfresh(const UXFont* font)
+{
+    PangoContext* context = UXFont::makePangoContext();
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, font->pangoFontDescription(), nullptr);
+    Measured m{};
+    m.ascender = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
+    m.descender = -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
+    m.leading = std::max(0.0, pango_font_metrics_get_height(metrics) / double(PANGO_SCALE) - (m.ascender - m.descender));
+    pango_font_metrics_unref(metrics);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font->pangoFontDescription());
+    pango_layout_set_text(layout, "H", -1);
+    PangoRectangle ink;
+    pango_layout_get_extents(layout, &ink, nullptr);
+    m.capHeight = ink.height / double(PANGO_SCALE);
+    g_object_unref(layout);
+    g_object_unref(context);
+    return m;
+}
+
+bool measuresAsAFirstUse(const UXFont* font)
+{
+    const Measured kept{font->ascender(), font->descender(), font->leading(), font->capHeight()};
+    if (kept == measuredAfresh(font) && font->familyName() == UXFont::systemFontOfSize(20)->familyName())
+        return true;
+    std::fprintf(stderr, "%s %g pt%s: kept metrics differ from a fresh measurement\n", font->familyName().c_str(),
+                 font->pointSize(), font->isBold() ? " bold" : "");
+    return false;
+}
+
+// In a process of its own (the death test's child, which runs this test alone), fonts made while
+// the background warm-up runs, on this thread and another, and after it, answer what a first use
+// measures; asking for the warm-up again changes nothing.
+TEST(FontWarmUpDeathTest, FontsMadeWithTheWarmUpMeasureAsAFirstUse)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            UXFont::warmUpInBackground();
+            bool ok = true;
+            std::thread other([&] {
+                for (double size : {13.0, 10.0})
+                    ok = measuresAsAFirstUse(UXFont::systemFontOfSize(size)) && ok;
+            });
+            std::vector<UXRef<UXFont>> fonts;
+            for (double size : {13.0, 11.0, 9.0})
+                fonts.push_back(UXFont::systemFontOfSize(size));
+            other.join();
+            UXFont::warmUpInBackground();
+            fonts.push_back(UXFont::boldSystemFontOfSize(13));
+            fonts.push_back(UXFont::fontWithName("No Such Family 3f9a", 13));
+            for (const UXRef<UXFont>& font : fonts)
+                ok = measuresAsAFirstUse(font) && ok;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

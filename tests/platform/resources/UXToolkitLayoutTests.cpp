@@ -285,3 +285,56 @@ TEST(UXToolkitLayoutTest, TextsOfALayoutComeFromTheBundlesStringTable)
     ASSERT_TRUE(UXLayoutLoader::loadLayoutFromJSON(kLayout, plain, "Toolkit"));
     EXPECT_EQ(plain->detailsButton->toolTip()->UTF8String(), "Details");
 }
+
+// A layout loaded again is built from the file as it stands and the string table of the bundle
+// it is loaded from, into objects of its own, however often the same text was loaded before.
+TEST(UXToolkitLayoutTest, ALayoutLoadedAgainFollowsItsFileAndBundle)
+{
+    registerFixtures();
+    auto makeBundle = [](const TemporaryFolder& folder, const std::string& layout, const char* strings) {
+        const std::string identifier = "org.tessel.test.reload." + folder.path().filename().string();
+        fs::create_directories(folder.path() / "layouts");
+        fs::create_directories(folder.path() / "strings/en");
+        std::ofstream(folder.path() / "layouts/Toolkit.json", std::ios::trunc) << layout;
+        std::ofstream(folder.path() / "strings/en/Localizable.json") << strings;
+        return UX::make<UXBundle>(std::string_view(identifier), std::string_view(folder.path().string()));
+    };
+    auto load = [](UXBundle* bundle) {
+        UXRef<ToolkitLayoutOwner> owner = UX::make<ToolkitLayoutOwner>();
+        EXPECT_TRUE(UXLayoutLoader::loadLayoutNamed("Toolkit", bundle, owner));
+        return owner;
+    };
+    TemporaryFolder german, french;
+    UXRef<UXBundle> first = makeBundle(german, kLayout, R"({"Details": "Einzelheiten", "Medium": "Mittel"})");
+    UXRef<UXBundle> second = makeBundle(french, kLayout, R"({"Details": "Détails", "Medium": "Moyen"})");
+
+    UXRef<ToolkitLayoutOwner> a = load(first), b = load(first);
+    ASSERT_TRUE(a->qualityPopup && b->qualityPopup);
+    EXPECT_NE(a->qualityPopup.get(), b->qualityPopup.get());
+    a->qualityPopup->removeAllItems(); // one load's objects are not another's
+    EXPECT_EQ(b->qualityPopup->itemAtIndex(1)->title()->UTF8String(), "Mittel");
+    EXPECT_EQ(load(first)->qualityPopup->itemAtIndex(1)->title()->UTF8String(), "Mittel");
+
+    // The same text from another bundle takes that bundle's strings.
+    UXRef<ToolkitLayoutOwner> c = load(second);
+    EXPECT_EQ(c->detailsButton->toolTip()->UTF8String(), "Détails");
+    EXPECT_EQ(c->qualityPopup->itemAtIndex(1)->title()->UTF8String(), "Moyen");
+
+    // A changed file is read again.
+    std::string changed = kLayout;
+    const size_t at = changed.find("\"toolTip\": \"Details\"");
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, std::string("\"toolTip\": \"Details\"").size(), "\"toolTip\": \"Medium\"");
+    std::ofstream(german.path() / "layouts/Toolkit.json", std::ios::trunc) << changed;
+    EXPECT_EQ(load(first)->detailsButton->toolTip()->UTF8String(), "Mittel");
+
+    // A malformed file fails every load, each with its log line.
+    std::ofstream(german.path() / "layouts/Toolkit.json", std::ios::trunc) << "{\"objects\": [";
+    for (int i = 0; i < 2; ++i) {
+        LogCapture log;
+        UXRef<ToolkitLayoutOwner> owner = UX::make<ToolkitLayoutOwner>();
+        EXPECT_FALSE(UXLayoutLoader::loadLayoutNamed("Toolkit", first, owner));
+        EXPECT_EQ(log.messages().size(), 1u);
+        EXPECT_FALSE(owner->detailsButton);
+    }
+}
