@@ -143,6 +143,12 @@ public:
     bool plotActiveRangeOnly() const { return mPlotActiveRangeOnly; }
     void setPlotActiveRangeOnly(bool flag) { mPlotActiveRangeOnly = flag; }
 
+protected:
+    // For a subclass that draws the curve in another way as well (a stroke, whose joins reach
+    // past the rows of its vertices), after the base's drawRect: the next curve marks the whole
+    // graph frame.
+    void curveDrawnOtherwise() { mShownCurve = CurveShown::Other; }
+
 private:
     struct Entry {
         UXRef<FilterControl> control;
