@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -500,9 +501,37 @@ void OrvaneSNGraphView::drawYAxisGrid()
     }
 }
 
-void OrvaneSNGraphView::drawXAxisLabels() { drawAxisLabels(xAxisLabelLayout(), mXLabels); }
+namespace {
 
-void OrvaneSNGraphView::drawYAxisLabels() { drawAxisLabels(yAxisLabelLayout(), mYLabels); }
+constexpr double kFar = std::numeric_limits<double>::max() / 4;
+
+} // namespace
+
+void OrvaneSNGraphView::drawXAxisLabels()
+{
+    // Every x label lies in one band of rows: none is laid out when the drawn area misses it.
+    if (labelMeetsDrawnArea(UXMakeRect(-kFar, xLabelBottom(), 2 * kFar, kLabelHeight)))
+        drawAxisLabels(xAxisLabelLayout(), mXLabels);
+}
+
+void OrvaneSNGraphView::drawYAxisLabels()
+{
+    // And every y label in one band of columns left of the graph.
+    const double a = -mLabelGap, b = -mLabelGap + leftMargin() - 4;
+    if (labelMeetsDrawnArea(UXMakeRect(std::min(a, b), -kFar, std::fabs(b - a), 2 * kFar)))
+        drawAxisLabels(yAxisLabelLayout(), mYLabels);
+}
+
+double OrvaneSNGraphView::xLabelBottom() const
+{
+    const AxisSettings* axis = mXAxisSettings.get();
+    if (axis->labelPosition() == 1)
+        return mGraphFrame.origin.y + mGraphFrame.size.height + 4 + mLabelGap;
+    UXDictionary* valueAttributes = axis->valueLabelStringAttributes();
+    auto* font = valueAttributes ? valueAttributes->objectForKeyAs<UXFont>(UXFontAttributeName) : nullptr;
+    double points = font ? font->pointSize() : 12;
+    return std::max(0.0, bottomMargin() - (points + 3) - 3 - mLabelGap);
+}
 
 void OrvaneSNGraphView::drawAxisLabels(const std::vector<GraphLabel>& labels, LabelCache& cache)
 {
@@ -540,21 +569,13 @@ std::vector<OrvaneSNGraphView::GraphLabel> OrvaneSNGraphView::xAxisLabelLayout()
 {
     std::vector<GraphLabel> labels;
     const AxisSettings* axis = mXAxisSettings.get();
-    const double x0 = mGraphFrame.origin.x, y0 = mGraphFrame.origin.y;
-    const double W = mGraphFrame.size.width, H = mGraphFrame.size.height;
+    const double x0 = mGraphFrame.origin.x, W = mGraphFrame.size.width;
     const double viewWidth = bounds().size.width;
     const int64_t n = axis->gridLineCount();
     UXDictionary* valueAttributes = axis->valueLabelStringAttributes();
     UXDictionary* unitsAttributes = axis->unitsLabelStringAttributes();
 
-    double labelY;
-    if (axis->labelPosition() == 1) {
-        labelY = y0 + H + 4 + mLabelGap;
-    } else {
-        auto* font = valueAttributes ? valueAttributes->objectForKeyAs<UXFont>(UXFontAttributeName) : nullptr;
-        double points = font ? font->pointSize() : 12;
-        labelY = std::max(0.0, bottomMargin() - (points + 3) - 3 - mLabelGap);
-    }
+    const double labelY = xLabelBottom();
     const UXRect band = UXMakeRect(x0, labelY, W, kLabelHeight);
 
     UXRef<UXAttributedString> unitText = UXAttributedString::attributedStringWithString(

@@ -172,6 +172,8 @@ private:
     static float valueAtGridIndex(const AxisSettings* axis, float index);
     AxisSpan xSpan() const { return {mGraphFrame.origin.x, mGraphFrame.size.width}; }
     AxisSpan ySpan() const { return {mGraphFrame.origin.y, mGraphFrame.size.height}; }
+    // The bottom edge of the x labels' boxes (all share it).
+    double xLabelBottom() const;
     // Everything the fill and grid are drawn from, as text: the backdrop image's key.
     std::string backdropKey() const;
     // The labels of one axis as last drawn, and their pixels (see drawAxisLabels).

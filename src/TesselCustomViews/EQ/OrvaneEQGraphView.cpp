@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -111,8 +112,7 @@ void OrvaneEQGraphView::plotData(const SoundNodeFrequencyResponseBin* buffer)
     if (!mCurveGradient)
         mCurveGradient = UXGradient::gradientWithStartingColor(UXColor::colorWithDeviceRed(0.31, 0.37, 0.73, 1.0),
                                                                UXColor::colorWithDeviceRed(0.31, 0.37, 0.73, 0.2));
-    mCurvePath = UXBezierPath::bezierPath();
-    mCurvePath->moveToPoint(gf.origin);
+    std::vector<UXPoint> points{gf.origin};
     double xMax = locationForXValue(xAxisSettings()->maxAllowedValue());
     bool stopAtMaxAllowed = mPlotActiveRangeOnly && std::isfinite(xMax);
     // The curve ends at the frame's right edge, or at the maximum allowed value when only the
@@ -141,8 +141,8 @@ void OrvaneEQGraphView::plotData(const SoundNodeFrequencyResponseBin* buffer)
             pending = true;
         } else {
             if (pending)
-                mCurvePath->lineToPoint(UXMakePoint(x - step, previousY));
-            mCurvePath->lineToPoint(UXMakePoint(x, y));
+                points.push_back(UXMakePoint(x - step, previousY));
+            points.push_back(UXMakePoint(x, y));
             pending = false;
         }
         previousY = y;
@@ -154,10 +154,76 @@ void OrvaneEQGraphView::plotData(const SoundNodeFrequencyResponseBin* buffer)
     }
     x = std::min(x, endX);
     if (pending)
-        mCurvePath->lineToPoint(UXMakePoint(x, previousY));
-    mCurvePath->lineToPoint(UXMakePoint(x, bottom));
+        points.push_back(UXMakePoint(x, previousY));
+    points.push_back(UXMakePoint(x, bottom));
+
+    mCurvePath = UXBezierPath::bezierPath();
+    mCurvePath->moveToPoint(points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        mCurvePath->lineToPoint(points[i]);
     mCurvePath->closePath();
-    setNeedsDisplayInRect(gf);
+    // What the graph shows is the last curve, or marked for redrawing up to it: only the part
+    // that moved needs drawing, else the whole rectangle the curve is filled in.
+    const bool follows = mShownCurve == CurveShown::Plotted && UXEqualRects(mCurveFrame, gf) &&
+                         UXEqualRects(mShownFillRect, curveFillRect());
+    const UXRect changed = follows ? changedCurveArea(mCurvePoints, points, curveFillRect()) : gf;
+    mCurvePoints = std::move(points);
+    mCurveFrame = gf;
+    if (!UXIsEmptyRect(changed))
+        setNeedsDisplayInRect(UXIntersectionRect(changed, gf));
+}
+
+UXRect OrvaneEQGraphView::curveFillRect() const
+{
+    UXRect r = graphFrame();
+    if (xAxisSettings()->clipDisplayToMaxAllowed())
+        r.size.width = activeWidth();
+    return r;
+}
+
+UXRect OrvaneEQGraphView::changedCurveArea(const std::vector<UXPoint>& before, const std::vector<UXPoint>& after,
+                                           UXRect fill)
+{
+    auto same = [](UXPoint a, UXPoint b) { return a.x == b.x && a.y == b.y; };
+    const size_t shorter = std::min(before.size(), after.size());
+    size_t head = 0;
+    while (head < shorter && same(before[head], after[head]))
+        ++head;
+    if (head == shorter && before.size() == after.size())
+        return UXZeroRect;
+    size_t tail = 0;
+    while (tail < shorter - head && same(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
+        ++tail;
+    // The outline's edges that differ run between the last vertex before the change and the
+    // first after it; where the change reaches either end of the list, the closing edge along
+    // the bottom changed too. Cairo rasterises a row of pixels as a whole (how, and so how it
+    // rounds, depends on every edge in it), so the rows those edges cross are redrawn across the
+    // fill; the other rows meet the same edges as before.
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    auto include = [&](const std::vector<UXPoint>& points, size_t first, size_t last) {
+        for (size_t i = first; i <= last && i < points.size(); ++i) {
+            x0 = std::min(x0, points[i].x);
+            x1 = std::max(x1, points[i].x);
+            y0 = std::min(y0, points[i].y);
+            y1 = std::max(y1, points[i].y);
+        }
+    };
+    const size_t first = head > 0 ? head - 1 : 0;
+    for (const std::vector<UXPoint>* points : {&before, &after}) {
+        if (points->empty())
+            continue;
+        const size_t last = std::min(points->size() - tail, points->size() - 1);
+        include(*points, first, last);
+        if (head == 0 || tail == 0) {
+            include(*points, 0, 0);
+            include(*points, points->size() - 1, points->size() - 1);
+        }
+    }
+    if (!(x1 >= x0) || !(y1 >= y0))
+        return UXZeroRect;
+    // Antialiased edges reach into the pixels next to them.
+    constexpr double margin = 2;
+    return UXMakeRect(UXMinX(fill) - margin, y0 - margin, fill.size.width + 2 * margin, y1 - y0 + 2 * margin);
 }
 
 // --- drawing and geometry -----------------------------------------------------------------------
@@ -165,12 +231,14 @@ void OrvaneEQGraphView::plotData(const SoundNodeFrequencyResponseBin* buffer)
 void OrvaneEQGraphView::drawRect(UXRect dirtyRect)
 {
     OrvaneSNGraphView::drawRect(dirtyRect);
-    UXRect r = graphFrame();
-    if (xAxisSettings()->clipDisplayToMaxAllowed())
-        r.size.width = activeWidth();
+    const UXRect r = curveFillRect();
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
     UXGradient* gradient = curveGradient();
     UXBezierPath* curve = curvePath();
+    // Whether what is drawn is the curve plotData built (a subclass may draw another).
+    mShownCurve = curve && curve == mCurvePath.get() && gradient == mCurveGradient.get() ? CurveShown::Plotted
+                                                                                         : CurveShown::Other;
+    mShownFillRect = r;
     if (gradient && curve && context) {
         context->saveGraphicsState();
         curve->addClip();

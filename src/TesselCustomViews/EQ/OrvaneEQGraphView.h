@@ -143,6 +143,12 @@ public:
     bool plotActiveRangeOnly() const { return mPlotActiveRangeOnly; }
     void setPlotActiveRangeOnly(bool flag) { mPlotActiveRangeOnly = flag; }
 
+protected:
+    // For a subclass that draws the curve in another way as well (a stroke, whose joins reach
+    // past the rows of its vertices), after the base's drawRect: the next curve marks the whole
+    // graph frame.
+    void curveDrawnOtherwise() { mShownCurve = CurveShown::Other; }
+
 private:
     struct Entry {
         UXRef<FilterControl> control;
@@ -161,6 +167,13 @@ private:
     // Pointer and target points re-anchored at the control's last position.
     UXPoint reanchor(UXPoint pointer);
 
+    // The rectangle the curve's gradient fills: the graph frame, or its active width.
+    UXRect curveFillRect() const;
+    // The area whose pixels may differ between `fill` clipped by the outline through `before`
+    // and by the one through `after` (their vertices, closed along the bottom), with a margin for
+    // antialiasing; empty when they are the same.
+    static UXRect changedCurveArea(const std::vector<UXPoint>& before, const std::vector<UXPoint>& after, UXRect fill);
+
     std::vector<Entry> mControlList;
     std::map<uint32_t, UXWeak<FilterControl>> mParamCache;
     int32_t mActivePointIndex = -1;
@@ -171,6 +184,14 @@ private:
     bool mWasSlowDragging = false;
     int32_t mCurrentPart = kFilterPartNone;
     UXRef<UXBezierPath> mCurvePath;
+    std::vector<UXPoint> mCurvePoints; // mCurvePath's vertices
+    UXRect mCurveFrame = UXZeroRect;   // the graph frame it was built for
+    // What the last drawRect filled (None before the first): the curve plotData built, in
+    // mShownFillRect, or something else. While it is the built curve, a new curve marks only
+    // the part that moved.
+    enum class CurveShown { None, Plotted, Other };
+    CurveShown mShownCurve = CurveShown::None;
+    UXRect mShownFillRect = UXZeroRect;
     UXRef<UXGradient> mCurveGradient;
     uint16_t mDragConstraint = 0;
     UXRef<UXTimer> mToolTipTimer;

@@ -1,6 +1,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXColor.h"
 #include "src/framework/OrvaneSNGraphView.h"
+#include "tests/support/PixelDifference.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +295,28 @@ TEST_F(GraphDrawingTest, NaNAndInfiniteValuesDrawNothingBadAndLaterDrawingIsInta
     redraw();
     EXPECT_TRUE(UIColorNear(at(75.5, 100), 1, 1, 1));
     EXPECT_TRUE(isFill(at(74.5, 100)));
+}
+
+// Labels are laid out only when the area drawn may meet them: partial redraws over the labels,
+// along the edges of their bands and just outside them leave a full redraw's pixels.
+TEST_F(GraphDrawingTest, PartialRedrawsNearTheLabelsLeaveAFullRedrawsPixels)
+{
+    graph->xAxisSettings()->setSuppressLabels(false);
+    graph->yAxisSettings()->setSuppressLabels(false);
+    graph->setGraphFillColor(UXColor::colorWithDeviceRed(0.07, 0.07, 0.11, 0.95));
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(int(scale)));
+        window->setBackingScaleFactor(scale);
+        window->display();
+        // x labels: boxes 12 high from y 0 (bottom margin 15); y labels: left of x 31.
+        const UXRect areas[] = {UXMakeRect(0, 0, 452, 13),  UXMakeRect(0, 0, 33, 218),  UXMakeRect(200, 9, 40, 3),
+                                UXMakeRect(28, 60, 3, 20),  UXMakeRect(200, 21, 40, 30), UXMakeRect(40, 60, 20, 20),
+                                UXMakeRect(300, 5, 4, 4)};
+        for (const UXRect& area : areas) {
+            graph->setNeedsDisplayInRect(area);
+            window->displayIfNeeded();
+            const PixelDifference difference = PixelDifference::ofRedraws(window);
+            EXPECT_EQ(difference.count, 0u) << area.origin.x << " " << area.origin.y << ": " << difference.description();
+        }
+    }
 }

@@ -481,6 +481,7 @@ void SNAdvancedEQGraphView::drawRect(UXRect dirtyRect)
         return;
     UXBezierPath* curve = curvePath();
     if (mCurveFollowingEnabled && mShowCurve) {
+        curveDrawnOtherwise();
         context->saveGraphicsState();
         UXBezierPath::clipRect(gf);
         if (curve) {

@@ -8,6 +8,7 @@
 #include "src/TesselCustomViews/EQ/AdvancedEQ/SNAdvancedEQGraphView.h"
 #include "src/TesselCustomViews/EQ/AdvancedEQ/TesselAdvancedEQClasses.h"
 #include "tests/src/TesselCustomViews/EQ/EQGraphFixture.h"
+#include "tests/support/PixelDifference.h"
 
 #include "platform/base/UXClassRegistry.h"
 #include "platform/runloop/UXNotification.h"
@@ -555,6 +556,44 @@ TEST(AdvancedEQClasses, RegistrationIsIdempotentAndNamesBothViews)
     UXClassRegistry& registry = UXClassRegistry::shared();
     EXPECT_TRUE(registry.find("SNAdvancedEQGraphView"));
     EXPECT_TRUE(registry.find("OrvaneEQGraphPreferencesView"));
+}
+
+} // namespace
+} // namespace eqtest
+
+namespace eqtest {
+namespace {
+
+// At zoom 1 a new curve marks only the rows it changed, unless the curve is also stroked (curve
+// following shows it): its joins reach past those rows, and the whole graph frame is redrawn.
+TEST_F(AdvancedEQGraphTest, ANewCurveRedrawsWhatItChangedUnlessTheCurveIsStroked)
+{
+    graph->setCurveFollowingLabel(UX::makeWithFrame<UXTextField>(UXMakeRect(0, 0, 100, 16)));
+    for (bool stroked : {false, true}) {
+        SCOPED_TRACE(stroked ? "stroked" : "filled only");
+        graph->setCurveFollowingEnabled(stroked);
+        if (stroked) { // out of the graph and back in shows the curve
+            driver.moveTo(window, UXMakePoint(5, 5));
+            driver.moveTo(window, UXMakePoint(kGX + 300, kGY + 100));
+        }
+        ASSERT_EQ(graph->showCurve(), stroked);
+        refresh();
+        window->display();
+        driver.startRecordingInvalidations();
+        for (float peak : {6.0f, 18.0f, -15.0f}) {
+            driver.clearInvalidations();
+            editor->unit->peak = peak;
+            refresh();
+            bool whole = false;
+            for (const UXRect& r : driver.invalidationsOf(graph))
+                whole |= UXContainsRect(r, graph->graphFrame());
+            EXPECT_EQ(whole, stroked) << "peak " << peak;
+            window->displayIfNeeded();
+            const PixelDifference difference = PixelDifference::ofRedraws(window);
+            EXPECT_EQ(difference.count, 0u) << "peak " << peak << ": " << difference.description();
+        }
+    }
+    graph->setCurveFollowingEnabled(false);
 }
 
 } // namespace

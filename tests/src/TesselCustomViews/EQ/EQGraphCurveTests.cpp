@@ -1,5 +1,9 @@
 #include "tests/src/TesselCustomViews/EQ/EQGraphFixture.h"
 
+#include "platform/graphics/UXColor.h"
+#include "tests/support/PixelDifference.h"
+
+#include <functional>
 #include <limits>
 
 using namespace eqtest;
@@ -205,4 +209,124 @@ TEST_F(EQGraphTest, ResizePostsTheSizeNotificationAndReplacesTheControls)
     EXPECT_NEAR(control->knobLocation().x, 35 + std::log2(1000.0 / 20) * 80, 1e-3);
     EXPECT_DOUBLE_EQ(control->controlBounds().size.width, 6);
     UXNotificationCenter::defaultCenter()->removeObserver(editor, EQV_GraphSizeChangedNotification(), graph);
+}
+
+namespace {
+
+// The graph as the editors draw it: translucent fill, grid lines and labels on both axes.
+void useEditorLook(OrvaneEQGraphView* graph)
+{
+    graph->setGraphFillColor(UXColor::colorWithDeviceRed(0.07, 0.07, 0.11, 0.95));
+    for (AxisSettings* axis : {graph->xAxisSettings(), graph->yAxisSettings()}) {
+        axis->setMajorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.2));
+        axis->setSuppressLabels(false);
+    }
+    graph->xAxisSettings()->setMinorLineColor(UXColor::colorWithDeviceWhite(0.98, 0.05));
+    graph->yAxisSettings()->setCenterLineColor(UXColor::colorWithDeviceWhite(1.0, 0.5));
+}
+
+} // namespace
+
+// A new curve marks only the part of the graph it changed; whatever it changes, the window's
+// pixels after the partial redraw are those of a full redraw, at both scales.
+TEST_F(EQGraphTest, ANewCurveRedrawsWhatItChangedAndLeavesAFullRedrawsPixels)
+{
+    useEditorLook(graph);
+    graph->addPointControlForX(kFreq, kGain);
+    PeakUnit* unit = editor->unit.get();
+    const UXRect frame = graph->graphFrame();
+    // Bins (3 px apart from x 35) and what each step does to the response.
+    auto drift = [&](uint32_t from, uint32_t to, double start, double perBin) {
+        for (uint32_t i = from; i < to; ++i)
+            unit->overrides[i] = start + perBin * (i - from);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        double maxShare; // of the graph frame's area marked
+    };
+    const std::vector<Step> steps = {
+        {"the box lower", [&] { unit->peak = 6; }, 0.35},
+        {"the same response again", [] {}, 0},
+        {"the box above the top", [&] { unit->peak = 30; }, 1},
+        {"one bin not a number", [&] { unit->overrides[40] = std::nan(""); }, 1},
+        {"a slow drift, drawn as one line", [&] { drift(10, 40, -10, 0.03); }, 1},
+        {"the drift's middle moved", [&] { unit->overrides[25] = -12; }, 0.25},
+        {"the first bin", [&] { unit->overrides[0] = 8; }, 1},
+        {"the last bins", [&] { unit->overrides[133] = unit->overrides[134] = 15; }, 1},
+        {"everything below the bottom", [&] { unit->flat = -30; unit->peak = -30; unit->overrides.clear(); }, 1},
+        {"back to flat with a box", [&] { unit->flat = 0; unit->peak = 12; }, 1},
+    };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(int(scale)));
+        window->setBackingScaleFactor(scale);
+        unit->flat = 0;
+        unit->peak = 12;
+        unit->overrides.clear();
+        editor->refreshCurve();
+        window->display();
+        driver.startRecordingInvalidations();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            driver.clearInvalidations();
+            step.change();
+            editor->refreshCurve();
+            UXRect marked = UXZeroRect;
+            for (const UXRect& r : driver.invalidationsOf(graph))
+                marked = UXIsEmptyRect(marked) ? r : UXUnionRect(marked, r);
+            EXPECT_LE(marked.size.width * marked.size.height,
+                      step.maxShare * frame.size.width * frame.size.height + 1e-9)
+                << "marked " << marked.origin.x << " " << marked.origin.y << " " << marked.size.width << " "
+                << marked.size.height;
+            window->displayIfNeeded();
+            const PixelDifference difference = PixelDifference::ofRedraws(window);
+            EXPECT_EQ(difference.count, 0u) << difference.description();
+        }
+        // Bumps of any height and width anywhere, over a wavy response (a fixed sequence).
+        uint32_t seed = 12345;
+        auto next = [&](uint32_t range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % range;
+        };
+        for (int i = 0; i < 30; ++i) {
+            const uint32_t at = next(136), wide = 1 + next(12);
+            const double height = double(next(500)) / 10 - 25;
+            for (uint32_t bin = 0; bin < 136; ++bin)
+                unit->overrides[bin] = 4 * std::sin(bin / 7.0) +
+                                       (bin >= at && bin < at + wide ? height * std::sin(M_PI * (bin - at + 0.5) / wide) : 0);
+            editor->refreshCurve();
+            window->displayIfNeeded();
+            const PixelDifference difference = PixelDifference::ofRedraws(window);
+            EXPECT_EQ(difference.count, 0u) << "bump " << i << ": " << difference.description();
+        }
+    }
+}
+
+// Whatever else the fill depends on makes a new curve mark the whole graph frame: a curve the
+// graph has not drawn yet, and a fill rectangle cut to the active width since the last drawing.
+TEST_F(EQGraphTest, ANewCurveRedrawsTheWholeFrameWhenTheShownFillIsNotItsOwn)
+{
+    useEditorLook(graph);
+    editor->refreshCurve();
+    window->display();
+    driver.startRecordingInvalidations();
+    editor->unit->peak = 6;
+    editor->refreshCurve();
+    editor->unit->peak = 0;
+    editor->refreshCurve();
+    std::vector<UXRect> rects = driver.invalidationsOf(graph);
+    ASSERT_EQ(rects.size(), 2u) << "both curves are marked, each where it changed";
+    window->displayIfNeeded();
+    EXPECT_EQ(PixelDifference::ofRedraws(window).count, 0u) << "the changes since the last drawing add up";
+
+    driver.clearInvalidations();
+    graph->xAxisSettings()->setMaxAllowedValue(5000);
+    graph->xAxisSettings()->setClipDisplayToMaxAllowed(true);
+    graph->updateGraphFrame();
+    driver.clearInvalidations(); // only the new curve marks from here on
+    editor->unit->peak = 3;
+    editor->refreshCurve();
+    rects = driver.invalidationsOf(graph);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_TRUE(UXContainsRect(rects.back(), graph->graphFrame())) << "the fill rectangle changed";
 }
