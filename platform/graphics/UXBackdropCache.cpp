@@ -229,16 +229,16 @@ void UXBackdropCache::drawInRect(UXRect rect, UXRect drawnArea, const std::strin
         mKind = paintImage(m, x0, y0, wide, high, scale, paint);
     }
     cairo_t* cr = context->cairoContext();
+    // The drawn area in device pixels, rounded outwards.
+    const UXRect inside = UXIntersectionRect(drawnArea, rect);
+    Box area;
+    if (!UXIsEmptyRect(inside)) {
+        const double px = m.xx * inside.origin.x + m.x0, qx = m.xx * UXMaxX(inside) + m.x0;
+        const double py = m.yy * inside.origin.y + m.y0, qy = m.yy * UXMaxY(inside) + m.y0;
+        area = Box{int(std::floor(px)), int(std::floor(std::min(py, qy))), int(std::ceil(qx)),
+                   int(std::ceil(std::max(py, qy)))};
+    }
     if (mKind == Kind::Translucent) {
-        // The drawn area in device pixels, rounded outwards.
-        const UXRect inside = UXIntersectionRect(drawnArea, rect);
-        Box area;
-        if (!UXIsEmptyRect(inside)) {
-            const double px = m.xx * inside.origin.x + m.x0, qx = m.xx * UXMaxX(inside) + m.x0;
-            const double py = m.yy * inside.origin.y + m.y0, qy = m.yy * UXMaxY(inside) + m.y0;
-            area = Box{int(std::floor(px)), int(std::floor(std::min(py, qy))), int(std::ceil(qx)),
-                       int(std::ceil(std::max(py, qy)))};
-        }
         mLastCopied = drawTranslucent(cr, area, paint);
         return;
     }
@@ -246,14 +246,20 @@ void UXBackdropCache::drawInRect(UXRect rect, UXRect drawnArea, const std::strin
         paint();
         return;
     }
+    // Only the drawn area's pixels are copied: an opaque copy is per pixel, so they are those of a
+    // whole copy (a meter tick in front of a window-sized backdrop copies a few points of it).
+    const int cx0 = std::max(x0, area.x0), cy0 = std::max(y0, area.y0);
+    const int cx1 = std::min(x0 + wide, area.x1), cy1 = std::min(y0 + high, area.y1);
+    mLastCopied = true;
+    if (cx1 <= cx0 || cy1 <= cy0)
+        return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
-    cairo_rectangle(cr, x0, y0, wide, high);
+    cairo_rectangle(cr, cx0, cy0, cx1 - cx0, cy1 - cy0);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_source_surface(cr, mImage, x0 - kBorder, y0 - kBorder);
     cairo_paint(cr);
     cairo_restore(cr);
-    mLastCopied = true;
 }

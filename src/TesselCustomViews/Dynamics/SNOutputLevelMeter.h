@@ -21,9 +21,12 @@
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXOverlayImage.h"
 #include "src/framework/AxisSettings.h"
 #include "src/framework/OrvaneSNGraphView.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class SNOutputLevelMeter : public OrvaneSNGraphView {
@@ -71,11 +74,19 @@ public:
     bool mouseDownCanMoveWindow() const override { return !isOpaque(); }
 
 protected:
+    // Everything the frame and grid are drawn from, as text: the overlay image's key (a subclass
+    // adds what its own overlay shows).
+    virtual std::string gridOverlayKey() const;
+    // Draws what `paint` draws (the frames and grid over the bars) as the kept overlay image,
+    // composited over the pixels inside `dirtyRect`.
+    void drawGridOverlay(UXRect dirtyRect, const std::function<void()>& paint);
+
     double mOldLevel = 0;
     double mCurrentLevel = 0;
     bool isHorizontal = false;
 
 private:
+    UXOverlayImage mGridOverlay;
     // One grid line across `rect` at position p, snapped to pixel centres outside live resize.
     void strokeGridLine(UXRect rect, double p, bool live) const;
 };

@@ -204,8 +204,9 @@ TEST_F(CompressionViewTest, LevelUpdatesRedrawOnlyTheMarkerAndIgnoreMovesBelowAP
     graph->setCompressionAmount(0);
     EXPECT_TRUE(driver.invalidationsOf(graph).empty()) << "unchanged level, no level, unchanged amount";
     graph->setCompressionAmount(3);
-    ASSERT_EQ(driver.invalidationsOf(graph).size(), 1u);
-    EXPECT_EQ(driver.invalidationsOf(graph)[0], UXMakeRect(36, 8, 168, 168));
+    EXPECT_TRUE(driver.invalidationsOf(graph).empty())
+        << "the marker lies below the threshold: no wedge shows, so a new "
+           "amount changes nothing";
 
     // Silence (−∞ dB) sits at the bottom-left corner rather than at no place at all.
     graph->setInputAmplitude(-INFINITY, -INFINITY);
