@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -75,13 +76,26 @@ void UXOverlayImage::drawInRect(
     const double scale = context->backingScaleFactor();
     if (!mImage || mKey != key || !sameMatrix(mMatrix, m) || mX0 != x0 || mY0 != y0 || mWide != wide || mHigh != high
         || mScale != scale) {
-        invalidate();
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wide, high);
+        // The image of the same size is cleared and painted again (a curve that moves paints it
+        // on every change).
+        cairo_surface_t* image = nullptr;
+        if (mImage && mWide == wide && mHigh == high) {
+            image = std::exchange(mImage, nullptr);
+            cairo_surface_flush(image);
+            std::memset(cairo_image_surface_get_data(image), 0,
+                        size_t(cairo_image_surface_get_stride(image)) * size_t(high));
+            cairo_surface_mark_dirty(image);
+        } else {
+            invalidate();
+            image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wide, high);
+        }
+        mKey.clear();
         UXRef<UXGraphicsContext> layer = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS
             ? UXGraphicsContext::contextWithSurface(image, scale)
             : UXRef<UXGraphicsContext>();
         if (!layer) {
             cairo_surface_destroy(image);
+            mWide = mHigh = 0;
             paint();
             return;
         }

@@ -281,6 +281,12 @@ void SNOutputLevelMeter::drawAxisLabels()
     const UXRect g = graphFrame();
     const double x = g.origin.x, y = g.origin.y;
     const double right = x + g.size.width, top = y + g.size.height;
+    // The bracket and the labels stand beside the bar (below it when horizontal): a tick drawn
+    // for the bar's end lays none of them out.
+    const UXRect b = bounds();
+    if (!labelMeetsDrawnArea(isHorizontal ? UXMakeRect(b.origin.x, b.origin.y, b.size.width, y - b.origin.y)
+                                          : UXMakeRect(right, b.origin.y, UXMaxX(b) - right, b.size.height)))
+        return;
     if (UXColor* major = axis->majorLineColor()) {
         major->set();
         UXRef<UXBezierPath> bracket = UXBezierPath::bezierPath();
