@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -81,10 +80,13 @@ void UXOverlayImage::drawInRect(
         cairo_surface_t* image = nullptr;
         if (mImage && mWide == wide && mHigh == high) {
             image = std::exchange(mImage, nullptr);
-            cairo_surface_flush(image);
-            std::memset(cairo_image_surface_get_data(image), 0,
-                        size_t(cairo_image_surface_get_stride(image)) * size_t(high));
-            cairo_surface_mark_dirty(image);
+            // Cleared by Cairo, which then knows it is clear as it knows a new image is: it paints
+            // onto a clear image differently (rounding included), and a painting must not depend
+            // on the image's past.
+            cairo_t* clear = cairo_create(image);
+            cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(clear);
+            cairo_destroy(clear);
         } else {
             invalidate();
             image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wide, high);

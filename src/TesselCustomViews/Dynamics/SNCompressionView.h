@@ -79,6 +79,8 @@ public:
     void drawYAxisLabels() override;
     // Everything drawOverlay draws from, as text: the overlay image's key.
     virtual std::string overlayKey() const;
+    // Forgets the kept overlay: the next drawing paints it afresh (tests compare against that).
+    void forgetOverlay() { mOverlay.invalidate(); }
     virtual void drawActiveLines();
     virtual void drawPointsAndControls();
     virtual void drawCurrentPointTriangle();

@@ -69,6 +69,10 @@ public:
     // The labels drawAxisLabels draws, grid index 0 first.
     std::vector<Label> axisLabelLayout() const;
 
+    // Forgets the kept frame and grid overlay: the next drawing paints it afresh (tests compare
+    // against that).
+    void forgetGridOverlay() { mGridOverlay.invalidate(); }
+
     // A passive display: clicks act on it as on a plain view.
     bool acceptsFirstMouse(UXEvent*) override { return false; }
     bool mouseDownCanMoveWindow() const override { return !isOpaque(); }
