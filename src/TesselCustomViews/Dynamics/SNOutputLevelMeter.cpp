@@ -158,8 +158,22 @@ void SNOutputLevelMeter::drawRect(UXRect dirtyRect)
         }
         drawAxisGridInRect(g);
     });
-    DrawnAreaScope drawn(*this, dirtyRect);
-    drawAxisLabels();
+    // A tick drawn for the bar's end lays none of the labels out.
+    if (UXIntersectsRect(dirtyRect, axisLabelBand())) {
+        DrawnAreaScope drawn(*this, dirtyRect);
+        drawAxisLabels();
+    }
+}
+
+UXRect SNOutputLevelMeter::axisLabelBand() const
+{
+    // The bracket's 2-point line starts 5 points off the bar, the labels 14 (below it when
+    // horizontal: the bracket ends 5 points below the bar, the labels' boxes 12 points high).
+    const UXRect b = bounds(), g = graphFrame();
+    if (isHorizontal)
+        return UXMakeRect(b.origin.x, b.origin.y, b.size.width, std::max(0.0, g.origin.y - 3 - b.origin.y));
+    const double from = UXMaxX(g) + 3;
+    return UXMakeRect(from, b.origin.y, std::max(0.0, UXMaxX(b) - from), b.size.height);
 }
 
 std::string SNOutputLevelMeter::gridOverlayKey() const
@@ -281,12 +295,6 @@ void SNOutputLevelMeter::drawAxisLabels()
     const UXRect g = graphFrame();
     const double x = g.origin.x, y = g.origin.y;
     const double right = x + g.size.width, top = y + g.size.height;
-    // The bracket and the labels stand beside the bar (below it when horizontal): a tick drawn
-    // for the bar's end lays none of them out.
-    const UXRect b = bounds();
-    if (!labelMeetsDrawnArea(isHorizontal ? UXMakeRect(b.origin.x, b.origin.y, b.size.width, y - b.origin.y)
-                                          : UXMakeRect(right, b.origin.y, UXMaxX(b) - right, b.size.height)))
-        return;
     if (UXColor* major = axis->majorLineColor()) {
         major->set();
         UXRef<UXBezierPath> bracket = UXBezierPath::bezierPath();

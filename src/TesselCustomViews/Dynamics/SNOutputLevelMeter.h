@@ -63,6 +63,8 @@ public:
     void drawAxisGridInRect(UXRect rect);
     // The tick bracket beside the bar and the value labels.
     void drawAxisLabels();
+    // Where the bracket and the value labels lie: beside the bar (below it when horizontal).
+    UXRect axisLabelBand() const;
 
     // A value label and the box it is drawn in.
     using Label = GraphLabel;

@@ -164,7 +164,9 @@ void SNMultibandCompressionMeter::drawRect(UXRect dirtyRect)
             drawAxisGridInRect(mMeterRects[b]);
     });
     DrawnAreaScope drawn(*this, dirtyRect);
-    drawAxisLabels();
+    // A tick drawn for the bars' ends lays none of the value labels out.
+    if (UXIntersectsRect(dirtyRect, axisLabelBand()))
+        drawAxisLabels();
     drawLabels();
 }
 
