@@ -167,7 +167,11 @@ void SNMultibandCompressionMeter::drawRect(UXRect dirtyRect)
     // A tick drawn for the bars' ends lays none of the value labels out.
     if (UXIntersectsRect(dirtyRect, axisLabelBand()))
         drawAxisLabels();
-    drawLabels();
+    // The bar labels' text stays inside their boxes' band above the bars (a little room for
+    // antialiasing): a tick that ends below it lays none of them out.
+    const UXRect labels = UXUnionRect(labelRect(0), labelRect(kMeterCount - 1));
+    if (UXIntersectsRect(dirtyRect, UXInsetRect(labels, -2, -2)))
+        drawLabels();
 }
 
 void SNMultibandCompressionMeter::drawBandLevels()
