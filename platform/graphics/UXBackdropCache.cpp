@@ -93,6 +93,22 @@ UXBackdropCache::Kind UXBackdropCache::paintImage(const cairo_matrix_t& matrix, 
         cairo_surface_destroy(image);
         return painted == Painted::Translucent ? Kind::Translucent : Kind::None;
     }
+    // Kept as an opaque image: every pixel is (the border is never copied), and Cairo then copies
+    // it as it is rather than compositing it pixel by pixel, with the same pixels.
+    cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, wide + 2 * kBorder, high + 2 * kBorder);
+    if (cairo_surface_status(opaque) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(opaque);
+        const int from = cairo_image_surface_get_stride(image), to = cairo_image_surface_get_stride(opaque);
+        const unsigned char* source = cairo_image_surface_get_data(image);
+        unsigned char* target = cairo_image_surface_get_data(opaque);
+        for (int y = 0; y < high + 2 * kBorder; ++y)
+            std::memcpy(target + ptrdiff_t(y) * to, source + ptrdiff_t(y) * from, size_t(wide + 2 * kBorder) * 4);
+        cairo_surface_mark_dirty(opaque);
+        cairo_surface_destroy(image);
+        image = opaque;
+    } else {
+        cairo_surface_destroy(opaque);
+    }
     mImage = image;
     return Kind::Opaque;
 }
