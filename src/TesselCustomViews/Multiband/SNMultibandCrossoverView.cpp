@@ -279,8 +279,13 @@ void SNMultibandCrossoverView::setCrossoverFrequency(float value, uint32_t index
         return;
     int i = static_cast<int>(index);
     double x = xForFrequency(value);
-    UXPoint before[3] = {};
-    const double oldX = mCrossoverKnobs[i]->elementCount() > 0 ? (mCrossoverKnobs[i]->elementAtIndex(0, before), before[0].x) : x;
+    // Where the knob stood: its triangle's tip.
+    double oldX = x;
+    if (mCrossoverKnobs[i]->elementCount() > 0) {
+        UXPoint tip[3] = {};
+        mCrossoverKnobs[i]->elementAtIndex(0, tip);
+        oldX = tip[0].x;
+    }
     setKnobTriangle(i, x);
 
     if (mSelectedBandPath && owner()) {
