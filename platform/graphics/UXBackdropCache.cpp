@@ -93,6 +93,22 @@ UXBackdropCache::Kind UXBackdropCache::paintImage(const cairo_matrix_t& matrix, 
         cairo_surface_destroy(image);
         return painted == Painted::Translucent ? Kind::Translucent : Kind::None;
     }
+    // Kept as an opaque image: every pixel is (the border is never copied), and Cairo then copies
+    // it as it is rather than compositing it pixel by pixel, with the same pixels.
+    cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, wide + 2 * kBorder, high + 2 * kBorder);
+    if (cairo_surface_status(opaque) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(opaque);
+        const int from = cairo_image_surface_get_stride(image), to = cairo_image_surface_get_stride(opaque);
+        const unsigned char* source = cairo_image_surface_get_data(image);
+        unsigned char* target = cairo_image_surface_get_data(opaque);
+        for (int y = 0; y < high + 2 * kBorder; ++y)
+            std::memcpy(target + ptrdiff_t(y) * to, source + ptrdiff_t(y) * from, size_t(wide + 2 * kBorder) * 4);
+        cairo_surface_mark_dirty(opaque);
+        cairo_surface_destroy(image);
+        image = opaque;
+    } else {
+        cairo_surface_destroy(opaque);
+    }
     mImage = image;
     return Kind::Opaque;
 }
@@ -229,16 +245,16 @@ void UXBackdropCache::drawInRect(UXRect rect, UXRect drawnArea, const std::strin
         mKind = paintImage(m, x0, y0, wide, high, scale, paint);
     }
     cairo_t* cr = context->cairoContext();
+    // The drawn area in device pixels, rounded outwards.
+    const UXRect inside = UXIntersectionRect(drawnArea, rect);
+    Box area;
+    if (!UXIsEmptyRect(inside)) {
+        const double px = m.xx * inside.origin.x + m.x0, qx = m.xx * UXMaxX(inside) + m.x0;
+        const double py = m.yy * inside.origin.y + m.y0, qy = m.yy * UXMaxY(inside) + m.y0;
+        area = Box{int(std::floor(px)), int(std::floor(std::min(py, qy))), int(std::ceil(qx)),
+                   int(std::ceil(std::max(py, qy)))};
+    }
     if (mKind == Kind::Translucent) {
-        // The drawn area in device pixels, rounded outwards.
-        const UXRect inside = UXIntersectionRect(drawnArea, rect);
-        Box area;
-        if (!UXIsEmptyRect(inside)) {
-            const double px = m.xx * inside.origin.x + m.x0, qx = m.xx * UXMaxX(inside) + m.x0;
-            const double py = m.yy * inside.origin.y + m.y0, qy = m.yy * UXMaxY(inside) + m.y0;
-            area = Box{int(std::floor(px)), int(std::floor(std::min(py, qy))), int(std::ceil(qx)),
-                       int(std::ceil(std::max(py, qy)))};
-        }
         mLastCopied = drawTranslucent(cr, area, paint);
         return;
     }
@@ -246,14 +262,20 @@ void UXBackdropCache::drawInRect(UXRect rect, UXRect drawnArea, const std::strin
         paint();
         return;
     }
+    // Only the drawn area's pixels are copied: an opaque copy is per pixel, so they are those of a
+    // whole copy (a meter tick in front of a window-sized backdrop copies a few points of it).
+    const int cx0 = std::max(x0, area.x0), cy0 = std::max(y0, area.y0);
+    const int cx1 = std::min(x0 + wide, area.x1), cy1 = std::min(y0 + high, area.y1);
+    mLastCopied = true;
+    if (cx1 <= cx0 || cy1 <= cy0)
+        return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
-    cairo_rectangle(cr, x0, y0, wide, high);
+    cairo_rectangle(cr, cx0, cy0, cx1 - cx0, cy1 - cy0);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_source_surface(cr, mImage, x0 - kBorder, y0 - kBorder);
     cairo_paint(cr);
     cairo_restore(cr);
-    mLastCopied = true;
 }

@@ -39,10 +39,10 @@ public:
     UXBackdropCache& operator=(const UXBackdropCache&) = delete;
 
     void drawInRect(UXRect rect, const std::string& key, const std::function<void()>& paint);
-    // The same where only the pixels inside `drawnArea` (user space) matter: a display pass
-    // takes a view's pixels from the area it draws for only, and what lies below elsewhere may
-    // be stale. A translucent backdrop is then copied where the pixels below are the kept ones
-    // inside that area; outside it the copy leaves the pixels as they are.
+    // The same where only the pixels inside `drawnArea` (user space) matter: a display pass takes a
+    // view's pixels from the area it draws for only, and what lies below elsewhere may be stale. An
+    // opaque backdrop is then copied inside that area only, a translucent one where the pixels
+    // below are the kept ones inside it; outside it the copy leaves the pixels as they are.
     void drawInRect(UXRect rect, UXRect drawnArea, const std::string& key, const std::function<void()>& paint);
     // Forgets the image; the next draw paints afresh.
     void invalidate();

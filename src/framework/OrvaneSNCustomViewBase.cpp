@@ -526,7 +526,8 @@ void OrvaneSNCustomViewBase::drawRect(UXRect dirtyRect)
             mCachedGradients[1] = blueGradient;
             mBackgroundCache.invalidate();
         }
-        mBackgroundCache.drawInRect(area, "", [&] {
+        // Only the area drawn for is copied (a meter tick in front of it takes a few points).
+        mBackgroundCache.drawInRect(area, dirtyRect, "", [&] {
             if (backgroundGradient)
                 backgroundGradient->drawInRect(area, 0);
             if (blueGradient)

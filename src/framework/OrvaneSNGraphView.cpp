@@ -5,6 +5,7 @@
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXFont.h"
+#include "platform/graphics/UXOverlayImage.h"
 #include "platform/graphics/UXParagraphStyle.h"
 #include "platform/resources/UXBundle.h"
 
@@ -280,45 +281,34 @@ UXRef<UXString> OrvaneSNGraphView::stringForValue(float value) const
 
 namespace {
 
-void appendColor(std::string& key, const UXColor* color)
-{
-    char text[192];
-    if (color)
-        std::snprintf(text, sizeof text, "(%.17g %.17g %.17g %.17g)", color->redComponent(), color->greenComponent(),
-                      color->blueComponent(), color->alphaComponent());
-    else
-        std::snprintf(text, sizeof text, "()");
-    key += text;
-}
-
+// The key holds the numbers' bytes (it is compared, never read; formatting them as text cost a
+// tenth of a meter tick).
 void appendAxis(std::string& key, const AxisSettings* axis)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, "[%d %.9g %.9g %.9g %.9g %.9g %.9g %d %d]", int(axis->gridLineCount()),
-                  double(axis->minValue()), double(axis->maxValue()), double(axis->minAllowedValue()),
-                  double(axis->maxAllowedValue()), double(axis->centerValue()), double(axis->logBase()),
-                  int(axis->clipDisplayToMaxAllowed()), int(axis->showActiveArea()));
-    key += text;
-    appendColor(key, axis->majorLineColor());
-    appendColor(key, axis->minorLineColor());
-    appendColor(key, axis->centerLineColor());
+    UXOverlayImage::appendToKey(key, {double(axis->gridLineCount()), axis->minValue(), axis->maxValue(),
+                                      axis->minAllowedValue(), axis->maxAllowedValue(), axis->centerValue(),
+                                      axis->logBase(), double(axis->clipDisplayToMaxAllowed()),
+                                      double(axis->showActiveArea())});
+    UXOverlayImage::appendToKey(key, axis->majorLineColor());
+    UXOverlayImage::appendToKey(key, axis->minorLineColor());
+    UXOverlayImage::appendToKey(key, axis->centerLineColor());
 }
 
 } // namespace
 
 std::string OrvaneSNGraphView::backdropKey() const
 {
-    char text[384];
+    std::string key;
     // The mapping enters through where it puts the ends of both axes, so a subclass's own
     // mapping (a zoom, a scroll) changes the key as well.
-    std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %d %.17g %.17g %.17g %.17g", mGraphFrame.origin.x,
-                  mGraphFrame.origin.y, mGraphFrame.size.width, mGraphFrame.size.height, activeWidth(),
-                  int(inLiveResize()), locationForXValue(mXAxisSettings->minValue()),
-                  locationForXValue(mXAxisSettings->maxValue()), locationForYValue(mYAxisSettings->minValue()),
-                  locationForYValue(mYAxisSettings->maxValue()));
-    std::string key = text;
-    appendColor(key, mGraphFillColor);
-    appendColor(key, mGraphBorderColor);
+    UXOverlayImage::appendToKey(key, {mGraphFrame.origin.x, mGraphFrame.origin.y, mGraphFrame.size.width,
+                                      mGraphFrame.size.height, activeWidth(), double(inLiveResize()),
+                                      locationForXValue(mXAxisSettings->minValue()),
+                                      locationForXValue(mXAxisSettings->maxValue()),
+                                      locationForYValue(mYAxisSettings->minValue()),
+                                      locationForYValue(mYAxisSettings->maxValue())});
+    UXOverlayImage::appendToKey(key, mGraphFillColor.get());
+    UXOverlayImage::appendToKey(key, mGraphBorderColor.get());
     appendAxis(key, mXAxisSettings);
     appendAxis(key, mYAxisSettings);
     return key;

@@ -146,6 +146,18 @@ void SNCompressionExpansionView::updateAreaPaths()
 
 // --- drawing ------------------------------------------------------------------------------------
 
+std::string SNCompressionExpansionView::overlayKey() const
+{
+    std::string key = SNCompressionView::overlayKey();
+    key += expansionOwner() ? "E " : "- ";
+    key += mExpansionPointActive ? "1 " : "0 ";
+    key += mExpansionLineActive ? "1 " : "0 ";
+    appendPathToKey(key, mExpansionPath);
+    appendPointToKey(key, mExpansionPoint);
+    appendPointToKey(key, mExpansionInterceptPoint);
+    return key;
+}
+
 void SNCompressionExpansionView::drawActiveLines()
 {
     SNCompressionView::drawActiveLines();
@@ -185,32 +197,29 @@ void SNCompressionExpansionView::drawCurrentPointTriangle()
     fillLevelTriangle(c, angle, UXColor::redColor());
 }
 
-void SNCompressionExpansionView::drawCompressionIndicator()
+UXRef<UXBezierPath> SNCompressionExpansionView::compressionIndicatorPath() const
 {
     if (!(mLastCompressionAmount > 0))
-        return;
+        return nullptr;
     double r = mLastActiveIndicatorRect.origin.x;
-    if (!expansionOwner() || r >= mCompressionPoint.x) {
-        SNCompressionView::drawCompressionIndicator();
-        return;
-    }
+    if (!expansionOwner() || r >= mCompressionPoint.x)
+        return SNCompressionView::compressionIndicatorPath();
     // Before the first level there is no marker to draw a wedge to.
     if (mLastActiveIndicatorRect == UXZeroRect || !(r <= mExpansionPoint.x))
-        return;
+        return nullptr;
     UXRect g = graphFrame();
     double xi = r + 2;
     UXPoint last = xi < g.origin.x ? g.origin : UXMakePoint(xi, locationForYValue(valueForXLocation(xi)));
     UXPoint below = UXMakePoint(xi, mLastActiveIndicatorRect.origin.y + 2);
     if (!isFinitePoint(mExpansionPoint) || !isFinitePoint(mExpansionInterceptPoint) || !isFinitePoint(last))
-        return;
+        return nullptr;
     UXRef<UXBezierPath> wedge = UXBezierPath::bezierPath();
     wedge->moveToPoint(mExpansionPoint);
     wedge->lineToPoint(mExpansionInterceptPoint);
     wedge->lineToPoint(below);
     wedge->lineToPoint(last);
     wedge->closePath();
-    UXColor::redColor()->set();
-    wedge->fill();
+    return wedge;
 }
 
 // --- balloon and events -------------------------------------------------------------------------

@@ -32,9 +32,10 @@ public:
     // Replaces the base's: the fill, headroom and expansion paths and both intercepts.
     void updateAreaPaths() override;
 
+    std::string overlayKey() const override;
     void drawActiveLines() override;
     void drawPointsAndControls() override;
-    void drawCompressionIndicator() override;
+    UXRef<UXBezierPath> compressionIndicatorPath() const override;
     void drawCurrentPointTriangle() override;
 
     void handleParameterValueChange(UXNotification* notification) override;

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -217,17 +219,58 @@ void SNCompressionView::extendPath(UXBezierPath* path, UXPoint point)
 
 void SNCompressionView::drawRect(UXRect dirtyRect)
 {
+    // Below the moving markers: the fill, grid and axis labels, then the wedge.
     OrvaneSNGraphView::drawRect(dirtyRect);
     UXRect g = graphFrame();
-    drawFrame(g);
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
     if (!context)
         return;
+    context->saveGraphicsState();
+    UXBezierPath::clipRect(UXInsetRect(g, 1, 1));
+    drawCompressionIndicator();
+    context->restoreGraphicsState();
+    // What lies over the wedge and below the level triangle stays the same from tick to tick: it is
+    // kept as an overlay image, composited over in every drawing (so a tick, drawn for the markers'
+    // few points, gives the pixels of a full redraw).
+    // Everything it draws lies within the frame grown by the handles' radius and a margin.
+    mOverlay.drawInRect(UXIntersectionRect(graphFrameGrownBy(6), bounds()), dirtyRect, overlayKey(),
+                        [&] { drawOverlay(); });
+    drawCurrentPointTriangle();
+}
+
+bool SNCompressionView::axisLabelsMayMeetDrawnArea() const
+{
+    // The axis labels stand in the margins round the graph frame (labelMeetsDrawnArea allows
+    // for glyphs reaching a little past their boxes): a tick drawn for the markers inside the
+    // frame lays none of them out.
+    const UXRect b = bounds(), g = graphFrame();
+    return labelMeetsDrawnArea(UXMakeRect(b.origin.x, b.origin.y, b.size.width, g.origin.y - b.origin.y)) ||
+           labelMeetsDrawnArea(UXMakeRect(b.origin.x, UXMaxY(g), b.size.width, UXMaxY(b) - UXMaxY(g))) ||
+           labelMeetsDrawnArea(UXMakeRect(b.origin.x, b.origin.y, g.origin.x - b.origin.x, b.size.height)) ||
+           labelMeetsDrawnArea(UXMakeRect(UXMaxX(g), b.origin.y, UXMaxX(b) - UXMaxX(g), b.size.height));
+}
+
+void SNCompressionView::drawXAxisLabels()
+{
+    if (axisLabelsMayMeetDrawnArea())
+        OrvaneSNGraphView::drawXAxisLabels();
+}
+
+void SNCompressionView::drawYAxisLabels()
+{
+    if (axisLabelsMayMeetDrawnArea())
+        OrvaneSNGraphView::drawYAxisLabels();
+}
+
+void SNCompressionView::drawOverlay()
+{
+    UXRect g = graphFrame();
+    drawFrame(g);
+    UXGraphicsContext* context = UXGraphicsContext::currentContext();
     double x0 = g.origin.x, y0 = g.origin.y, w = g.size.width, h = g.size.height;
 
     context->saveGraphicsState();
     UXBezierPath::clipRect(UXInsetRect(g, 1, 1));
-    drawCompressionIndicator();
     if (mFillPath) {
         UXColor::colorWithDeviceWhite(0.15, 1.0)->set();
         mFillPath->fill();
@@ -241,7 +284,7 @@ void SNCompressionView::drawRect(UXRect dirtyRect)
         UXPoint b = UXMakePoint(x0 + w, y0 + h);
         if (x->minAllowedValue() > x->minValue()) {
             a = UXMakePoint(pixelCentre(locationForXValue(x->minAllowedValue())),
-                            pixelCentre(locationForYValue(x->minAllowedValue())));
+                pixelCentre(locationForYValue(x->minAllowedValue())));
             shade->moveToPoint(a);
             shade->lineToPoint(UXMakePoint(x0, y0));
             shade->lineToPoint(UXMakePoint(x0, y0 + h));
@@ -251,7 +294,7 @@ void SNCompressionView::drawRect(UXRect dirtyRect)
         }
         if (y->maxValue() > y->maxAllowedValue()) {
             b = UXMakePoint(pixelCentre(locationForXValue(y->maxAllowedValue())),
-                            pixelCentre(locationForYValue(y->maxAllowedValue())));
+                pixelCentre(locationForYValue(y->maxAllowedValue())));
             shade->lineToPoint(UXMakePoint(x0 + w, y0 + h));
             shade->lineToPoint(b);
             shade->lineToPoint(UXMakePoint(a.x, b.y));
@@ -268,15 +311,11 @@ void SNCompressionView::drawRect(UXRect dirtyRect)
         }
     }
 
-    // The captions are drawn only where they meet the area drawn for (a meter tick marks the
-    // level marker's few points): compositing is per pixel, so what lies outside it is not taken.
-    DrawnAreaScope drawn(*this, dirtyRect);
     const UXRect inBox = UXMakeRect(x0, y0 + h - 14, w, 12);
-    if (mInLabelString && labelMeetsDrawnArea(inBox))
+    if (mInLabelString)
         mInLabelString->drawInRect(inBox);
     const double outX = leftMargin() + 14, outY = h / 2 - bottomMargin() - 20;
-    // The turned box (0, 0, 60, 12) in the view: a quarter turn maps (x, y) to (-y, x).
-    if (mOutLabelString && labelMeetsDrawnArea(UXMakeRect(outX - 12, outY, 12, 60))) {
+    if (mOutLabelString) {
         // Reads upwards along the left edge: the box's x axis turned to point up.
         context->saveGraphicsState();
         context->translate(outX, outY);
@@ -299,7 +338,63 @@ void SNCompressionView::drawRect(UXRect dirtyRect)
     context->restoreGraphicsState();
 
     drawPointsAndControls();
-    drawCurrentPointTriangle();
+}
+
+namespace {
+
+void appendAxis(std::string& key, const AxisSettings* axis)
+{
+    UXOverlayImage::appendToKey(key,
+        { axis->minValue(), axis->maxValue(), axis->minAllowedValue(), axis->maxAllowedValue(),
+            double(axis->showActiveArea()) });
+    UXOverlayImage::appendToKey(key, axis->axisColor());
+    UXOverlayImage::appendToKey(key, axis->pointReferenceLineColor());
+}
+
+} // namespace
+
+void SNCompressionView::appendPathToKey(std::string& key, const UXBezierPath* path)
+{
+    if (!path) {
+        key += "- ";
+        return;
+    }
+    UXOverlayImage::appendToKey(key, { double(path->elementCount()), path->lineWidth() });
+    for (int i = 0; i < path->elementCount(); ++i) {
+        UXPoint points[3] = {};
+        const UXBezierPathElement type = path->elementAtIndex(i, points);
+        UXOverlayImage::appendToKey(
+            key, { double(type), points[0].x, points[0].y, points[1].x, points[1].y, points[2].x, points[2].y });
+    }
+}
+
+void SNCompressionView::appendPointToKey(std::string& key, UXPoint point)
+{
+    UXOverlayImage::appendToKey(key, { point.x, point.y });
+}
+
+std::string SNCompressionView::overlayKey() const
+{
+    std::string key;
+    const UXRect b = bounds(), g = graphFrame();
+    UXOverlayImage::appendToKey(key,
+        { b.origin.x, b.origin.y, b.size.width, b.size.height, g.origin.x, g.origin.y, g.size.width, g.size.height,
+            leftMargin(), bottomMargin(), double(inLiveResize()), locationForXValue(xAxisSettings()->minValue()),
+            locationForXValue(xAxisSettings()->maxValue()), locationForYValue(yAxisSettings()->minValue()),
+            locationForYValue(yAxisSettings()->maxValue()), double(mCompressionPointActive),
+            double(mCompressionLineActive), double(mMouseDown) });
+    appendAxis(key, xAxisSettings());
+    appendAxis(key, yAxisSettings());
+    UXOverlayImage::appendToKey(key, graphBorderColor());
+    appendPathToKey(key, mFillPath);
+    appendPathToKey(key, mCompressionPath);
+    appendPointToKey(key, mCompressionPoint);
+    appendPointToKey(key, mCompressionInterceptPoint);
+    // The captions are made once; their objects stand for their text.
+    UXOverlayImage::appendToKey(key,
+        { double(reinterpret_cast<uintptr_t>(mInLabelString.get())),
+            double(reinterpret_cast<uintptr_t>(mOutLabelString.get())) });
+    return key;
 }
 
 void SNCompressionView::drawActiveLines()
@@ -353,19 +448,46 @@ void SNCompressionView::drawCurrentPointTriangle()
 
 void SNCompressionView::drawCompressionIndicator()
 {
+    if (UXRef<UXBezierPath> wedge = compressionIndicatorPath()) {
+        UXColor::redColor()->set();
+        wedge->fill();
+    }
+}
+
+UXRef<UXBezierPath> SNCompressionView::compressionIndicatorPath() const
+{
     if (!(mLastCompressionAmount > 0) || mLastActiveIndicatorRect.origin.x < mCompressionPoint.x)
-        return;
+        return nullptr;
     double xi = mLastActiveIndicatorRect.origin.x + 4;
     UXPoint onDiagonal = UXMakePoint(xi, locationForYValue(valueForXLocation(xi)));
     if (!isFinitePoint(mCompressionPoint) || !isFinitePoint(onDiagonal))
-        return;
+        return nullptr;
     UXRef<UXBezierPath> wedge = UXBezierPath::bezierPath();
     wedge->moveToPoint(mCompressionPoint);
     wedge->lineToPoint(onDiagonal);
     wedge->lineToPoint(UXMakePoint(xi, mCompressionPoint.y));
     wedge->closePath();
-    UXColor::redColor()->set();
-    wedge->fill();
+    return wedge;
+}
+
+UXRect SNCompressionView::compressionIndicatorBounds() const
+{
+    UXRef<UXBezierPath> wedge = compressionIndicatorPath();
+    if (!wedge || wedge->isEmpty())
+        return UXZeroRect;
+    // Grown by the antialiased edge's pixel and a point more.
+    return UXInsetRect(wedge->bounds(), -2, -2);
+}
+
+void SNCompressionView::markCompressionIndicatorChange(UXRect before)
+{
+    const UXRect after = compressionIndicatorBounds();
+    if (before == after)
+        return;
+    if (!UXIsEmptyRect(before))
+        setNeedsDisplayInRect(before);
+    if (!UXIsEmptyRect(after))
+        setNeedsDisplayInRect(after);
 }
 
 // --- balloon ------------------------------------------------------------------------------------
@@ -557,8 +679,10 @@ void SNCompressionView::setCompressionAmount(float amount)
 {
     if (amount == mLastCompressionAmount)
         return; // a value that is not a number always differs
+    // Only whether it is above 0 shows (the wedge): what that changes is marked.
+    const UXRect before = compressionIndicatorBounds();
     mLastCompressionAmount = amount;
-    setNeedsDisplayInRect(graphFrameGrownBy(4));
+    markCompressionIndicatorChange(before);
 }
 
 void SNCompressionView::setInputAmplitude(float input, float output)
@@ -580,6 +704,7 @@ void SNCompressionView::setInputAmplitude(float input, float output)
     if (std::fabs(after.x - before.x) < 1 && std::fabs(after.y - before.y) < 1)
         return;
     UXRect region = UXMakeRect(after.x - 6, after.y - 14, 20, 20);
+    const UXRect wedge = compressionIndicatorBounds();
     if (mLastActiveIndicatorRect == UXZeroRect) {
         setNeedsDisplayInRect(UXInsetRect(graphFrame(), 0, -12));
     } else {
@@ -589,6 +714,8 @@ void SNCompressionView::setInputAmplitude(float input, float output)
     mLastInputAmplitude = input;
     mLastOutputAmplitude = output;
     mLastActiveIndicatorRect = region;
+    // The wedge reaches to the marker: it changes beyond the marker's rectangles.
+    markCompressionIndicatorChange(wedge);
 }
 
 void SNCompressionView::setCompressionThreshold(float threshold)

@@ -26,11 +26,14 @@
 #include "platform/base/UXWeak.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXOverlayImage.h"
 #include "platform/runloop/UXTimer.h"
 #include "src/TesselCustomViews/Dynamics/SNCompressionParameterDataSource.h"
 #include "src/framework/OrvaneSNGraphView.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
 #include "src/framework/SNValueBalloon.h"
+
+#include <string>
 
 class UXColor;
 class UXNotification;
@@ -66,11 +69,25 @@ public:
     void setFrameSize(UXSize size) override;
 
     // --- drawing ------------------------------------------------------------------------------
+    // The fill, grid and labels, the wedge, the overlay (kept as an image), the level triangle.
     void drawRect(UXRect dirtyRect) override;
+    // What lies over the wedge and below the triangle: the frame, the curve's fill, the allowed
+    // range's shade, the captions, the diagonal, the curve, the active lines and the handles.
+    void drawOverlay();
+    // The axis labels, left out when the area drawn for cannot meet the margins they stand in.
+    void drawXAxisLabels() override;
+    void drawYAxisLabels() override;
+    // Everything drawOverlay draws from, as text: the overlay image's key.
+    virtual std::string overlayKey() const;
+    // Forgets the kept overlay: the next drawing paints it afresh (tests compare against that).
+    void forgetOverlay() { mOverlay.invalidate(); }
     virtual void drawActiveLines();
     virtual void drawPointsAndControls();
     virtual void drawCurrentPointTriangle();
+    // Fills compressionIndicatorPath in red.
     virtual void drawCompressionIndicator();
+    // The red wedge shown while the gain is reduced, null when none shows.
+    virtual UXRef<UXBezierPath> compressionIndicatorPath() const;
 
     // --- balloon ------------------------------------------------------------------------------
     virtual void tooltipExpired(UXTimer* timer);
@@ -127,10 +144,18 @@ protected:
     // are left out.
     static void extendPath(UXBezierPath* path, UXPoint point);
 
+    static void appendPathToKey(std::string& key, const UXBezierPath* path);
+    static void appendPointToKey(std::string& key, UXPoint point);
+
     UXPoint eventLocation(UXEvent* event) const;
     // A view point in screen coordinates (window coordinates without a window).
     UXPoint screenPointFor(UXPoint viewPoint) const;
     UXRect graphFrameGrownBy(double by) const;
+    bool axisLabelsMayMeetDrawnArea() const;
+    // The wedge's bounds grown by its antialiased edge (empty when none shows).
+    UXRect compressionIndicatorBounds() const;
+    // Marks the wedge's old bounds `before` and its new ones when they differ.
+    void markCompressionIndicatorChange(UXRect before);
     UXRef<UXString> localized(const char* key) const;
     // Allowed range of both axes, and the shading of what lies outside it.
     void showAllowedRange(float minValue, float maxValue);
@@ -161,6 +186,7 @@ protected:
     UXRef<UXTimer> mToolTipTimer;
 
 private:
+    UXOverlayImage mOverlay;
     UXRef<UXAttributedString> mInLabelString;
     UXRef<UXAttributedString> mOutLabelString;
     UXRef<OrvaneSN_ToolTipWindow> mCompressionToolTip;

@@ -1,6 +1,7 @@
 #include "src/TesselCustomViews/Dynamics/SNOutputLevelMeter.h"
 
 #include "platform/graphics/UXBezierPath.h"
+#include "platform/graphics/UXColor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,14 +147,54 @@ void SNOutputLevelMeter::drawRect(UXRect dirtyRect)
         fill->set();
         UXBezierPath::fillRect(UXIntersectionRect(dirtyRect, g));
     }
-    if (UXColor* border = graphBorderColor()) {
-        border->set();
-        UXBezierPath::frameRect(g);
-    }
     drawLevel();
-    drawAxisGridInRect(g);
-    DrawnAreaScope drawn(*this, dirtyRect);
-    drawAxisLabels();
+    // The frame lies beside the bar, the grid over it: both are kept as an overlay image,
+    // composited over in every drawing, so a tick (drawn for the strip the bar's end crossed) gives
+    // the pixels of a full redraw without stroking the lines again.
+    drawGridOverlay(dirtyRect, [&] {
+        if (UXColor* border = graphBorderColor()) {
+            border->set();
+            UXBezierPath::frameRect(g);
+        }
+        drawAxisGridInRect(g);
+    });
+    // A tick drawn for the bar's end lays none of the labels out.
+    if (UXIntersectsRect(dirtyRect, axisLabelBand())) {
+        DrawnAreaScope drawn(*this, dirtyRect);
+        drawAxisLabels();
+    }
+}
+
+UXRect SNOutputLevelMeter::axisLabelBand() const
+{
+    // The bracket's 2-point line starts 5 points off the bar, the labels 14 (below it when
+    // horizontal: the bracket ends 5 points below the bar, the labels' boxes 12 points high).
+    const UXRect b = bounds(), g = graphFrame();
+    if (isHorizontal)
+        return UXMakeRect(b.origin.x, b.origin.y, b.size.width, std::max(0.0, g.origin.y - 3 - b.origin.y));
+    const double from = UXMaxX(g) + 3;
+    return UXMakeRect(from, b.origin.y, std::max(0.0, UXMaxX(b) - from), b.size.height);
+}
+
+std::string SNOutputLevelMeter::gridOverlayKey() const
+{
+    std::string key;
+    const UXRect b = bounds(), g = graphFrame();
+    const AxisSettings* axis = axisSettings();
+    UXOverlayImage::appendToKey(key,
+        { b.origin.x, b.origin.y, b.size.width, b.size.height, g.origin.x, g.origin.y, g.size.width, g.size.height,
+            double(isHorizontal), double(inLiveResize()), double(axis->gridLineCount()), axis->minValue(),
+            axis->maxValue(), axis->logBase(), axis->centerValue() });
+    UXOverlayImage::appendToKey(key, graphBorderColor());
+    UXOverlayImage::appendToKey(key, axis->majorLineColor());
+    UXOverlayImage::appendToKey(key, axis->minorLineColor());
+    UXOverlayImage::appendToKey(key, axis->centerLineColor());
+    return key;
+}
+
+void SNOutputLevelMeter::drawGridOverlay(UXRect dirtyRect, const std::function<void()>& paint)
+{
+    mGridOverlay.drawInRect(bounds(), dirtyRect, gridOverlayKey(), paint);
 }
 
 void SNOutputLevelMeter::drawLevel()

@@ -21,9 +21,12 @@
 #include "platform/base/UXString.h"
 #include "platform/graphics/UXAttributedString.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXOverlayImage.h"
 #include "src/framework/AxisSettings.h"
 #include "src/framework/OrvaneSNGraphView.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class SNOutputLevelMeter : public OrvaneSNGraphView {
@@ -60,22 +63,36 @@ public:
     void drawAxisGridInRect(UXRect rect);
     // The tick bracket beside the bar and the value labels.
     void drawAxisLabels();
+    // Where the bracket and the value labels lie: beside the bar (below it when horizontal).
+    UXRect axisLabelBand() const;
 
     // A value label and the box it is drawn in.
     using Label = GraphLabel;
     // The labels drawAxisLabels draws, grid index 0 first.
     std::vector<Label> axisLabelLayout() const;
 
+    // Forgets the kept frame and grid overlay: the next drawing paints it afresh (tests compare
+    // against that).
+    void forgetGridOverlay() { mGridOverlay.invalidate(); }
+
     // A passive display: clicks act on it as on a plain view.
     bool acceptsFirstMouse(UXEvent*) override { return false; }
     bool mouseDownCanMoveWindow() const override { return !isOpaque(); }
 
 protected:
+    // Everything the frame and grid are drawn from, as text: the overlay image's key (a subclass
+    // adds what its own overlay shows).
+    virtual std::string gridOverlayKey() const;
+    // Draws what `paint` draws (the frames and grid over the bars) as the kept overlay image,
+    // composited over the pixels inside `dirtyRect`.
+    void drawGridOverlay(UXRect dirtyRect, const std::function<void()>& paint);
+
     double mOldLevel = 0;
     double mCurrentLevel = 0;
     bool isHorizontal = false;
 
 private:
+    UXOverlayImage mGridOverlay;
     // One grid line across `rect` at position p, snapped to pixel centres outside live resize.
     void strokeGridLine(UXRect rect, double p, bool live) const;
 };

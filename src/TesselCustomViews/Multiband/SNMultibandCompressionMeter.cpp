@@ -148,23 +148,30 @@ void SNMultibandCompressionMeter::drawRect(UXRect dirtyRect)
                 UXBezierPath::fillRect(UXIntersectionRect(dirtyRect, mMeterRects[b]));
     }
     drawBandLevels();
-    for (uint32_t b = 0; b < kMeterCount; ++b) {
-        if (!touched[b])
-            continue;
-        if (b == mSelectedMeter)
-            selectedColor()->set();
-        else if (UXColor* border = graphBorderColor())
-            border->set();
-        else
-            continue;
-        UXBezierPath::frameRect(mMeterRects[b]);
-    }
-    for (uint32_t b = 0; b < kMeterCount; ++b)
-        if (touched[b])
+    // The bars' frames and grids, kept as an overlay image and composited over the levels in every
+    // drawing (see SNOutputLevelMeter::drawRect).
+    drawGridOverlay(dirtyRect, [&] {
+        for (uint32_t b = 0; b < kMeterCount; ++b) {
+            if (b == mSelectedMeter)
+                selectedColor()->set();
+            else if (UXColor* border = graphBorderColor())
+                border->set();
+            else
+                continue;
+            UXBezierPath::frameRect(mMeterRects[b]);
+        }
+        for (uint32_t b = 0; b < kMeterCount; ++b)
             drawAxisGridInRect(mMeterRects[b]);
+    });
     DrawnAreaScope drawn(*this, dirtyRect);
-    drawAxisLabels();
-    drawLabels();
+    // A tick drawn for the bars' ends lays none of the value labels out.
+    if (UXIntersectsRect(dirtyRect, axisLabelBand()))
+        drawAxisLabels();
+    // The bar labels' text stays inside their boxes' band above the bars (a little room for
+    // antialiasing): a tick that ends below it lays none of them out.
+    const UXRect labels = UXUnionRect(labelRect(0), labelRect(kMeterCount - 1));
+    if (UXIntersectsRect(dirtyRect, UXInsetRect(labels, -2, -2)))
+        drawLabels();
 }
 
 void SNMultibandCompressionMeter::drawBandLevels()
@@ -183,6 +190,15 @@ void SNMultibandCompressionMeter::drawLabels()
         if (labelMeetsDrawnArea(labelRect(b)))
             drawInRect(labelText(b), labelRect(b),
                    b == mSelectedMeter ? mBandSelectedLabelStringAttributes.get() : mBandLabelStringAttributes.get());
+}
+
+std::string SNMultibandCompressionMeter::gridOverlayKey() const
+{
+    std::string key = SNOutputLevelMeter::gridOverlayKey();
+    key += std::to_string(mSelectedMeter);
+    for (const UXRect& bar : mMeterRects)
+        UXOverlayImage::appendToKey(key, { bar.origin.x, bar.origin.y, bar.size.width, bar.size.height });
+    return key;
 }
 
 // --- events ---------------------------------------------------------------------------------------

@@ -58,6 +58,10 @@ public:
     UXDictionary* bandLabelStringAttributes() const { return mBandLabelStringAttributes.get(); }
     UXDictionary* bandSelectedLabelStringAttributes() const { return mBandSelectedLabelStringAttributes.get(); }
 
+protected:
+    // The base's key, the selected bar and the bar rectangles.
+    std::string gridOverlayKey() const override;
+
 private:
     uint32_t mSelectedMeter = 0;
     std::array<UXRect, kMeterCount> mMeterRects{};

@@ -279,6 +279,13 @@ void SNMultibandCrossoverView::setCrossoverFrequency(float value, uint32_t index
         return;
     int i = static_cast<int>(index);
     double x = xForFrequency(value);
+    // Where the knob stood: its triangle's tip.
+    double oldX = x;
+    if (mCrossoverKnobs[i]->elementCount() > 0) {
+        UXPoint tip[3] = {};
+        mCrossoverKnobs[i]->elementAtIndex(0, tip);
+        oldX = tip[0].x;
+    }
     setKnobTriangle(i, x);
 
     if (mSelectedBandPath && owner()) {
@@ -299,12 +306,21 @@ void SNMultibandCrossoverView::setCrossoverFrequency(float value, uint32_t index
         centreFieldsUnder(x);
     }
     updateTrackingAreas();
-    setNeedsDisplay(true);
+    // What a crossover moves lies between its neighbours (the two bands' labels and outline, its
+    // line and knob), in the strip and below it; the axis labels above it stay.
+    const UXRect g = mGraphRect;
+    const double previous = i > 0 ? crossoverX(i - 1) : g.origin.x;
+    const double next = i < kKnobCount - 1 ? crossoverX(i + 1) : UXMaxX(g);
+    const double low = std::min({oldX, x, previous}) - 10, high = std::max({oldX, x, next}) + 10;
+    if (std::isfinite(low) && std::isfinite(high))
+        setNeedsDisplayInRect(UXMakeRect(low, 0, high - low, UXMaxY(g) + 1));
+    else
+        setNeedsDisplay(true);
 }
 
 // --- drawing --------------------------------------------------------------------------------------
 
-void SNMultibandCrossoverView::drawRect(UXRect)
+void SNMultibandCrossoverView::drawRect(UXRect dirtyRect)
 {
     mCrossoverViewPath->setLineWidth(1);
     graphFillColor()->setFill();
@@ -333,7 +349,10 @@ void SNMultibandCrossoverView::drawRect(UXRect)
             mSelectedBandPath->stroke();
         }
     }
-    drawXAxisLabels();
+    // The axis labels stand 4 points above the graph frame: an area drawn for that ends at the
+    // strip's top (a crossover moved; the window grows it to whole pixels) lays none of them out.
+    if (UXMaxY(dirtyRect) > UXMaxY(graphFrame()) + 3 || labelGap() < 0)
+        drawXAxisLabels();
     drawBandLabels();
 }
 

@@ -49,6 +49,22 @@ std::function<void()> backdrop(UXRect rect, double alpha)
     };
 }
 
+// A drawn area, and its device pixels at scale 2 (y down), rounded outwards.
+const UXRect kDrawnArea = UXMakeRect(20, 20, 30.5, 20);
+constexpr int kAreaX = 40, kAreaY = 2 * 80 - 2 * 40, kAreaWide = 61, kAreaHigh = 40;
+
+// The drawn area's pixels of a drawing at scale 2.
+UXRef<UXGraphicsContext> crop(UXGraphicsContext* context)
+{
+    UXRef<UXGraphicsContext> part = UXGraphicsContext::contextWithSize(UXMakeSize(kAreaWide, kAreaHigh), 1);
+    cairo_t* cr = part->cairoContext();
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, context->surface(), -kAreaX, -kAreaY);
+    cairo_paint(cr);
+    cairo_surface_flush(part->surface());
+    return part;
+}
+
 } // namespace
 
 TEST(UXBackdropCache, CopiesGiveThePaintedPixelsAndOnlyWhereThatHolds)
@@ -204,18 +220,7 @@ TEST(UXBackdropCache, ATranslucentBackdropIsCopiedUnderTheSameClipOverTheSamePix
 
 TEST(UXBackdropCache, WithADrawnAreaOnlyThePixelsBelowInsideItMatter)
 {
-    const UXRect rect = UXMakeRect(10, 8, 90, 60), drawnArea = UXMakeRect(20, 20, 30.5, 20);
-    // Device pixels of the drawn area at scale 2 (y down), rounded outwards.
-    const int ax = 40, ay = 2 * 80 - 2 * 40, aw = 61, ah = 40;
-    auto crop = [&](UXGraphicsContext* context) {
-        UXRef<UXGraphicsContext> part = UXGraphicsContext::contextWithSize(UXMakeSize(aw, ah), 1);
-        cairo_t* cr = part->cairoContext();
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, context->surface(), -ax, -ay);
-        cairo_paint(cr);
-        cairo_surface_flush(part->surface());
-        return part;
-    };
+    const UXRect rect = UXMakeRect(10, 8, 90, 60), drawnArea = kDrawnArea;
     // The backdrop over an underlay with a stripe at `stripe` (points from the left).
     auto drawOver = [&](double stripe, const std::function<void(UXRect)>& draw) {
         return drawn(2, rect, [&](UXRect r) {
@@ -246,4 +251,23 @@ TEST(UXBackdropCache, WithADrawnAreaOnlyThePixelsBelowInsideItMatter)
         const PixelDifference difference = PixelDifference::between(crop(direct.get()).get(), crop(cached.get()).get());
         EXPECT_EQ(difference.count, 0u) << difference.description();
     }
+}
+
+TEST(UXBackdropCache, AnOpaqueBackdropIsCopiedInsideTheDrawnAreaOnly)
+{
+    const UXRect rect = UXMakeRect(10, 8, 90, 60), drawnArea = kDrawnArea;
+    const std::function<void()> paint = backdrop(rect, 1);
+    UXBackdropCache cache;
+    drawn(2, rect, [&](UXRect r) { cache.drawInRect(r, "k", paint); }); // painted and kept
+    UXRef<UXGraphicsContext> copied = drawn(2, rect, [&](UXRect r) { cache.drawInRect(r, drawnArea, "k", paint); });
+    EXPECT_TRUE(cache.lastDrawCopied());
+    UXRef<UXGraphicsContext> direct = drawn(2, rect, [&](UXRect) { paint(); });
+    UXRef<UXGraphicsContext> underlay = drawn(2, rect, [](UXRect) {});
+    const PixelDifference inside = PixelDifference::between(crop(direct.get()).get(), crop(copied.get()).get());
+    EXPECT_EQ(inside.count, 0u) << inside.description();
+    // Outside the area the underlay stays: all that differs from it lies inside the area.
+    const PixelDifference changed = PixelDifference::between(copied.get(), underlay.get());
+    const PixelDifference changedInside = PixelDifference::between(crop(copied.get()).get(), crop(underlay.get()).get());
+    EXPECT_EQ(changed.count, changedInside.count);
+    EXPECT_EQ(changedInside.count, size_t(kAreaWide * kAreaHigh)) << "the whole area copied";
 }

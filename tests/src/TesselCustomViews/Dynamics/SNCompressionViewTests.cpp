@@ -1,6 +1,7 @@
 #include "tests/src/TesselCustomViews/Dynamics/CompressionGraphFixture.h"
 
 #include "platform/base/UXNumber.h"
+#include "platform/graphics/UXColor.h"
 #include "platform/ui/UXFieldEditor.h"
 #include "src/framework/CustomToolTipView.h"
 #include "src/framework/OrvaneSN_ToolTipWindow.h"
@@ -9,6 +10,7 @@
 #include "tests/support/PixelDifference.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace dyntest {
@@ -178,6 +180,68 @@ TEST_F(CompressionViewTest, ACaptionMetByAPartialRedrawIsDrawnThere)
     }
 }
 
+TEST_F(CompressionViewTest, TheKeptOverlayFollowsEveryChangeOfWhatLiesOverTheMarkers)
+{
+    // Each change redrawn as the window redraws it (partially), then compared with a full redraw
+    // whose overlay is painted afresh: a change the overlay's key missed leaves the old curve,
+    // handles or shade in the window.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"threshold", [&] { owner->setCompressionThreshold(-10); }},
+        {"headroom", [&] { owner->setCompressionHeadroom(25); }},
+        {"the threshold point taken: yellow handle, reference lines, shade",
+         [&] { driver.mouseDown(window, graph->compressionPoint()); }},
+        {"let go", [&] { driver.mouseUp(window, graph->compressionPoint()); }},
+        {"the axes' colours", [&] { graph->xAxisSettings()->setAxisColor(UXColor::greenColor()); graph->setNeedsDisplay(true); }},
+    };
+    window->display();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        window->displayIfNeeded();
+        graph->forgetOverlay();
+        const PixelDifference difference = PixelDifference::ofRedraws(window);
+        EXPECT_EQ(difference.count, 0u) << difference.description();
+    }
+}
+
+TEST_F(CompressionViewTest, TheWedgeMarksWhereItChangesAndThePartialRedrawsKeepTheFullRedrawsPixels)
+{
+    window->display();
+    // A marker above the threshold (140, 112): input 0 dB at x 160.
+    graph->setInputAmplitude(0, -12);
+    window->displayIfNeeded();
+    driver.startRecordingInvalidations();
+    graph->setCompressionAmount(4);
+    std::vector<UXRect> marked = driver.invalidationsOf(graph);
+    ASSERT_EQ(marked.size(), 1u) << "the wedge appears";
+    const UXRect wedge = marked[0];
+    EXPECT_TRUE(UXContainsRect(wedge, UXMakeRect(140, 112, 18, 18))) << "from the threshold point to the marker";
+    EXPECT_LT(wedge.size.width, 40) << "not the whole graph";
+    window->displayIfNeeded();
+    EXPECT_EQ(PixelDifference::ofRedraws(window).count, 0u);
+
+    driver.clearInvalidations();
+    graph->setCompressionAmount(6);
+    EXPECT_TRUE(driver.invalidationsOf(graph).empty()) << "a larger amount shows the same wedge";
+
+    // The marker moves on with the wedge showing, then the amount falls to 0.
+    for (float input : {20.0f, 5.0f, -30.0f}) {
+        graph->setInputAmplitude(input, input / 2 - 10);
+        window->displayIfNeeded();
+        const PixelDifference difference = PixelDifference::ofRedraws(window);
+        EXPECT_EQ(difference.count, 0u) << input << ": " << difference.description();
+    }
+    graph->setInputAmplitude(10, -8);
+    window->displayIfNeeded();
+    graph->setCompressionAmount(0);
+    window->displayIfNeeded();
+    const PixelDifference gone = PixelDifference::ofRedraws(window);
+    EXPECT_EQ(gone.count, 0u) << "the wedge gone: " << gone.description();
+}
+
 TEST_F(CompressionViewTest, LevelUpdatesRedrawOnlyTheMarkerAndIgnoreMovesBelowAPoint)
 {
     driver.startRecordingInvalidations();
@@ -204,8 +268,9 @@ TEST_F(CompressionViewTest, LevelUpdatesRedrawOnlyTheMarkerAndIgnoreMovesBelowAP
     graph->setCompressionAmount(0);
     EXPECT_TRUE(driver.invalidationsOf(graph).empty()) << "unchanged level, no level, unchanged amount";
     graph->setCompressionAmount(3);
-    ASSERT_EQ(driver.invalidationsOf(graph).size(), 1u);
-    EXPECT_EQ(driver.invalidationsOf(graph)[0], UXMakeRect(36, 8, 168, 168));
+    EXPECT_TRUE(driver.invalidationsOf(graph).empty())
+        << "the marker lies below the threshold: no wedge shows, so a new "
+           "amount changes nothing";
 
     // Silence (−∞ dB) sits at the bottom-left corner rather than at no place at all.
     graph->setInputAmplitude(-INFINITY, -INFINITY);

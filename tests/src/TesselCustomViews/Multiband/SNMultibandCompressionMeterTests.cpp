@@ -6,11 +6,13 @@
 #include "platform/runloop/UXNotificationCenter.h"
 #include "src/TesselCustomViews/Multiband/MultibandCrossoverNotifications.h"
 #include "src/TesselCustomViews/Multiband/TesselMultibandEditor.h"
+#include "tests/support/PixelDifference.h"
 #include "tests/support/UITestDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +122,31 @@ TEST_F(BandMeterTest, ANewLevelRedrawsOnlyTheStripBetweenOldAndNewAndAnUnchanged
     // From 38 (4 dB) to 68 (10 dB), across the whole graph width.
     expectRect(marked[0], 10, 36, 160, 32);
     EXPECT_DOUBLE_EQ(meter->currentLevel(2), 10);
+}
+
+TEST_F(BandMeterTest, LevelTicksAndSelectionChangesKeepTheFullRedrawsPixels)
+{
+    // The frames and grid are a kept overlay: each step is redrawn as the window redraws it and
+    // compared with a full redraw whose overlay is painted afresh (a selection the overlay's key
+    // missed leaves the old bar framed in the highlight).
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"levels rise", [&] { for (uint32_t b = 0; b < 4; ++b) meter->setLevel(3 + 4 * b, b); }},
+        {"one falls", [&] { meter->setLevel(1.5, 2); }},
+        {"another bar selected", [&] { meter->setSelectedMeter(3); }},
+        {"a taller meter", [&] { meter->setFrameSize(UXMakeSize(kWidth, kHeight - 20)); }},
+    };
+    window->display();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        window->displayIfNeeded();
+        meter->forgetGridOverlay();
+        const PixelDifference difference = PixelDifference::ofRedraws(window);
+        EXPECT_EQ(difference.count, 0u) << difference.description();
+    }
 }
 
 TEST_F(BandMeterTest, TheAmountIsRedFromTheTopAndTheSelectedBarIsFramedInTheHighlight)

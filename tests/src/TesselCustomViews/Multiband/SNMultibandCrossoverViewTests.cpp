@@ -4,6 +4,7 @@
 #include "platform/ui/UXWindow.h"
 #include "src/TesselCustomViews/Multiband/TesselMultibandClasses.h"
 #include "tests/src/TesselCustomViews/Multiband/CrossoverStripFixture.h"
+#include "tests/support/PixelDifference.h"
 
 #include <cmath>
 
@@ -178,6 +179,36 @@ TEST_F(CrossoverStripTest, ClicksInsideTheGraphSelectBands)
     EXPECT_TRUE(strip->crossoverValueField()->isHidden());
     EXPECT_TRUE(strip->crossoverLabelField()->isHidden());
     EXPECT_EQ(strip->highlightedKnob(), -1);
+}
+
+TEST_F(CrossoverStripTest, AMovedCrossoverRedrawsBetweenItsNeighboursBelowTheAxisLabels)
+{
+    strip->setSelectedBand(1);
+    window->display();
+    struct Move {
+        const char* name;
+        uint32_t index;
+        float frequency;
+    } moves[] = {
+        {"crossover 1 right, across band 2's label", 1, 1536},
+        {"crossover 0 left, shortening nothing", 0, 48},
+        {"crossover 0 past crossover 1 (unordered)", 0, 3072},
+        {"the last one to the right edge", 2, 24576},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        driver.startRecordingInvalidations();
+        owner->crossovers[move.index] = move.frequency;
+        strip->setCrossoverFrequency(move.frequency, move.index);
+        std::vector<UXRect> marked = driver.invalidationsOf(strip);
+        ASSERT_FALSE(marked.empty());
+        for (const UXRect& r : marked)
+            EXPECT_LE(UXMaxY(r), kTop + 1.5) << "the axis labels above the strip stay";
+        driver.clearInvalidations();
+        window->displayIfNeeded();
+        const PixelDifference difference = PixelDifference::ofRedraws(window);
+        EXPECT_EQ(difference.count, 0u) << difference.description();
+    }
 }
 
 TEST_F(CrossoverStripTest, MovingAnEdgeCrossoverKeepsTheRoundedCorners)
