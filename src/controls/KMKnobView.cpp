@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -699,6 +700,7 @@ void KMKnobView::setLabelColor(UXColor* color)
 void KMKnobView::setBackgroundImage(UXImage* image)
 {
     mBackgroundImage = image;
+    mBackgroundImageCache.invalidate(); // its key names the image by address only
     trackArc = nullptr; // the arc radius depends on the image
     setNeedsDisplay(true);
 }
@@ -1025,7 +1027,15 @@ void KMKnobView::drawRect(UXRect dirtyRect)
         const double side = size.height;
         const int frameIndex = lit && size.width >= 2 * side ? 1 : 0;
         const UXRect source = UXInsetRect(UXMakeRect(frameIndex * side, 0, side, side), 1, 1);
-        mBackgroundImage->drawInRect(UXInsetRect(knobRect, 1, 1), source, UXCompositingOperationSourceOver, alpha);
+        const UXRect target = UXInsetRect(knobRect, 1, 1);
+        // Scaling and filtering the image is most of a knob's drawing; a copy of what it left
+        // over the same pixels below is exactly what drawing it again gives.
+        char key[96];
+        std::snprintf(key, sizeof key, "%p %g %g %g %g %g", static_cast<const void*>(mBackgroundImage.get()),
+                      source.origin.x, source.origin.y, source.size.width, source.size.height, alpha);
+        mBackgroundImageCache.drawInRect(target, dirtyRect, key, [&] {
+            mBackgroundImage->drawInRect(target, source, UXCompositingOperationSourceOver, alpha);
+        });
     }
     const double radius = arcRadius();
 
