@@ -471,8 +471,13 @@ void KMKnobView::setControlValue(float newValue)
         return;
     value = stored;
     showValueInField();
-    setNeedsDisplay(true);
+    // What a value changes: the arc, wedge and pointer inside the knob's circle (strokes reach
+    // past it by their half width), and the value and unit texts where they were and are now.
+    const double margin = 3 + mLineWidth / 2;
+    setNeedsDisplayInRect(UXInsetRect(knobRect, -margin, -margin));
+    setNeedsDisplayInRect(UXUnionRect(valueRect, unitRect));
     updateValueRectangles();
+    setNeedsDisplayInRect(UXUnionRect(valueRect, unitRect));
     UXNotificationCenter::defaultCenter()->postNotificationName(KMKnobValueChangedNotification(), this);
     // Only the user's changes go to the owner: a typed value, or a drag step in continuous
     // mode. Values the owner pushes in, also during a drag, are never sent back.
@@ -1120,7 +1125,9 @@ void KMKnobView::drawRect(UXRect dirtyRect)
         withAlpha(mLineColor.get(), mLineColor->alphaComponent() * (enabled ? 1.0 : 0.5))->setStroke();
         pointer->stroke();
     }
-    if (mHasLabel && labelCell)
+    // The caption is left out where the pass takes none of its pixels (a value change marks
+    // the circle and the value texts only); a margin takes in what its glyphs reach past it.
+    if (mHasLabel && labelCell && UXIntersectsRect(UXInsetRect(labelRect, -4, -4), dirtyRect))
         labelCell->drawWithFrame(labelRect, this);
     if ((drawMinMaxLabels || editingValue) && minValueCell && maxValueCell) {
         minValueCell->drawWithFrame(minRect, this);

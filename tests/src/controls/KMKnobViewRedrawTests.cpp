@@ -1,8 +1,11 @@
-// A knob keeps what its background image left over the pixels below it and copies that while
-// nothing it depends on changed. Every redraw of a knob that went through changes must show
-// exactly what a fresh knob in the same state draws in a fresh window.
+// A knob's partial redraws leave what drawing it afresh gives. A value change marks only the
+// circle and the value texts, so whatever else a value moves must lie inside those. The knob
+// keeps what its background image left over the pixels below it and copies that while nothing it
+// depends on changed: every redraw of a knob that went through changes must show exactly what a
+// fresh knob in the same state draws in a fresh window.
 
 #include "platform/base/UXMake.h"
+#include "platform/base/UXString.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
 #include "platform/graphics/UXGradient.h"
@@ -140,4 +143,43 @@ TEST(KMKnobViewImageCache, RedrawsAfterChangesShowWhatAFreshKnobDraws)
             before = now;
         }
     }
+}
+
+TEST(KMKnobViewRedraw, ValueChangesLeaveWhatAFullRedrawDraws)
+{
+    struct Look {
+        const char* name;
+        int32_t fillStyle;
+        bool midpoint;
+        double lineWidth; // the pointer's
+        bool lit;
+    };
+    const Look looks[] = {
+        {"wedge", 0, false, 1.5, false},
+        {"stroked arc, thick pointer", 1, false, 7, false},
+        {"from the middle, lit", 0, true, 1.5, true},
+    };
+    // Values whose texts differ in width, so the value field and the unit text move.
+    const float values[] = {-10, 0.5f, 3.25f, -7.5f, 10, 9.99f, -0.01f};
+    UITestDriver driver;
+    for (double scale : {1.0, 2.0})
+        for (const Look& look : looks) {
+            Scene scene(driver, scale);
+            scene.knob->setFillStyle(look.fillStyle);
+            scene.knob->setMidpointFillDrawingMode(look.midpoint);
+            scene.knob->setLineWidth(look.lineWidth);
+            scene.knob->setHasLabel(true);
+            scene.knob->setLabelString(UXStr("Rate"));
+            scene.knob->setValueUnitLabel(UXStr("Hz"));
+            if (look.lit)
+                scene.knob->beginGesture();
+            scene.window->display();
+            for (float v : values) {
+                scene.knob->setControlValue(v);
+                scene.window->displayIfNeeded();
+                const PixelDifference d = PixelDifference::ofRedraws(scene.window.get());
+                EXPECT_EQ(d.count, 0u) << "scale " << scale << ", " << look.name << ", value " << v << ": "
+                                       << d.description();
+            }
+        }
 }
