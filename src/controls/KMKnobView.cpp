@@ -706,6 +706,7 @@ void KMKnobView::setBackgroundImage(UXImage* image)
 {
     mBackgroundImage = image;
     mBackgroundImageCache.invalidate(); // its key names the image by address only
+    mBackgroundImageKey.clear();
     trackArc = nullptr; // the arc radius depends on the image
     setNeedsDisplay(true);
 }
@@ -1034,13 +1035,19 @@ void KMKnobView::drawRect(UXRect dirtyRect)
         const UXRect source = UXInsetRect(UXMakeRect(frameIndex * side, 0, side, side), 1, 1);
         const UXRect target = UXInsetRect(knobRect, 1, 1);
         // Scaling and filtering the image is most of a knob's drawing; a copy of what it left
-        // over the same pixels below is exactly what drawing it again gives.
+        // over the same pixels below is exactly what drawing it again gives. Keeping it costs a
+        // second painting, so the first drawing of a look (an editor opening, a knob lit) paints
+        // directly and the cache takes over when the same look is drawn again.
         char key[96];
         std::snprintf(key, sizeof key, "%p %g %g %g %g %g", static_cast<const void*>(mBackgroundImage.get()),
                       source.origin.x, source.origin.y, source.size.width, source.size.height, alpha);
-        mBackgroundImageCache.drawInRect(target, dirtyRect, key, [&] {
-            mBackgroundImage->drawInRect(target, source, UXCompositingOperationSourceOver, alpha);
-        });
+        auto paint = [&] { mBackgroundImage->drawInRect(target, source, UXCompositingOperationSourceOver, alpha); };
+        if (mBackgroundImageKey == key) {
+            mBackgroundImageCache.drawInRect(target, dirtyRect, key, paint);
+        } else {
+            mBackgroundImageKey = key;
+            paint();
+        }
     }
     const double radius = arcRadius();
 

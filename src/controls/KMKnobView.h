@@ -23,6 +23,7 @@
 #include "src/controls/KMSimpleKnobView.h"
 
 #include <cstdint>
+#include <string>
 
 class KMKnobView : public KMSimpleKnobView, public UXCoding {
     UX_CLASS(KMKnobView, KMSimpleKnobView)
@@ -172,6 +173,7 @@ private:
     // The background image as drawn (scaled and filtered over what lies below), kept as pixels
     // and copied while image, frame, opacity, place and the pixels below stay the same.
     UXBackdropCache mBackgroundImageCache;
+    std::string mBackgroundImageKey; // the look the image was last drawn in
     bool mHasLabel = false;
     bool controlledExternally = false;
     bool drawMinMaxLabels = false;

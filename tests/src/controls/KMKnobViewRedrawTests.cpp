@@ -115,6 +115,7 @@ TEST(KMKnobViewImageCache, RedrawsAfterChangesShowWhatAFreshKnobDraws)
         {"other pixels below", [&](KnobState& s) { s.underlay = teal.get(); }},
         {"a new value over them", [](KnobState& s) { s.value = -8; }},
         {"disabled: half opacity", [](KnobState& s) { s.enabled = false; }},
+        {"disabled, a new value", [](KnobState& s) { s.value = 5; }},
         {"enabled again", [](KnobState& s) { s.enabled = true; }},
         {"another image", [&](KnobState& s) { s.image = second.get(); }},
         {"a new value over it", [](KnobState& s) { s.value = 3; }},
