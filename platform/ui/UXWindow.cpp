@@ -1291,8 +1291,11 @@ void UXWindow::displayIfNeeded()
     mNeedsFullDisplay = false;
     std::unordered_set<const UXView*> changed, drawn;
     long firstChanged = long(items.size());
+    // Of the views drawn, only those the memo keeps something for matter to it (a handful).
+    const bool memos = !mDrawingMemo.isEmpty();
     for (const DrawItem& item : items) {
-        drawn.insert(item.view.get());
+        if (memos && mDrawingMemo.holds(item.view.get()))
+            drawn.insert(item.view.get());
         if (item.view->needsDisplay()) {
             changed.insert(item.view.get());
             firstChanged = std::min(firstChanged, item.index);
