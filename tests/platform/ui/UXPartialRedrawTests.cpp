@@ -222,3 +222,37 @@ TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelo
         EXPECT_EQ(partial, 2);
     }
 }
+
+TEST(UXPartialRedraw, ViewsUnderSeveralAreasAreCopiedWhateverLiesBetweenTheAreas)
+{
+    // A slider and its value field side by side, of different heights, change together over a
+    // translucent group: the group is kept for the box round both areas, and the pixels between
+    // the areas (never taken) must not make it miss, nor a copy leave other pixels than drawing.
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        UITestDriver driver;
+        UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 120, 90), UXWindowStyleMaskBorderless);
+        window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.9, 1));
+        window->setBackingScaleFactor(scale);
+        UXRef<CountingView> group = make<CountingView>(UXMakeRect(5, 5, 110, 80));
+        window->contentView()->addSubview(group);
+        UXRef<MeterView> slider = make<MeterView>(UXMakeRect(15, 10, 30, 70));
+        UXRef<MeterView> field = make<MeterView>(UXMakeRect(52, 22, 40, 41));
+        group->addSubview(slider);
+        group->addSubview(field);
+        window->displayIfNeeded();
+        int partial = 0;
+        for (int step = 0; step < 8; ++step) {
+            slider->level = 35 + 25 * std::sin(0.7 * step);
+            field->level = 20 + 15 * std::cos(0.9 * step);
+            slider->setNeedsDisplay(true);
+            field->setNeedsDisplay(true);
+            const int before = group->draws;
+            window->displayIfNeeded();
+            partial += group->draws - before;
+            const PixelDifference d = PixelDifference::ofRedraws(window);
+            ASSERT_EQ(d.count, 0u) << "step " << step << ": " << d.description();
+        }
+        EXPECT_EQ(partial, 2) << "drawn for the first two changes, then copied";
+    }
+}
