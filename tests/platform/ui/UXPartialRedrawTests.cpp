@@ -158,6 +158,15 @@ public:
     }
 };
 
+// A borderless 120 × 90 window on a light background at a scale.
+UXRef<UXWindow> lightWindow(UITestDriver& driver, double scale)
+{
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 120, 90), UXWindowStyleMaskBorderless);
+    window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.9, 1));
+    window->setBackingScaleFactor(scale);
+    return window;
+}
+
 } // namespace
 
 TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelowThemChange)
@@ -165,9 +174,7 @@ TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelo
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         UITestDriver driver;
-        UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 120, 90), UXWindowStyleMaskBorderless);
-        window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.9, 1));
-        window->setBackingScaleFactor(scale);
+        UXRef<UXWindow> window = lightWindow(driver, scale);
         // A translucent shade below a translucent group that holds a meter.
         UXRef<PaintView> shade = make<PaintView>(UXMakeRect(35, 20, 10, 30)); // inside the meter
         window->contentView()->addSubview(shade);
@@ -231,9 +238,7 @@ TEST(UXPartialRedraw, ViewsUnderSeveralAreasAreCopiedWhateverLiesBetweenTheAreas
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         UITestDriver driver;
-        UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 120, 90), UXWindowStyleMaskBorderless);
-        window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.9, 1));
-        window->setBackingScaleFactor(scale);
+        UXRef<UXWindow> window = lightWindow(driver, scale);
         UXRef<CountingView> group = make<CountingView>(UXMakeRect(5, 5, 110, 80));
         window->contentView()->addSubview(group);
         UXRef<MeterView> slider = make<MeterView>(UXMakeRect(15, 10, 30, 70));
