@@ -316,5 +316,5 @@ void SNGenericParameterRow::showValue()
             mValueKnown ? mParameter.textForValue(owner ? owner->soundNode() : nullptr, mValue) : std::string("-");
         mValueField->setStringValue(UXStr(text).get());
     }
-    setNeedsDisplay(true);
+    // Each control marks itself; the row draws nothing of its own, so its labels stay undrawn.
 }

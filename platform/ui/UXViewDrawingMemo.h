@@ -46,8 +46,11 @@ public:
     };
 
     // Before a pass: drops the memos of views that asked for display (`changed`) and of views no
-    // longer drawn (not in `drawn`).
+    // longer drawn (not in `drawn`, which need hold only the views it keeps memos for).
     void beginPass(const std::unordered_set<const UXView*>& changed, const std::unordered_set<const UXView*>& drawn);
+    // Whether it keeps anything for the view (the window asks which of those it still draws).
+    bool holds(const UXView* view) const { return mMemos.count(view) != 0; }
+    bool isEmpty() const { return mMemos.empty(); }
     void forgetAll()
     {
         mMemos.clear();

@@ -253,9 +253,25 @@ void drawViews(UXGraphicsContext* context, const std::vector<DrawItem>& items, c
     const cairo_matrix_t base = context->currentTransform();
 
     // The background under the areas no opaque view covers: a plain colour, the same pixels
-    // whatever the clip, so it is painted there only.
+    // whatever the clip, so it is painted there only. With a memo, over the box round them:
+    // a view's kept pixels are those of the box it was drawn for, and what lies between the
+    // areas must come out the same on every pass too (only the areas' pixels are taken).
     cairo_save(cr);
-    if (clipToPixels(context, dirty, [](const DirtyArea& area) { return area.start < 0; })) {
+    std::vector<DirtyArea> painted;
+    for (const DirtyArea& area : dirty)
+        if (area.start < 0)
+            painted.push_back(area);
+    if (memo && painted.size() > 1) {
+        PixelBox box = painted.front().pixels;
+        for (const DirtyArea& area : painted) {
+            box.x0 = std::min(box.x0, area.pixels.x0);
+            box.y0 = std::min(box.y0, area.pixels.y0);
+            box.x1 = std::max(box.x1, area.pixels.x1);
+            box.y1 = std::max(box.y1, area.pixels.y1);
+        }
+        painted.assign(1, DirtyArea{box, UXZeroRect, -1});
+    }
+    if (clipToPixels(context, painted, [](const DirtyArea&) { return true; })) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, background[0], background[1], background[2], background[3]);
         cairo_paint(cr);
@@ -1291,8 +1307,11 @@ void UXWindow::displayIfNeeded()
     mNeedsFullDisplay = false;
     std::unordered_set<const UXView*> changed, drawn;
     long firstChanged = long(items.size());
+    // Of the views drawn, only those the memo keeps something for matter to it (a handful).
+    const bool memos = !mDrawingMemo.isEmpty();
     for (const DrawItem& item : items) {
-        drawn.insert(item.view.get());
+        if (memos && mDrawingMemo.holds(item.view.get()))
+            drawn.insert(item.view.get());
         if (item.view->needsDisplay()) {
             changed.insert(item.view.get());
             firstChanged = std::min(firstChanged, item.index);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -470,8 +471,13 @@ void KMKnobView::setControlValue(float newValue)
         return;
     value = stored;
     showValueInField();
-    setNeedsDisplay(true);
+    // What a value changes: the arc, wedge and pointer inside the knob's circle (strokes reach
+    // past it by their half width), and the value and unit texts where they were and are now.
+    const double margin = 3 + mLineWidth / 2;
+    setNeedsDisplayInRect(UXInsetRect(knobRect, -margin, -margin));
+    setNeedsDisplayInRect(UXUnionRect(valueRect, unitRect));
     updateValueRectangles();
+    setNeedsDisplayInRect(UXUnionRect(valueRect, unitRect));
     UXNotificationCenter::defaultCenter()->postNotificationName(KMKnobValueChangedNotification(), this);
     // Only the user's changes go to the owner: a typed value, or a drag step in continuous
     // mode. Values the owner pushes in, also during a drag, are never sent back.
@@ -699,6 +705,8 @@ void KMKnobView::setLabelColor(UXColor* color)
 void KMKnobView::setBackgroundImage(UXImage* image)
 {
     mBackgroundImage = image;
+    mBackgroundImageCache.invalidate(); // its key names the image by address only
+    mBackgroundImageKey.clear();
     trackArc = nullptr; // the arc radius depends on the image
     setNeedsDisplay(true);
 }
@@ -1025,7 +1033,21 @@ void KMKnobView::drawRect(UXRect dirtyRect)
         const double side = size.height;
         const int frameIndex = lit && size.width >= 2 * side ? 1 : 0;
         const UXRect source = UXInsetRect(UXMakeRect(frameIndex * side, 0, side, side), 1, 1);
-        mBackgroundImage->drawInRect(UXInsetRect(knobRect, 1, 1), source, UXCompositingOperationSourceOver, alpha);
+        const UXRect target = UXInsetRect(knobRect, 1, 1);
+        // Scaling and filtering the image is most of a knob's drawing; a copy of what it left
+        // over the same pixels below is exactly what drawing it again gives. Keeping it costs a
+        // second painting, so the first drawing of a look (an editor opening, a knob lit) paints
+        // directly and the cache takes over when the same look is drawn again.
+        char key[96];
+        std::snprintf(key, sizeof key, "%p %g %g %g %g %g", static_cast<const void*>(mBackgroundImage.get()),
+                      source.origin.x, source.origin.y, source.size.width, source.size.height, alpha);
+        auto paint = [&] { mBackgroundImage->drawInRect(target, source, UXCompositingOperationSourceOver, alpha); };
+        if (mBackgroundImageKey == key) {
+            mBackgroundImageCache.drawInRect(target, dirtyRect, key, paint);
+        } else {
+            mBackgroundImageKey = key;
+            paint();
+        }
     }
     const double radius = arcRadius();
 
@@ -1110,7 +1132,9 @@ void KMKnobView::drawRect(UXRect dirtyRect)
         withAlpha(mLineColor.get(), mLineColor->alphaComponent() * (enabled ? 1.0 : 0.5))->setStroke();
         pointer->stroke();
     }
-    if (mHasLabel && labelCell)
+    // The caption is left out where the pass takes none of its pixels (a value change marks
+    // the circle and the value texts only); a margin takes in what its glyphs reach past it.
+    if (mHasLabel && labelCell && UXIntersectsRect(UXInsetRect(labelRect, -4, -4), dirtyRect))
         labelCell->drawWithFrame(labelRect, this);
     if ((drawMinMaxLabels || editingValue) && minValueCell && maxValueCell) {
         minValueCell->drawWithFrame(minRect, this);

@@ -14,6 +14,7 @@
 
 #include "platform/base/UXCoder.h"
 #include "platform/base/UXDictionary.h"
+#include "platform/graphics/UXBackdropCache.h"
 #include "platform/graphics/UXImage.h"
 #include "platform/ui/UXCell.h"
 #include "platform/ui/UXNumberFormatter.h"
@@ -22,6 +23,7 @@
 #include "src/controls/KMSimpleKnobView.h"
 
 #include <cstdint>
+#include <string>
 
 class KMKnobView : public KMSimpleKnobView, public UXCoding {
     UX_CLASS(KMKnobView, KMSimpleKnobView)
@@ -168,6 +170,10 @@ private:
     double mLineWidth = 0;
     double mOutlineWidth = 0;
     UXRef<UXImage> mBackgroundImage;
+    // The background image as drawn (scaled and filtered over what lies below), kept as pixels
+    // and copied while image, frame, opacity, place and the pixels below stay the same.
+    UXBackdropCache mBackgroundImageCache;
+    std::string mBackgroundImageKey; // the look the image was last drawn in
     bool mHasLabel = false;
     bool controlledExternally = false;
     bool drawMinMaxLabels = false;

@@ -158,6 +158,15 @@ public:
     }
 };
 
+// A borderless 120 × 90 window on a light background at a scale.
+UXRef<UXWindow> lightWindow(UITestDriver& driver, double scale)
+{
+    UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 120, 90), UXWindowStyleMaskBorderless);
+    window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.9, 1));
+    window->setBackingScaleFactor(scale);
+    return window;
+}
+
 } // namespace
 
 TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelowThemChange)
@@ -165,9 +174,7 @@ TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelo
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         UITestDriver driver;
-        UXRef<UXWindow> window = driver.makeWindow(UXMakeRect(0, 0, 120, 90), UXWindowStyleMaskBorderless);
-        window->setBackgroundColor(UXColor::colorWithDeviceWhite(0.9, 1));
-        window->setBackingScaleFactor(scale);
+        UXRef<UXWindow> window = lightWindow(driver, scale);
         // A translucent shade below a translucent group that holds a meter.
         UXRef<PaintView> shade = make<PaintView>(UXMakeRect(35, 20, 10, 30)); // inside the meter
         window->contentView()->addSubview(shade);
@@ -220,5 +227,37 @@ TEST(UXPartialRedraw, UnchangedViewsUnderAChangeAreCopiedUntilTheyOrWhatLiesBelo
         partial = 0;
         moveMeter(4);
         EXPECT_EQ(partial, 2);
+    }
+}
+
+TEST(UXPartialRedraw, ViewsUnderSeveralAreasAreCopiedWhateverLiesBetweenTheAreas)
+{
+    // A slider and its value field side by side, of different heights, change together over a
+    // translucent group: the group is kept for the box round both areas, and the pixels between
+    // the areas (never taken) must not make it miss, nor a copy leave other pixels than drawing.
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        UITestDriver driver;
+        UXRef<UXWindow> window = lightWindow(driver, scale);
+        UXRef<CountingView> group = make<CountingView>(UXMakeRect(5, 5, 110, 80));
+        window->contentView()->addSubview(group);
+        UXRef<MeterView> slider = make<MeterView>(UXMakeRect(15, 10, 30, 70));
+        UXRef<MeterView> field = make<MeterView>(UXMakeRect(52, 22, 40, 41));
+        group->addSubview(slider);
+        group->addSubview(field);
+        window->displayIfNeeded();
+        int partial = 0;
+        for (int step = 0; step < 8; ++step) {
+            slider->level = 35 + 25 * std::sin(0.7 * step);
+            field->level = 20 + 15 * std::cos(0.9 * step);
+            slider->setNeedsDisplay(true);
+            field->setNeedsDisplay(true);
+            const int before = group->draws;
+            window->displayIfNeeded();
+            partial += group->draws - before;
+            const PixelDifference d = PixelDifference::ofRedraws(window);
+            ASSERT_EQ(d.count, 0u) << "step " << step << ": " << d.description();
+        }
+        EXPECT_EQ(partial, 2) << "drawn for the first two changes, then copied";
     }
 }
