@@ -1,5 +1,6 @@
 #include "platform/graphics/UXBackdropCache.h"
 
+#include "platform/graphics/UXDevicePixelBox.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXLayoutCheck.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 // Pixels painted round the image to see whether the painting stays inside it.
 constexpr int kBorder = 2;
-
-bool nearWhole(double v) { return std::fabs(v - std::nearbyint(v)) < 1e-6; }
 
 // What a painting of the image is: None when it touched the border, Opaque when every pixel of
 // its inside is, else Translucent.
@@ -135,7 +134,7 @@ bool UXBackdropCache::clipBoxes(cairo_t* cr, std::vector<Box>* clip, bool* whole
     int64_t inside = 0; // pixels of the backdrop the clip lets through (its rectangles do not overlap)
     for (int i = 0; usable && i < list->num_rectangles; ++i) {
         const cairo_rectangle_t& r = list->rectangles[i];
-        usable = nearWhole(r.x) && nearWhole(r.y) && nearWhole(r.width) && nearWhole(r.height);
+        usable = UXIsNearWhole(r.x) && UXIsNearWhole(r.y) && UXIsNearWhole(r.width) && UXIsNearWhole(r.height);
         const Box box{int(std::nearbyint(r.x)), int(std::nearbyint(r.y)), int(std::nearbyint(r.x + r.width)),
                       int(std::nearbyint(r.y + r.height))};
         clip->push_back(box);
@@ -211,24 +210,13 @@ void UXBackdropCache::drawInRect(UXRect rect, UXRect drawnArea, const std::strin
 {
     mLastCopied = false;
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
-    if (!context || UXIsEmptyRect(rect)) {
+    const std::optional<UXDevicePixelBox> box = UXCopyableDevicePixelBox(context, rect);
+    if (!box) {
         paint();
         return;
     }
     const cairo_matrix_t m = context->currentTransform();
-    // Device corners of the rectangle; only an axis-aligned, unmirrored-in-x map onto whole pixels will do.
-    const double ax = m.xx * rect.origin.x + m.x0, bx = m.xx * UXMaxX(rect) + m.x0;
-    const double ay = m.yy * rect.origin.y + m.y0, by = m.yy * UXMaxY(rect) + m.y0;
-    const double top = std::min(ay, by), bottom = std::max(ay, by);
-    const bool aligned = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy != 0 && nearWhole(ax) && nearWhole(bx) &&
-                         nearWhole(ay) && nearWhole(by) && !context->shadow() &&
-                         context->compositingOperation() == UXCompositingOperationSourceOver;
-    if (!aligned) {
-        paint();
-        return;
-    }
-    const int x0 = int(std::nearbyint(ax)), y0 = int(std::nearbyint(top));
-    const int wide = int(std::nearbyint(bx)) - x0, high = int(std::nearbyint(bottom)) - y0;
+    const int x0 = box->x, y0 = box->y, wide = box->wide, high = box->high;
     const double scale = context->backingScaleFactor();
     // Painted for the same place too: Cairo's gradients need not be exactly the same a whole
     // pixel further on.

@@ -4,6 +4,7 @@
 #include "platform/base/UXMake.h"
 #include "platform/graphics/UXBezierPath.h"
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXDevicePixelBox.h"
 #include "platform/graphics/UXGraphicsContext.h"
 
 #include <algorithm>
@@ -97,8 +98,6 @@ cairo_pattern_t* UXGradient::createPattern(UXRect r, double angle) const
 
 namespace {
 
-bool nearWhole(double v) { return std::fabs(v - std::nearbyint(v)) < 1e-6; }
-
 constexpr int64_t kMaxCachedPixels = int64_t(1) << 22;
 
 } // namespace
@@ -114,18 +113,15 @@ bool UXGradient::paintFromImage(cairo_t* cr, UXRect r, double angle, cairo_opera
     double ox = 0, oy = 0, sx = 1, sy = 1;
     cairo_surface_get_device_offset(target, &ox, &oy);
     cairo_surface_get_device_scale(target, &sx, &sy);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || !nearWhole(ox) || !nearWhole(oy) || sx != 1 ||
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || !UXIsNearWhole(ox) || !UXIsNearWhole(oy) || sx != 1 ||
         sy != 1)
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const double ax = m.xx * r.origin.x + m.x0, bx = m.xx * UXMaxX(r) + m.x0;
-    const double ay = m.yy * r.origin.y + m.y0, by = m.yy * UXMaxY(r) + m.y0;
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || m.yy == 0 || !nearWhole(ax) || !nearWhole(bx) || !nearWhole(ay) ||
-        !nearWhole(by))
+    const std::optional<UXDevicePixelBox> box = UXDevicePixelBoxOf(m, r);
+    if (!box)
         return false;
-    const int x0 = int(std::nearbyint(ax)), y0 = int(std::nearbyint(std::min(ay, by)));
-    const int wide = int(std::nearbyint(bx)) - x0, high = int(std::nearbyint(std::max(ay, by))) - y0;
+    const int x0 = box->x, y0 = box->y, wide = box->wide, high = box->high;
     if (wide <= 0 || high <= 0 || int64_t(wide) * high > kMaxCachedPixels)
         return false;
 

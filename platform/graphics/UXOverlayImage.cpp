@@ -1,6 +1,7 @@
 #include "platform/graphics/UXOverlayImage.h"
 
 #include "platform/graphics/UXColor.h"
+#include "platform/graphics/UXDevicePixelBox.h"
 #include "platform/graphics/UXGraphicsContext.h"
 #include "platform/graphics/UXLayoutCheck.h"
 
@@ -9,11 +10,6 @@
 #include <utility>
 
 namespace {
-
-bool nearWhole(double v)
-{
-    return std::fabs(v - std::nearbyint(v)) < 1e-6;
-}
 
 bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
 {
@@ -56,22 +52,13 @@ void UXOverlayImage::drawInRect(
 {
     mLastPainted = false;
     UXGraphicsContext* context = UXGraphicsContext::currentContext();
-    if (!context || UXIsEmptyRect(rect)) {
+    const std::optional<UXDevicePixelBox> box = UXCopyableDevicePixelBox(context, rect);
+    if (!box) {
         paint();
         return;
     }
     const cairo_matrix_t m = context->currentTransform();
-    const double ax = m.xx * rect.origin.x + m.x0, bx = m.xx * UXMaxX(rect) + m.x0;
-    const double ay = m.yy * rect.origin.y + m.y0, by = m.yy * UXMaxY(rect) + m.y0;
-    const bool aligned = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy != 0 && nearWhole(ax) && nearWhole(bx)
-        && nearWhole(ay) && nearWhole(by) && !context->shadow()
-        && context->compositingOperation() == UXCompositingOperationSourceOver;
-    if (!aligned) {
-        paint();
-        return;
-    }
-    const int x0 = int(std::nearbyint(ax)), y0 = int(std::nearbyint(std::min(ay, by)));
-    const int wide = int(std::nearbyint(bx)) - x0, high = int(std::nearbyint(std::max(ay, by))) - y0;
+    const int x0 = box->x, y0 = box->y, wide = box->wide, high = box->high;
     const double scale = context->backingScaleFactor();
     if (!mImage || mKey != key || !sameMatrix(mMatrix, m) || mX0 != x0 || mY0 != y0 || mWide != wide || mHigh != high
         || mScale != scale) {

@@ -1,5 +1,7 @@
 #include "platform/graphics/UXTextPixelCache.h"
 
+#include "platform/graphics/UXDevicePixelBox.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +14,6 @@
 namespace {
 
 constexpr int kMargin = 2; // device pixels round the layout's box
-
-bool nearWhole(double v) { return std::fabs(v - std::nearbyint(v)) < 1e-6; }
 
 template <class T>
 void appendBytes(std::string& key, const T& value)
@@ -118,7 +118,7 @@ bool appendClip(cairo_t* cr, std::string& key, Box* bounds)
     Box all{0, 0, 0, 0};
     for (int i = 0; usable && i < list->num_rectangles; ++i) {
         const cairo_rectangle_t& r = list->rectangles[i];
-        usable = nearWhole(r.x) && nearWhole(r.y) && nearWhole(r.width) && nearWhole(r.height);
+        usable = UXIsNearWhole(r.x) && UXIsNearWhole(r.y) && UXIsNearWhole(r.width) && UXIsNearWhole(r.height);
         const Box box{int(std::nearbyint(r.x)), int(std::nearbyint(r.y)), int(std::nearbyint(r.x + r.width)),
                       int(std::nearbyint(r.y + r.height))};
         appendBytes(key, box);
