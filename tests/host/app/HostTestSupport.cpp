@@ -118,7 +118,8 @@ PrivateXServer::PrivateXServer()
             continue;
         const std::string name = ":" + std::to_string(number);
         // The server writes its display number to this pipe once it accepts connections: the
-        // socket file alone appears before that.
+        // socket file alone appears before that. Without -noreset it would reset when its last
+        // client leaves and refuse the next test's connection while it does.
         int ready[2];
         if (pipe(ready) != 0)
             return;
@@ -127,7 +128,7 @@ PrivateXServer::PrivateXServer()
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
             execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
