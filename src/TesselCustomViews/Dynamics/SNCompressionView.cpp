@@ -238,30 +238,6 @@ void SNCompressionView::drawRect(UXRect dirtyRect)
     drawCurrentPointTriangle();
 }
 
-bool SNCompressionView::axisLabelsMayMeetDrawnArea() const
-{
-    // The axis labels stand in the margins round the graph frame (labelMeetsDrawnArea allows
-    // for glyphs reaching a little past their boxes): a tick drawn for the markers inside the
-    // frame lays none of them out.
-    const UXRect b = bounds(), g = graphFrame();
-    return labelMeetsDrawnArea(UXMakeRect(b.origin.x, b.origin.y, b.size.width, g.origin.y - b.origin.y)) ||
-           labelMeetsDrawnArea(UXMakeRect(b.origin.x, UXMaxY(g), b.size.width, UXMaxY(b) - UXMaxY(g))) ||
-           labelMeetsDrawnArea(UXMakeRect(b.origin.x, b.origin.y, g.origin.x - b.origin.x, b.size.height)) ||
-           labelMeetsDrawnArea(UXMakeRect(UXMaxX(g), b.origin.y, UXMaxX(b) - UXMaxX(g), b.size.height));
-}
-
-void SNCompressionView::drawXAxisLabels()
-{
-    if (axisLabelsMayMeetDrawnArea())
-        OrvaneSNGraphView::drawXAxisLabels();
-}
-
-void SNCompressionView::drawYAxisLabels()
-{
-    if (axisLabelsMayMeetDrawnArea())
-        OrvaneSNGraphView::drawYAxisLabels();
-}
-
 void SNCompressionView::drawOverlay()
 {
     UXRect g = graphFrame();

@@ -74,9 +74,6 @@ public:
     // What lies over the wedge and below the triangle: the frame, the curve's fill, the allowed
     // range's shade, the captions, the diagonal, the curve, the active lines and the handles.
     void drawOverlay();
-    // The axis labels, left out when the area drawn for cannot meet the margins they stand in.
-    void drawXAxisLabels() override;
-    void drawYAxisLabels() override;
     // Everything drawOverlay draws from, as text: the overlay image's key.
     virtual std::string overlayKey() const;
     // Forgets the kept overlay: the next drawing paints it afresh (tests compare against that).
@@ -151,7 +148,6 @@ protected:
     // A view point in screen coordinates (window coordinates without a window).
     UXPoint screenPointFor(UXPoint viewPoint) const;
     UXRect graphFrameGrownBy(double by) const;
-    bool axisLabelsMayMeetDrawnArea() const;
     // The wedge's bounds grown by its antialiased edge (empty when none shows).
     UXRect compressionIndicatorBounds() const;
     // Marks the wedge's old bounds `before` and its new ones when they differ.
